@@ -1,0 +1,86 @@
+#include "jobs/decryption_thread.h"
+
+#include <algorithm>
+
+#include "cipher/rijndael.h"
+#include "cipher/secure_wipe.h"
+#include "jobs/job_messages.h"
+#include "resources/window_messages.h"
+
+namespace svk {
+
+BlockCounter CDecryptionThread::blockCounter;
+
+CDecryptionThread::CDecryptionThread(FileJob& job, CCipher& cipher, JobObserver& observer,
+                                     std::string applicationData)
+    : CFileJobThread(job, cipher, observer, std::move(applicationData), blockCounter, job.decryptionRunning) {}
+
+CDecryptionThread::~CDecryptionThread() { stopAndJoin(); }
+
+void CDecryptionThread::clearJobFields() {
+    job.bodyStart = 0;
+    job.padCount = 0;
+}
+
+void CDecryptionThread::run() {
+    begin(WM_DECRYPTION_STARTED);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    int cause = 0;
+    const std::int64_t fileSize = fileLength(job.sourceFile, cause);
+    if (fileSize < 0) {
+        reportError(readErrorText(job.sourcePath, cause));
+        return finish(JobOutcome::Failed);
+    }
+    const std::int64_t headerLength = std::max<std::int32_t>(job.bodyStart, 0);
+    const std::int64_t body = fileSize - headerLength;
+    if (body <= 0) {
+        // Also the encryption of an empty file, which is a header alone.
+        job.sourceFile.close();
+        reportWarning(kJobFileNotEncrypted);
+        return finish(JobOutcome::NotEncrypted);
+    }
+    const std::int64_t wholeBlocks = (body + kRijndaelBlockBytes - 1) / kRijndaelBlockBytes * kRijndaelBlockBytes;
+    padCount = job.padCount;
+    // A pad count beyond the body leaves nothing; a negative one cuts nothing.
+    const std::int64_t plainLength = std::max<std::int64_t>(body - std::max<std::int32_t>(padCount, 0), 0);
+    rangeFirst = 0;
+    rangeLast = wholeBlocks - 1;
+    if (!createTempFile()) return finish(JobOutcome::Failed);
+
+    RijndaelKey key;
+    if (makeKey(&key, kDirectionDecrypt, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
+        reportCipherError(kMakeKeyError);
+        return finish(JobOutcome::Failed);
+    }
+    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
+        reportCipherError(kCipherInitError);
+        return finish(JobOutcome::Failed);
+    }
+    RijndaelIv iv = cipher_.iv;
+
+    // The copy-in of the body is the first pass; a last partial block is completed with zeros
+    // (its bytes are cut off with the filler).
+    PassSpec first{&job.sourceFile, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
+    PassSpec later{&tempFile, 0, wholeBlocks, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
+    const auto passRange = static_cast<std::int32_t>(body <= kRijndaelBlockBytes ? kRijndaelBlockBytes : body / kRijndaelBlockBytes);
+    Step step = runPasses(job.passes, first, later, passRange);
+    secureWipe(&iv, sizeof iv);
+    if (step == Step::Stop) return finish(stoppedOutcome());
+    if (!setFileLength(tempFile, plainLength, cause)) {
+        reportError(tempWriteErrorText(tempName, cause));
+        return finish(JobOutcome::Failed);
+    }
+
+    if (sameFile.load() == 0) job.sourceFile.close();
+    passesDone.store(1);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    const std::int64_t chunks = body / 4096;
+    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? body : chunks)) == Step::Stop)
+        return finish(stoppedOutcome());
+    reportWarning(kDecryptionCompleted);
+    finish(JobOutcome::Completed);
+}
+
+}  // namespace svk

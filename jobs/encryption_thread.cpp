@@ -1,0 +1,80 @@
+#include "jobs/encryption_thread.h"
+
+#include "cipher/rijndael.h"
+#include "cipher/secure_wipe.h"
+#include "jobs/job_messages.h"
+#include "resources/window_messages.h"
+
+namespace svk {
+
+BlockCounter CEncryptionThread::blockCounter;
+
+std::int32_t padCountFor(std::int64_t length) {
+    const auto rest = static_cast<std::int32_t>(length % kRijndaelBlockBytes);
+    return rest == 0 ? 0 : kRijndaelBlockBytes - rest;
+}
+
+CEncryptionThread::CEncryptionThread(FileJob& job, CCipher& cipher, std::int32_t passes, JobObserver& observer,
+                                     std::string applicationData)
+    : CFileJobThread(job, cipher, observer, std::move(applicationData), blockCounter, job.encryptionRunning),
+      passes_(passes) {}
+
+CEncryptionThread::~CEncryptionThread() { stopAndJoin(); }
+
+void CEncryptionThread::run() {
+    begin(WM_ENCRYPTION_STARTED);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    int cause = 0;
+    const std::int64_t length = fileLength(job.sourceFile, cause);
+    if (length < 0) {
+        reportError(readErrorText(job.sourcePath, cause));
+        return finish(JobOutcome::Failed);
+    }
+    padCount = padCountFor(length);
+    const std::int64_t body = length + padCount;
+    if (!createTempFile()) return finish(JobOutcome::Failed);
+
+    WipedString header(job.headerText + std::to_string(padCount) + "*");
+    secureWipe(job.headerText);
+    const auto headerLength = static_cast<std::int64_t>(header.get().size());
+    if (!writeAt(tempFile, header.get().data(), header.get().size(), 0, cause)) {
+        reportError(tempWriteErrorText(tempName, cause));
+        return finish(JobOutcome::Failed);
+    }
+    rangeFirst = headerLength;
+    rangeLast = headerLength + body - 1;
+
+    RijndaelKey key;
+    if (makeKey(&key, kDirectionEncrypt, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
+        reportCipherError(kMakeKeyError);
+        return finish(JobOutcome::Failed);
+    }
+    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
+        reportCipherError(kCipherInitError);
+        return finish(JobOutcome::Failed);
+    }
+    RijndaelIv iv = cipher_.iv;
+
+    // The copy-in is the first pass: it reads the source and writes its encryption; later passes
+    // work in place on the temporary file.
+    PassSpec first{&job.sourceFile, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
+    PassSpec later{&tempFile, headerLength, body, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
+    const auto passRange = static_cast<std::int32_t>(length <= kRijndaelBlockBytes ? kRijndaelBlockBytes : length / kRijndaelBlockBytes);
+    Step step = runPasses(passes_, first, later, passRange);
+    secureWipe(&iv, sizeof iv);
+    if (step == Step::Stop) return finish(stoppedOutcome());
+
+    // A job onto its own source keeps it open, and locked, until the result replaces it.
+    if (sameFile.load() == 0) job.sourceFile.close();
+    passesDone.store(1);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    const std::int64_t chunks = length / 4096;
+    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? length : chunks)) == Step::Stop)
+        return finish(stoppedOutcome());
+    reportWarning(kEncryptionCompleted);
+    finish(JobOutcome::Completed);
+}
+
+}  // namespace svk

@@ -1,0 +1,35 @@
+#pragma once
+// The encryption job: header, then the source's blocks encrypted once per pass, into a temporary
+// file that finally replaces the target.
+#include <cstdint>
+#include <string>
+
+#include "jobs/file_job_thread.h"
+#include "platform/core/folders.h"
+
+namespace svk {
+
+// Filler bytes that complete the last block of a source of `length` bytes (0 to 31).
+std::int32_t padCountFor(std::int64_t length);
+
+class CEncryptionThread final : public CFileJobThread {
+public:
+    // Needs, ready in `job`: sourcePath, targetPath, headerText and the open sourceFile (after
+    // PrecheckFileJob); in `cipher`: keyMaterial and ivText of that header. `passes` is the
+    // number of passes of the header. The temporary file goes to the work folder of
+    // `applicationData` when that is on the target's filesystem.
+    CEncryptionThread(FileJob& job, CCipher& cipher, std::int32_t passes, JobObserver& observer,
+                      std::string applicationData = applicationDataFolder());
+    ~CEncryptionThread() override;
+
+    // Blocks done in the current pass of the encryption job, for the progress bar.
+    static BlockCounter blockCounter;
+
+private:
+    void run() override;
+    void clearJobFields() override {}
+
+    std::int32_t passes_;
+};
+
+}  // namespace svk

@@ -1,0 +1,278 @@
+#include "jobs/file_job_thread.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "cipher/secure_wipe.h"
+#include "jobs/job_messages.h"
+#include "platform/core/folders.h"
+#include "resources/window_messages.h"
+
+namespace svk {
+
+namespace {
+constexpr auto kReportInterval = std::chrono::milliseconds(33);
+constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
+constexpr std::int64_t kCopyProgressUnit = 4096;  // the final copy counts 4,096-byte chunks
+}  // namespace
+
+CFileJobThread::CFileJobThread(FileJob& job, CCipher& cipher, JobObserver& observer, std::string applicationData,
+                               BlockCounter& counter, std::atomic<std::int32_t>& runningFlag)
+    : job(job), observer(observer), cipher_(cipher), counter_(counter), applicationData_(std::move(applicationData)),
+      runningFlag_(runningFlag) {}
+
+void CFileJobThread::start() {
+    if (thread_.joinable() || ended()) return;
+    cancelRequested.store(0);
+    passesDone.store(0);
+    sameFile.store(0);
+    counter_.reset();
+    try {
+        thread_ = std::thread([this] { threadMain(); });
+    } catch (const std::system_error&) {
+        threadMain();  // no thread to be had: the job still runs, on the caller's thread
+    }
+}
+
+void CFileJobThread::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool CFileJobThread::waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(endedMutex_);
+    return endedChanged_.wait_for(lock, timeout, [this] { return ended_; });
+}
+
+bool CFileJobThread::ended() const {
+    std::lock_guard lock(endedMutex_);
+    return ended_;
+}
+
+void CFileJobThread::cancel() {
+    cancelRequested.store(1);
+    gate_.wake();
+}
+
+void CFileJobThread::pause() { gate_.pause(); }
+
+void CFileJobThread::resume() { gate_.resume(); }
+
+void CFileJobThread::stopAndJoin() {
+    if (!thread_.joinable()) return;
+    cancel();
+    thread_.join();
+}
+
+void CFileJobThread::threadMain() {
+    try {
+        run();
+    } catch (const std::exception&) {
+        // Out of memory or threads: the job still ends the one way every job ends.
+        if (!ended()) {
+            reportError(outOfResourcesText());
+            failed_ = true;
+            finish(JobOutcome::Failed);
+        }
+    }
+}
+
+void CFileJobThread::begin(int message) {
+    runningFlag_.store(1);
+    observer.jobStarted(message);
+    sameFile.store(job.sourcePath == job.targetPath ? 1 : 0);
+}
+
+CFileJobThread::Step CFileJobThread::checkpoint() {
+    gate_.pass(cancelRequested);
+    return cancelRequested.load() != 0 ? Step::Stop : Step::Go;
+}
+
+bool CFileJobThread::createTempFile() {
+    // A target reached through a link is replaced where the link points.
+    resolvedTarget_ = resolvedPath(job.targetPath);
+    const std::string targetFolder = parentFolder(resolvedTarget_);
+    const std::string workFolder = workFolderIn(applicationData_);
+    std::string folder = targetFolder;
+    int cause = 0;
+    if (onSameFilesystem(targetFolder, workFolder) && createFolders(workFolder, cause)) folder = workFolder;
+    tempFile = createUniqueTempFile(folder, tempName, cause);
+    if (!tempFile.isOpen()) {
+        reportError(tempOpenErrorText(cause));
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassSpec& first, const PassSpec& later,
+                                               std::int32_t rangeMaximum) {
+    const std::int32_t count = std::max<std::int32_t>(passes, 1);
+    for (std::int32_t pass = 0; pass < count; ++pass) {
+        if (checkpoint() == Step::Stop) return Step::Stop;
+        PassSpec spec = pass == 0 ? first : later;
+        if (passes <= 0) spec.transform = BlockTransform::Copy;
+        counter_.reset();
+        setRange(rangeMaximum);
+        PassResult result = runBlockPass(spec, gate_, cancelRequested, counter_,
+                                         [this](std::int32_t blocks) { setPosition(blocks); });
+        setPosition(counter_.value(), true);
+        switch (result.status) {
+        case PassStatus::Done:
+            break;
+        case PassStatus::Cancelled:
+            return Step::Stop;
+        case PassStatus::ReadFailed:
+            reportError(readErrorText(pass == 0 ? job.sourcePath : tempName, result.cause));
+            failed_ = true;
+            return Step::Stop;
+        case PassStatus::InputShrank:
+            reportError(sourceShrankText(pass == 0 ? job.sourcePath : tempName));
+            failed_ = true;
+            return Step::Stop;
+        case PassStatus::WriteFailed:
+            reportError(tempWriteErrorText(tempName, result.cause));
+            failed_ = true;
+            return Step::Stop;
+        }
+    }
+    return Step::Go;
+}
+
+CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
+    setRange(rangeMaximum);
+    int cause = 0;
+    // The result keeps the owner and permission bits of the file it replaces; a new file gets
+    // those of any newly created file.
+    int permissions = filePermissions(resolvedTarget_);
+    if (permissions >= 0)
+        copyOwnerIfPossible(tempFile, resolvedTarget_);
+    else
+        permissions = defaultNewFilePermissions();
+    if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
+        reportError(tempWriteErrorText(tempName, cause));
+        failed_ = true;
+        return Step::Stop;
+    }
+    if (checkpoint() == Step::Stop) return Step::Stop;
+    if (!renameFile(tempName, resolvedTarget_, cause)) {
+        // One device mounted twice: the work folder and the target share the filesystem but not
+        // the mount, so the result is copied beside the target first.
+        if (cause == EXDEV) return copyBesideTarget(rangeMaximum, permissions);
+        reportError(createErrorText(job.targetPath, cause));
+        failed_ = true;
+        return Step::Stop;
+    }
+    tempName.clear();
+    tempFile.close();
+    syncFolder(parentFolder(resolvedTarget_), cause);  // the rename is done; nothing to undo
+    setPosition(rangeMaximum, true);
+    return Step::Go;
+}
+
+CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum, int permissions) {
+    int cause = 0;
+    std::string besideName;
+    File beside = createUniqueTempFile(parentFolder(resolvedTarget_), besideName, cause);
+    if (!beside.isOpen()) {
+        reportError(createErrorText(job.targetPath, cause));
+        failed_ = true;
+        return Step::Stop;
+    }
+    auto dropBeside = [&] {
+        beside.close();
+        int ignored = 0;
+        removeFile(besideName, ignored);
+    };
+    std::int64_t length = fileLength(tempFile, cause);
+    std::unique_ptr<char[]> buffer(new char[kCopyChunkBytes]);
+    for (std::int64_t offset = 0; offset < length;) {
+        if (checkpoint() == Step::Stop) {
+            dropBeside();
+            return Step::Stop;
+        }
+        std::size_t got = 0;
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunkBytes, length - offset));
+        if (!readAt(tempFile, buffer.get(), want, offset, got, cause) || got == 0) {
+            reportError(readErrorText(tempName, got == 0 ? EIO : cause));
+            failed_ = true;
+            dropBeside();
+            return Step::Stop;
+        }
+        if (!writeAt(beside, buffer.get(), got, offset, cause)) {
+            reportError(tempWriteErrorText(besideName, cause));
+            failed_ = true;
+            dropBeside();
+            return Step::Stop;
+        }
+        offset += static_cast<std::int64_t>(got);
+        setPosition(static_cast<std::int32_t>(std::min<std::int64_t>(offset / kCopyProgressUnit, rangeMaximum)));
+    }
+    secureWipe(buffer.get(), kCopyChunkBytes);
+    copyOwnerIfPossible(beside, resolvedTarget_);
+    if (!setFilePermissions(beside, permissions, cause) || !syncFile(beside, cause)) {
+        reportError(tempWriteErrorText(besideName, cause));
+        failed_ = true;
+        dropBeside();
+        return Step::Stop;
+    }
+    if (checkpoint() == Step::Stop) {
+        dropBeside();
+        return Step::Stop;
+    }
+    if (!renameFile(besideName, resolvedTarget_, cause)) {
+        reportError(createErrorText(job.targetPath, cause));
+        failed_ = true;
+        dropBeside();
+        return Step::Stop;
+    }
+    syncFolder(parentFolder(resolvedTarget_), cause);
+    setPosition(rangeMaximum, true);
+    return Step::Go;
+}
+
+JobOutcome CFileJobThread::stoppedOutcome() const { return failed_ ? JobOutcome::Failed : JobOutcome::Cancelled; }
+
+void CFileJobThread::setRange(std::int32_t maximum) {
+    rangeMaximum_ = std::max<std::int32_t>(maximum, 0);
+    lastPosition_ = 0;
+    lastReport_ = std::chrono::steady_clock::now();
+    observer.progressRange(rangeMaximum_);
+    observer.progressPosition(0);
+}
+
+void CFileJobThread::setPosition(std::int32_t position, bool force) {
+    position = std::clamp<std::int32_t>(position, 0, rangeMaximum_);
+    if (position == lastPosition_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && position != rangeMaximum_ && now - lastReport_ < kReportInterval) return;
+    lastPosition_ = position;
+    lastReport_ = now;
+    observer.progressPosition(position);
+}
+
+void CFileJobThread::finish(JobOutcome outcome) {
+    tempFile.close();
+    if (!tempName.empty()) {
+        int ignored = 0;
+        removeFile(tempName, ignored);
+        tempName.clear();
+    }
+    job.sourceFile.close();
+    runningFlag_.store(0);
+    cancelRequested.store(1);
+    job.sourcePath.clear();
+    job.targetPath.clear();
+    secureWipe(job.headerText);  // it may hold the check value, which is the key material
+    clearJobFields();
+    outcome_.store(outcome);
+    observer.jobEnded(WM_JOB_ENDED);
+    {
+        std::lock_guard lock(endedMutex_);
+        ended_ = true;
+    }
+    endedChanged_.notify_all();
+}
+
+}  // namespace svk

@@ -1,0 +1,52 @@
+#include "jobs/job_messages.h"
+
+#include "platform/message_seam.h"
+
+namespace svk {
+
+namespace {
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+}  // namespace
+
+std::string openErrorText(const std::string& path, int cause) {
+    return "Could not open file " + quoted(path) + ", open error " + std::to_string(cause);
+}
+
+std::string createErrorText(const std::string& path, int cause) {
+    return "Could not create file " + quoted(path) + ", open error " + std::to_string(cause);
+}
+
+std::string tempOpenErrorText(int cause) {
+    return "Could not open temporary file.\nOpen error " + std::to_string(cause);
+}
+
+std::string tooLargeText(const std::string& path) {
+    return "Size of file " + quoted(path) + " too large ( > 2Gb). Encryption/decryption is impossible.";
+}
+
+std::string readErrorText(const std::string& path, int cause) {
+    return "Could not read file " + quoted(path) + ", read error " + std::to_string(cause) +
+           ".\nNothing was changed.";
+}
+
+std::string sourceShrankText(const std::string& path) {
+    return "Could not read file " + quoted(path) +
+           ", it became shorter while it was read.\nNothing was changed.";
+}
+
+std::string tempWriteErrorText(const std::string& tempPath, int cause) {
+    return "Could not write temporary file " + quoted(tempPath) + ", write error " + std::to_string(cause) +
+           ".\nNothing was changed.";
+}
+
+std::string outOfResourcesText() {
+    return "The job could not go on: the system is out of memory or threads.\nNothing was changed.";
+}
+
+void reportError(const std::string& text) { ShowMessage(kCaptionError, "", text, kIconExclamation); }
+
+void reportCipherError(const char* text) { ShowMessage(kCaptionError, kGroupAes, text, kIconExclamation); }
+
+void reportWarning(const std::string& text) { ShowMessage(kCaptionWarning, "", text, kIconExclamation); }
+
+}  // namespace svk

@@ -1,0 +1,38 @@
+#pragma once
+// The texts the file jobs and their pre-check show, and the reports built from them.
+#include <string>
+
+namespace svk {
+
+inline constexpr char kCaptionError[] = "Error";
+inline constexpr char kCaptionWarning[] = "Warning";
+inline constexpr char kGroupAes[] = "AES";
+
+inline constexpr char kEncryptionCompleted[] = "Encryption is completed.";
+inline constexpr char kDecryptionCompleted[] = "Decryption is completed.";
+inline constexpr char kJobFileNotEncrypted[] = "File is not encrypted, couldn't decrypt file!";
+inline constexpr char kMakeKeyError[] = "makeKey error!";
+inline constexpr char kCipherInitError[] = "cipherInit error!";
+
+// "Could not open file \"PATH\", open error N"
+std::string openErrorText(const std::string& path, int cause);
+// "Could not create file \"PATH\", open error N"
+std::string createErrorText(const std::string& path, int cause);
+// "Could not open temporary file.\nOpen error N"
+std::string tempOpenErrorText(int cause);
+// "Size of file \"PATH\" too large ( > 2Gb). Encryption/decryption is impossible."
+std::string tooLargeText(const std::string& path);
+// Failures in the middle of a job; the source is still whole when they are shown.
+std::string readErrorText(const std::string& path, int cause);
+std::string sourceShrankText(const std::string& path);
+std::string tempWriteErrorText(const std::string& tempPath, int cause);
+std::string outOfResourcesText();
+
+// Caption "Error", empty group title, exclamation icon.
+void reportError(const std::string& text);
+// Caption "Error", group title "AES".
+void reportCipherError(const char* text);
+// Caption "Warning", empty group title, exclamation icon.
+void reportWarning(const std::string& text);
+
+}  // namespace svk
