@@ -1,0 +1,34 @@
+#pragma once
+// The one cipher object of the program: key material and vector as text, the working text.
+#include <cstddef>
+#include <string>
+
+#include "cipher/rijndael.h"
+
+namespace svk {
+
+class CCipher {
+public:
+    CCipher() = default;
+    CCipher(const CCipher&) = delete;
+    CCipher& operator=(const CCipher&) = delete;
+    ~CCipher();
+
+    // Encrypts `data` (padded with blanks to whole blocks) and returns its Base64 text;
+    // empty after a reported failure.
+    std::string EncryptData();
+    // Decrypts whole blocks; each block adds its bytes up to its first zero byte.
+    std::string DecryptBytes(const void* bytes, std::size_t count);
+    // Writes `data` encrypted, as raw blocks, to the file (created or truncated).
+    bool SealDataToFile(const std::string& path);
+
+    // Wipes key material, vector and working text.
+    void clear();
+
+    std::string keyMaterial;  // 64 hexadecimal digits
+    std::string ivText;       // 64 hexadecimal digits
+    std::string data;         // the text EncryptData and SealDataToFile work on
+    RijndaelIv iv;            // set by cipherInit from ivText
+};
+
+}  // namespace svk

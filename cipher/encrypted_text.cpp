@@ -1,0 +1,201 @@
+#include "cipher/encrypted_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "cipher/base64.h"
+#include "cipher/key_derivation.h"
+#include "cipher/secure_wipe.h"
+#include "cipher/sha256.h"
+#include "cipher/uniform.h"
+#include "platform/core/clock.h"
+
+namespace svk {
+namespace {
+
+constexpr std::size_t kDigestLength = 64;
+constexpr std::size_t kSeedStart = 2 * kDigestLength;
+
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int padCountFor(std::size_t length) {
+    int rest = static_cast<int>(length % kRijndaelBlockBytes);
+    return rest == 0 ? 0 : kRijndaelBlockBytes - rest;
+}
+
+}  // namespace
+
+std::int32_t ParseDecimalNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isWhite(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t value = 0;
+    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), kLimit);
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes, bool checkFlag) {
+    SeedGeneralRandom(TickCountMs());
+    std::string salt1 = MakeSalt();
+    std::string salt2 = MakeSalt();
+    int seed1 = NextGeneralRandom();
+    int seed2 = NextGeneralRandom();
+    return BuildEncryptedHeaderFrom(cipher, std::move(password), passes, checkFlag, std::move(salt1),
+                                    std::move(salt2), seed1, seed2);
+}
+
+std::string BuildEncryptedHeaderFrom(CCipher& cipher, std::string password, int passes, bool checkFlag,
+                                     std::string salt1, std::string salt2, int seed1, int seed2) {
+    std::string pd = Sha256Hex(password);
+    secureWipe(password);
+    std::string sd1 = Sha256Hex(salt1);
+    std::string sd2 = Sha256Hex(salt2);
+    secureWipe(salt1);
+    secureWipe(salt2);
+    std::string key = DeriveKeyText(pd, sd1, seed1);
+    std::string iv = DeriveKeyText(pd, sd2, seed2);
+    secureWipe(pd);
+    std::string header = sd1 + sd2 + std::to_string(seed1) + "*" + std::to_string(seed2) + "*" +
+                         std::to_string(passes) + "*";
+    cipher.keyMaterial = key;
+    cipher.ivText = iv;
+    if (checkFlag) header += key;
+    secureWipe(key);
+    secureWipe(iv);
+    return header;
+}
+
+std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes,
+                               bool checkFlag) {
+    std::string header = BuildEncryptedHeader(cipher, std::move(password), passes, checkFlag);
+    return CompleteEncryptedText(cipher, std::move(header), plain, passes);
+}
+
+std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::string_view plain, int passes) {
+    std::string t(plain);
+    for (int pass = 0; pass < passes; ++pass) {
+        cipher.data = std::move(t);
+        bool nothingToEncrypt = cipher.data.empty();
+        t = cipher.EncryptData();
+        secureWipe(cipher.data);
+        if (t.empty() && !nothingToEncrypt) return {};  // a failure, reported by EncryptData
+    }
+    // Only the blanks of the first pass are counted: later passes pad Base64 text, and the
+    // decoder skips blanks.
+    return header + std::to_string(padCountFor(plain.size())) + "*" + t;
+}
+
+std::string NormaliseEncryptedText(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && isWhite(text[end - 1])) --end;
+    std::size_t start = 0;
+    while (start < end && isWhite(text[start])) ++start;
+    std::string out;
+    out.reserve(end - start);
+    for (std::size_t i = start; i < end; ++i) {
+        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (text[i] != ' ') out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view x) {
+    constexpr auto npos = std::string_view::npos;
+    std::size_t w = x.find('*', kSeedStart);
+    if (w == npos) return std::nullopt;
+    std::size_t c = x.find('*', w + 1);
+    if (c == npos) return std::nullopt;
+    std::size_t d = x.find('*', c + 1);
+    if (d == npos) return std::nullopt;
+    std::size_t g = x.find('*', d + 1);
+
+    EncryptedHeader h;
+    h.saltDigest1 = std::string(x.substr(0, kDigestLength));
+    h.saltDigest2 = std::string(x.substr(kDigestLength, kDigestLength));
+    h.seed1 = ParseDecimalNumber(x.substr(kSeedStart, w - kSeedStart));
+    h.seed2 = ParseDecimalNumber(x.substr(w + 1, c - w - 1));
+    std::size_t last, f;
+    if (g == npos) {  // the older layout has no passes field: one pass
+        h.passes = 1;
+        last = d;
+        f = c;
+    } else {
+        h.passes = ParseDecimalNumber(x.substr(c + 1, d - c - 1));
+        last = g;
+        f = d;
+    }
+    if (last - f >= kDigestLength + 1) {
+        h.checkValue = std::string(x.substr(f + 1, kDigestLength));
+        h.padCount = ParseDecimalNumber(x.substr(f + 1 + kDigestLength, last - f - 1 - kDigestLength));
+    } else {
+        h.padCount = ParseDecimalNumber(x.substr(f + 1, last - f - 1));
+    }
+    // A negative pad count cuts nothing.
+    h.padCount = std::max(h.padCount, 0);
+    if (last + 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    h.bodyStart = static_cast<std::int32_t>(last + 1);
+    return h;
+}
+
+bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password) {
+    std::string pd = Sha256Hex(password);
+    secureWipe(password);
+    std::string key = DeriveKeyText(pd, header.saltDigest1, header.seed1);
+    if (!header.checkValue.empty() && header.checkValue != key) {
+        secureWipe(pd);
+        secureWipe(key);
+        return false;
+    }
+    std::string iv = DeriveKeyText(pd, header.saltDigest2, header.seed2);
+    secureWipe(pd);
+    cipher.keyMaterial = key;
+    cipher.ivText = iv;
+    secureWipe(key);
+    secureWipe(iv);
+    return true;
+}
+
+std::optional<std::string> DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text) {
+    std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(header.bodyStart, 0)), text.size());
+    std::string t(text.substr(start));
+    for (std::int32_t pass = 0; pass < header.passes; ++pass) {
+        if (t.empty()) return std::nullopt;
+        std::string bytes = Base64Decode(t);
+        secureWipe(t);
+        t = cipher.DecryptBytes(bytes.data(), bytes.size());
+        secureWipe(bytes);
+    }
+    std::size_t pad = static_cast<std::size_t>(std::max(header.padCount, 0));
+    if (t.size() >= pad) t.resize(t.size() - pad);
+    return t;
+}
+
+DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::string password) {
+    DecryptResult result;
+    std::string normalised = NormaliseEncryptedText(text);
+    auto header = ParseEncryptedHeader(normalised);
+    if (!header) {
+        secureWipe(password);
+        return result;
+    }
+    if (!OpenEncryptedHeader(cipher, *header, std::move(password))) {
+        result.status = DecryptStatus::WrongPassword;
+        return result;
+    }
+    auto plain = DecryptTextBody(cipher, *header, normalised);
+    if (!plain) return result;
+    result.status = DecryptStatus::Ok;
+    result.plain = std::move(*plain);
+    return result;
+}
+
+}  // namespace svk

@@ -1,0 +1,64 @@
+#pragma once
+// The printable encrypted-text format: header (salt digests, seeds, passes, optional check value,
+// pad count) followed by the Base64 of the last pass. Files share the header (fields up to the
+// pad count's "*").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cipher/ccipher.h"
+
+namespace svk {
+
+inline constexpr char kTextNotEncrypted[] = "Text couldn't be decrypted as it wasn't encrypted.";
+inline constexpr char kFileNotEncrypted[] = "File couldn't be decrypted as it wasn't encrypted.";
+inline constexpr char kWrongPassword[] = "Wrong password. Please try again.";
+
+struct EncryptedHeader {
+    std::string saltDigest1;
+    std::string saltDigest2;
+    std::int32_t seed1 = 0;
+    std::int32_t seed2 = 0;
+    std::int32_t passes = 0;
+    std::string checkValue;  // 64 characters or empty
+    std::int32_t padCount = 0;
+    std::int32_t bodyStart = 0;
+};
+
+// C-style decimal conversion (leading white space, optional sign, digits), clamped to 32 bits;
+// 0 when there are no digits.
+std::int32_t ParseDecimalNumber(std::string_view text);
+
+// Draws salts and seeds, derives key material and vector into the cipher, returns the header
+// text (up to the passes' "*", plus the check value when checkFlag). The password is wiped.
+std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes, bool checkFlag);
+// The same with salts and seeds given instead of drawn.
+std::string BuildEncryptedHeaderFrom(CCipher& cipher, std::string password, int passes, bool checkFlag,
+                                     std::string salt1, std::string salt2, int seed1, int seed2);
+
+// The complete encrypted text of `plain`.
+std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes,
+                               bool checkFlag);
+
+// The body and pad count after a header made by BuildEncryptedHeader(From) on the same cipher.
+std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::string_view plain, int passes);
+
+// Trims white space at both ends, then deletes CR LF pairs and blanks.
+std::string NormaliseEncryptedText(std::string_view text);
+// nullopt means "not encrypted".
+std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view text);
+// False means "wrong password" (nothing changed); true sets keyMaterial and ivText.
+bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password);
+// nullopt means "not encrypted". `text` is the normalised text the header was parsed from.
+std::optional<std::string> DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text);
+
+// The whole decryption of a text as the pages and hot keys run it.
+enum class DecryptStatus { Ok, NotEncrypted, WrongPassword };
+struct DecryptResult {
+    DecryptStatus status = DecryptStatus::NotEncrypted;
+    std::string plain;
+};
+DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::string password);
+
+}  // namespace svk

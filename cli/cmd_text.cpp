@@ -1,0 +1,145 @@
+// encrypt-text and decrypt-text: standard input to standard output.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "cipher/ccipher.h"
+#include "cipher/encrypted_text.h"
+#include "cipher/secure_wipe.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/password_input.h"
+#include "cli/text_options.h"
+#include "platform/message_seam.h"
+
+namespace svk::cli {
+
+const char kEncryptTextUsage[] =
+    "Usage: silvervaultkeeperstudio-cli encrypt-text [--passes N] [--check|--no-check]\n"
+    "                                            [--password-file FILE | --password-fd N]\n"
+    "Reads the plain text on standard input (its bytes exactly) and writes the encrypted text\n"
+    "and a newline on standard output. The password is asked twice unless it is read from a\n"
+    "file or descriptor.\n"
+    "  --passes N        encrypt N times, 1 to 10 (default 1)\n"
+    "  --check           put the password check value into the text (default)\n"
+    "  --no-check        leave it out: a wrong password then gives garbled text, not an error\n";
+
+const char kDecryptTextUsage[] =
+    "Usage: silvervaultkeeperstudio-cli decrypt-text [--password-file FILE | --password-fd N]\n"
+    "Reads an encrypted text on standard input (wrapped or not, as a mail program leaves it)\n"
+    "and writes the plain bytes exactly on standard output.\n"
+    "Exit codes: 3 when the input is not an encrypted text, 4 on a wrong password.\n";
+
+namespace {
+
+std::optional<std::string> readStandardInput() {
+    std::string all;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+}
+
+bool writeStandardOutput(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int runEncryptText(const Args& argv) {
+    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption, kPassesOption},
+                                 {kCheckOption, kNoCheckOption});
+    if (!args || !args->positional().empty()) {
+        std::fputs(kEncryptTextUsage, stderr);
+        return kExitUsage;
+    }
+    auto options = readEncryptionOptions(*args);
+    if (!options) return kExitUsage;
+    auto plain = readStandardInput();
+    if (!plain) {
+        std::perror("Cannot read standard input");
+        return kExitIoError;
+    }
+    if (plain->empty()) {
+        std::fprintf(stderr, "Nothing to encrypt: standard input is empty.\n");
+        return kExitUsage;
+    }
+    auto password = obtainPassword(*args, /*confirm=*/true);
+    if (!password) {
+        secureWipe(*plain);
+        return kExitUsage;
+    }
+    CCipher cipher;
+    std::string encrypted =
+        EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+    secureWipe(*plain);
+    if (encrypted.empty()) return kExitIoError;  // a cipher failure, already reported
+    encrypted.push_back('\n');
+    if (!writeStandardOutput(encrypted)) {
+        std::perror("Cannot write standard output");
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
+int runDecryptText(const Args& argv) {
+    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption}, {});
+    if (!args || !args->positional().empty()) {
+        std::fputs(kDecryptTextUsage, stderr);
+        return kExitUsage;
+    }
+    auto text = readStandardInput();
+    if (!text) {
+        std::perror("Cannot read standard input");
+        return kExitIoError;
+    }
+    std::string normalised = NormaliseEncryptedText(*text);
+    if (normalised.empty()) {
+        std::fprintf(stderr, "Nothing to decrypt: standard input is empty.\n");
+        return kExitUsage;
+    }
+    // Not an encrypted text: say so before asking for a password.
+    if (!ParseEncryptedHeader(normalised)) {
+        ShowMessage("Warning", "", kTextNotEncrypted);
+        return kExitNotEncrypted;
+    }
+    auto password = obtainPassword(*args, /*confirm=*/false);
+    if (!password) return kExitUsage;
+    CCipher cipher;
+    DecryptResult result = DecryptTextMessage(cipher, normalised, std::move(*password));
+    switch (result.status) {
+    case DecryptStatus::NotEncrypted:
+        ShowMessage("Warning", "", kTextNotEncrypted);
+        return kExitNotEncrypted;
+    case DecryptStatus::WrongPassword:
+        ShowMessage("Warning", "", kWrongPassword);
+        return kExitWrongPassword;
+    case DecryptStatus::Ok:
+        break;
+    }
+    bool written = writeStandardOutput(result.plain);
+    secureWipe(result.plain);
+    if (!written) {
+        std::perror("Cannot write standard output");
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
+}  // namespace svk::cli

@@ -1,0 +1,74 @@
+// silvervaultkeeperstudio-cli: the desktop program's engine for scripts and headless machines.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/stderr_seam.h"
+
+namespace svk::cli {
+namespace {
+
+const Command kCommands[] = {
+    {"encrypt-text", "encrypt standard input into a printable encrypted text", kEncryptTextUsage,
+     runEncryptText},
+    {"decrypt-text", "decrypt an encrypted text from standard input", kDecryptTextUsage, runDecryptText},
+    {"encrypt-file", "encrypt a file, into another file or in place", kEncryptFileUsage, runEncryptFile},
+    {"decrypt-file", "decrypt an encrypted file, into another file or in place", kDecryptFileUsage, runDecryptFile},
+};
+
+void printToolHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: silvervaultkeeperstudio-cli COMMAND [OPTIONS] [ARGS]\n"
+                 "Encrypts and decrypts texts and files with passwords (Rijndael, 256-bit block and key).\n"
+                 "Passwords are prompted without echo, or read with --password-file FILE or\n"
+                 "--password-fd N (the first line, without its line ending); never from the command line.\n\n"
+                 "Commands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %-16s %s\n", c.name, c.summary);
+    std::fprintf(out,
+                 "\nRun 'silvervaultkeeperstudio-cli COMMAND --help' for a command's options.\n"
+                 "Exit codes: 0 success, 1 usage or empty input, 2 I/O error, 3 not encrypted,\n"
+                 "4 wrong password, 5 cancelled.\n");
+}
+
+}  // namespace
+}  // namespace svk::cli
+
+int main(int argc, char** argv) {
+    using namespace svk::cli;
+    // A core dump would hold passwords and keys.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+
+    if (argc < 2) {
+        printToolHelp(stderr);
+        return kExitUsage;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printToolHelp(stdout);
+        return kExitOk;
+    }
+    for (const Command& c : kCommands) {
+        if (name != c.name) continue;
+        Args args(argv + 2, argv + argc);
+        for (const std::string& a : args) {
+            if (a == "--help" || a == "-h") {
+                std::fputs(c.usage, stdout);
+                return kExitOk;
+            }
+        }
+        StderrSeam seam;
+        svk::installMessageSeam(&seam);
+        int code = c.run(args);
+        svk::installMessageSeam(nullptr);
+        return code;
+    }
+    std::fprintf(stderr, "Unknown command '%s'.\n\n", name.c_str());
+    printToolHelp(stderr);
+    return kExitUsage;
+}

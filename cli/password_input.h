@@ -1,0 +1,27 @@
+#pragma once
+// Where the command-line companion gets passwords: never from the command line itself.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+
+namespace svk::cli {
+
+// Value options every password-taking command accepts.
+inline const char kPasswordFileOption[] = "--password-file";
+inline const char kPasswordFdOption[] = "--password-fd";
+
+// Lines of a password source (file or descriptor), each without its line ending.
+// nullopt after printing the reason.
+std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args, const char* fileOption,
+                                                          const char* fdOption, std::size_t maxLines);
+
+// Prompts on the terminal without echo. nullopt when there is no terminal or input ended.
+std::optional<std::string> promptHidden(const std::string& prompt);
+
+// The password of a command: first line of --password-file / --password-fd, else prompted
+// (twice, and the two must match, when `confirm`). nullopt after printing the reason.
+std::optional<std::string> obtainPassword(const Arguments& args, bool confirm);
+
+}  // namespace svk::cli

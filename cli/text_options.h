@@ -1,0 +1,21 @@
+#pragma once
+// --passes and --check/--no-check, shared by the encrypting commands.
+#include <optional>
+
+#include "cli/arguments.h"
+
+namespace svk::cli {
+
+inline const char kPassesOption[] = "--passes";
+inline const char kCheckOption[] = "--check";
+inline const char kNoCheckOption[] = "--no-check";
+
+struct EncryptionOptions {
+    int passes = 1;
+    bool check = true;
+};
+
+// Defaults as a fresh installation's settings; nullopt after printing the reason.
+std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args);
+
+}  // namespace svk::cli

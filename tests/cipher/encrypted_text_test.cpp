@@ -1,0 +1,176 @@
+// The printable encrypted-text format against the vectors of an independent implementation, and
+// the ways mail programs and users mangle such texts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "cipher/encrypted_text.h"
+#include "tests/support/recording_seam.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/vector_files.h"
+
+namespace svk {
+namespace {
+
+using test::fromHex;
+using test::toHex;
+
+std::vector<test::KeyValueRecord> textVectors(const std::string& type) {
+    std::vector<test::KeyValueRecord> out;
+    for (auto& r : test::readKeyValueRecords(test::testDataDir() + "/text.txt"))
+        if (r["TYPE"] == type) out.push_back(r);
+    EXPECT_FALSE(out.empty());
+    return out;
+}
+
+// The older layout: the same text without the passes field and its "*".
+std::string withoutPassesField(const std::string& current) {
+    std::size_t w = current.find('*', 128);
+    std::size_t c = current.find('*', w + 1);
+    std::size_t d = current.find('*', c + 1);
+    return current.substr(0, c + 1) + current.substr(d + 1);
+}
+
+void expectDecryption(const test::KeyValueRecord& r, const std::string& input) {
+    test::RecordingSeam seam;
+    CCipher cipher;
+    DecryptResult result = DecryptTextMessage(cipher, input, fromHex(r.at("PASSWORD_HEX")));
+    const std::string& expect = r.at("EXPECT");
+    if (expect == "plain") {
+        ASSERT_EQ(result.status, DecryptStatus::Ok) << r.at("CASE");
+        EXPECT_EQ(toHex(result.plain), r.at("DECRYPTED_HEX")) << r.at("CASE");
+    } else if (expect == "not-encrypted") {
+        EXPECT_EQ(result.status, DecryptStatus::NotEncrypted) << r.at("CASE");
+    } else {
+        EXPECT_EQ(result.status, DecryptStatus::WrongPassword) << r.at("CASE");
+    }
+    EXPECT_TRUE(seam.messages().empty()) << "decryption itself reports nothing";
+}
+
+TEST(EncryptedText, EncryptionVectorsByteForByte) {
+    for (auto& r : textVectors("encrypt")) {
+        CCipher cipher;
+        int passes = std::stoi(r["PASSES"]);
+        std::string header = BuildEncryptedHeaderFrom(cipher, fromHex(r["PASSWORD_HEX"]), passes, r["CHECK"] == "1",
+                                                      r["SALT1"], r["SALT2"], std::stoi(r["SEED1"]),
+                                                      std::stoi(r["SEED2"]));
+        EXPECT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]) << r["CASE"];
+        EXPECT_EQ(cipher.ivText, r["IV_TEXT"]) << r["CASE"];
+        std::string text = CompleteEncryptedText(cipher, header, fromHex(r["PLAIN_HEX"]), passes);
+        if (r["LAYOUT"] == "old") text = withoutPassesField(text);
+        EXPECT_EQ(text, r["ENCRYPTED"]) << r["CASE"] << " " << r["NOTE"];
+        expectDecryption(r, r["ENCRYPTED"]);
+    }
+}
+
+TEST(EncryptedText, DecryptionVectors) {
+    for (auto& r : textVectors("decrypt")) expectDecryption(r, fromHex(r["INPUT_HEX"]));
+}
+
+TEST(EncryptedText, PadCountAndBodyLengths) {
+    struct Case {
+        std::size_t length;
+        int padCount;
+        std::size_t bodyLength;
+    } cases[] = {{32, 0, 44}, {33, 31, 88}, {1, 31, 44}, {64, 0, 88}};
+    for (const Case& c : cases) {
+        CCipher cipher;
+        std::string text = EncryptTextMessage(cipher, std::string(c.length, 'p'), "pw", 1, true);
+        auto header = ParseEncryptedHeader(text);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->padCount, c.padCount);
+        EXPECT_EQ(text.size() - header->bodyStart, c.bodyLength);
+        EXPECT_EQ(header->checkValue, cipher.keyMaterial);
+    }
+}
+
+TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::string plain(rng() % 300, '\0');
+        for (auto& ch : plain) ch = static_cast<char>(rng());
+        int passes = 1 + static_cast<int>(rng() % 3);
+        CCipher cipher;
+        std::string text = EncryptTextMessage(cipher, plain, "secret", passes, round % 2 == 0);
+        // Re-wrap as a mail program would: CR LF every few characters, blanks, white space around.
+        std::string wrapped = " \t\r\n";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            wrapped.push_back(text[i]);
+            if (rng() % 37 == 0) wrapped += "\r\n";
+            if (rng() % 53 == 0) wrapped += ' ';
+        }
+        wrapped += "\r\n\r\n  ";
+        DecryptResult result = DecryptTextMessage(cipher, wrapped, "secret");
+        ASSERT_EQ(result.status, DecryptStatus::Ok) << round;
+        // Each decrypted block is cut at its first zero byte: compare only zero-free texts fully.
+        if (plain.find('\0') == std::string::npos) EXPECT_EQ(result.plain, plain);
+    }
+}
+
+TEST(EncryptedText, TwoEncryptionsDifferAndBothDecrypt) {
+    CCipher cipher;
+    std::string a = EncryptTextMessage(cipher, "same text", "pw", 2, true);
+    // The seeds come from the millisecond tick: a later moment draws new ones.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::string b = EncryptTextMessage(cipher, "same text", "pw", 2, true);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(DecryptTextMessage(cipher, a, "pw").plain, "same text");
+    EXPECT_EQ(DecryptTextMessage(cipher, b, "pw").plain, "same text");
+}
+
+TEST(EncryptedText, WrongPasswordLeavesTheCipherUnchanged) {
+    CCipher cipher;
+    std::string text = EncryptTextMessage(cipher, "x", "right", 1, true);
+    cipher.keyMaterial = "unchanged";
+    EXPECT_EQ(DecryptTextMessage(cipher, text, "wrong").status, DecryptStatus::WrongPassword);
+    EXPECT_EQ(cipher.keyMaterial, "unchanged");
+}
+
+TEST(EncryptedText, HeaderFieldsAndHostileNumbers) {
+    std::string digests(128, 'A');
+    struct Case {
+        std::string rest;
+        bool encrypted;
+        int passes, padCount;
+        bool check;
+    } cases[] = {
+        {"12*34*3*5*body", true, 3, 5, false},
+        {"12*34*5*body", true, 1, 5, false},  // older layout: no passes field
+        {"12*34*2*" + std::string(64, 'C') + "0*b", true, 2, 0, true},
+        {"12*34*2*-7*b", true, 2, 0, false},  // a negative pad count cuts nothing
+        {"99999999999*-99999999999*2147483648*1*b", true, 2147483647, 1, false},
+        {"12*34", false, 0, 0, false},
+        {"", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto h = ParseEncryptedHeader(digests + c.rest);
+        ASSERT_EQ(h.has_value(), c.encrypted) << c.rest;
+        if (!h) continue;
+        EXPECT_EQ(h->passes, c.passes) << c.rest;
+        EXPECT_EQ(h->padCount, c.padCount) << c.rest;
+        EXPECT_EQ(h->checkValue.empty(), !c.check) << c.rest;
+    }
+    EXPECT_EQ(ParseDecimalNumber(" \t+42x"), 42);
+    EXPECT_EQ(ParseDecimalNumber("-99999999999"), INT32_MIN);
+    EXPECT_EQ(ParseDecimalNumber("abc"), 0);
+}
+
+TEST(EncryptedText, HugePassCountOnGarbageEndsQuickly) {
+    CCipher cipher;
+    EncryptedHeader h;
+    h.passes = 2147483647;
+    h.bodyStart = 0;
+    ASSERT_TRUE(OpenEncryptedHeader(cipher, h, "pw"));
+    EXPECT_FALSE(DecryptTextBody(cipher, h, std::string(4000, 'A')).has_value());
+}
+
+TEST(EncryptedText, NormaliseRemovesPairsAndBlanksButKeepsLoneBreaks) {
+    EXPECT_EQ(NormaliseEncryptedText("  \r\n ab\r\ncd e\nf\r\tg \r\n\t "), "abcde\nf\r\tg");
+    EXPECT_EQ(NormaliseEncryptedText("a\r\r\n\nb"), "a\r\nb");
+    EXPECT_EQ(NormaliseEncryptedText(" \r\n\t"), "");
+}
+
+}  // namespace
+}  // namespace svk
