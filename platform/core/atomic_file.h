@@ -1,0 +1,49 @@
+#pragma once
+// Replacing a file so that a crash, a full disk or a failed write leaves either the old content
+// or the new one whole, never a mix or an empty file.
+#include <string>
+#include <string_view>
+
+namespace svk {
+
+// Writes a temporary file beside the target, flushes it to disk, renames it over the target and
+// flushes the folder. A symbolic link as target is followed: the file it names is replaced.
+// The new file keeps the permission bits of the file it replaces; a new file is readable by its
+// owner only (the data files hold passwords).
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string targetPath);
+    ~AtomicFileWriter();  // removes the temporary file unless it was committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file. False: error() holds the errno value.
+    bool open();
+    // Appends bytes to the temporary file (after open()).
+    bool write(std::string_view bytes);
+    // Closes the descriptor so that another writer can fill tempPath() by name.
+    void closeDescriptor();
+    // Flushes, renames over the target, flushes the folder. False: the target is unchanged.
+    bool commit();
+
+    const std::string& tempPath() const { return tempPath_; }
+    const std::string& targetPath() const { return targetPath_; }
+    int error() const { return error_; }
+
+private:
+    bool fail(int error);
+
+    std::string targetPath_;
+    std::string tempPath_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
+};
+
+// The whole replacement in one call: 0 on success, else the errno value of the failure.
+int writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Flushes a folder's entries (after a rename or a new link in it).
+void syncFolderOf(const std::string& path);
+
+}  // namespace svk

@@ -1,0 +1,46 @@
+#include "platform/core/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace svk {
+
+namespace {
+
+// The same test the desktop program applies: a runtime folder counts only when it is ours and
+// closed to others.
+bool usableRuntimeFolder(const char* path) {
+    if (path == nullptr || path[0] != '/') return false;
+    struct stat st {};
+    if (::lstat(path, &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::string desktopInstanceLockPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = usableRuntimeFolder(runtime)
+                             ? std::string(runtime) + "/Silvervaultkeeperstudio"
+                             : "/tmp/Silvervaultkeeperstudio-" + std::to_string(::geteuid());
+    return folder + "/instance.lock";
+}
+
+bool isDesktopInstanceRunning(const std::string& lockPath) {
+    int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;  // never created: never started here
+    bool held = false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        held = errno == EWOULDBLOCK;
+    else
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+}
+
+}  // namespace svk

@@ -1,0 +1,247 @@
+#include "store/stored_password_list.h"
+
+#include "cipher/ccipher.h"
+#include "cipher/key_derivation.h"
+#include "cipher/secure_wipe.h"
+#include "cipher/sha256.h"
+#include "platform/core/atomic_file.h"
+#include "store/app_settings.h"
+#include "store/file_bytes.h"
+#include "store/forms_file.h"
+#include "store/forms_text.h"
+#include "store/store_messages.h"
+#include "store/unread_file.h"
+
+namespace svk {
+
+namespace {
+
+// D(password digest, salt, seed) of the store: the salt enters as its digest; the seeds are
+// stored unsigned and used as signed.
+std::string deriveStoreText(const std::string& passwordDigest, const std::string& salt, std::uint32_t seed) {
+    std::string saltDigest = Sha256Hex(salt);
+    std::string derived = DeriveKeyText(passwordDigest, saltDigest, static_cast<std::int32_t>(seed));
+    secureWipe(saltDigest);
+    return derived;
+}
+
+void wipeAll(std::vector<StoredPassword>& entries) {
+    for (StoredPassword& e : entries) e.wipe();
+    entries.clear();
+}
+
+}  // namespace
+
+StoredPasswordList::~StoredPasswordList() {
+    wipeAll(entries_);
+    secureWipe(storeKey);
+    secureWipe(storeIv);
+}
+
+void StoredPasswordList::append(StoredPassword entry) { entries_.push_back(std::move(entry)); }
+
+void StoredPasswordList::replace(int index, StoredPassword entry) {
+    StoredPassword& slot = entries_.at(static_cast<std::size_t>(index));
+    slot.wipe();
+    slot = std::move(entry);
+}
+
+void StoredPasswordList::remove(int index) {
+    entries_.at(static_cast<std::size_t>(index)).wipe();
+    entries_.erase(entries_.begin() + index);
+}
+
+void StoredPasswordList::clear() { wipeAll(entries_); }
+
+void StoredPasswordList::clearEncryptionMarks() {
+    for (StoredPassword& e : entries_) e.defaultForEncryption = kDefaultMarkClear;
+}
+
+void StoredPasswordList::clearDecryptionMarks() {
+    for (StoredPassword& e : entries_) e.defaultForDecryption = kDefaultMarkClear;
+}
+
+int StoredPasswordList::defaultEncryptionIndex() const {
+    for (int i = count() - 1; i >= 0; --i)
+        if (entries_[static_cast<std::size_t>(i)].isDefaultForEncryption()) return i;
+    return -1;
+}
+
+int StoredPasswordList::defaultDecryptionIndex() const {
+    for (int i = count() - 1; i >= 0; --i)
+        if (entries_[static_cast<std::size_t>(i)].isDefaultForDecryption()) return i;
+    return -1;
+}
+
+std::string StoredPasswordList::defaultEncryptionPassword() const {
+    int i = defaultEncryptionIndex();
+    return i < 0 ? std::string() : at(i).encryptionPassword;
+}
+
+std::string StoredPasswordList::defaultDecryptionPassword() const {
+    int i = defaultDecryptionIndex();
+    return i < 0 ? std::string() : at(i).decryptionPassword;
+}
+
+void StoredPasswordList::decideStoreMode() {
+    storeMode = owner_.encryptStoredPasswords ? kStoreEncrypted : kStorePlain;
+    storeLocked = storeMode == kStoreEncrypted;
+}
+
+std::string StoredPasswordList::formsPathInDataFolder() const {
+    return pathInFolder(owner_.dataFolder, kFormsFileName);
+}
+
+void StoredPasswordList::takeEntries(std::vector<StoredPassword>& entries) {
+    clear();
+    entries_ = std::move(entries);
+    entries.clear();
+}
+
+bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
+    clear();
+    unreadPath_.clear();
+    if (!pathExists(path)) return false;
+    std::string bytes;
+    if (int error = readWholeFile(path, bytes)) {
+        reportStoreError(couldNotOpenFileText(path, error));
+        unreadPath_ = path;
+        return false;
+    }
+    // Without settings.dat this start does not know which variant the file is in.
+    if (owner_.settingsFileMissing) {
+        secureWipe(bytes);
+        unreadPath_ = path;
+        return false;
+    }
+    FormsReadResult read = readPlainForms(bytes);
+    secureWipe(bytes);
+    takeEntries(read.entries);
+    switch (read.status) {
+    case FormsReadStatus::Complete:
+        return true;
+    case FormsReadStatus::WrongHeader:
+        reportStoreError(kPasswordFileCorrupted);
+        break;
+    case FormsReadStatus::Damaged:
+        // The entries before the damage stay usable; the file is kept at the next save.
+        reportStoreError(damagedPasswordFileText(read.problem));
+        break;
+    }
+    unreadPath_ = path;
+    return false;
+}
+
+bool StoredPasswordList::keepIfUnread(const std::string& path) {
+    if (unreadPath_.empty()) return true;
+    if (path != unreadPath_ && !sameFile(path, unreadPath_)) return true;
+    if (pathExists(unreadPath_)) {
+        int error = 0;
+        auto kept = keepUnreadFile(unreadPath_, error);
+        if (!kept) {
+            reportStoreError(couldNotKeepUnreadFileText(unreadPath_, error));
+            return false;
+        }
+        reportStoreWarning(keptUnreadFileText(unreadPath_, *kept));
+    }
+    unreadPath_.clear();
+    return true;
+}
+
+bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
+    if (!keepIfUnread(path)) return false;
+    std::string bytes = writePlainForms(entries_);
+    int error = writeFileAtomically(path, bytes);
+    secureWipe(bytes);
+    if (error != 0) {
+        reportStoreError(couldNotOpenFileText(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool StoredPasswordList::saveStoredPasswordsEncrypted() {
+    const std::string path = formsPathInDataFolder();
+    if (!keepIfUnread(path)) return false;
+    AtomicFileWriter writer(path);
+    if (!writer.open()) {
+        reportStoreError(fileOpenErrorText(writer.error()));
+        return false;
+    }
+    writer.closeDescriptor();
+    // A cipher object of its own: the shared one may be in use by a running file job.
+    CCipher sealer;
+    sealer.data = formStoreText(entries_);
+    sealer.keyMaterial = storeKey;
+    sealer.ivText = storeIv;
+    if (!sealer.SealDataToFile(writer.tempPath())) return false;  // reported
+    if (!writer.commit()) {
+        reportStoreError(fileOpenErrorText(writer.error()));
+        return false;
+    }
+    return true;
+}
+
+bool StoredPasswordList::persistStoredPasswords() {
+    if (storeMode == kStoreEncrypted) return !storeLocked && saveStoredPasswordsEncrypted();
+    return saveStoredPasswords(owner_.storePath);
+}
+
+bool StoredPasswordList::unlockStore(std::string password) {
+    std::string digest = Sha256Hex(password);
+    secureWipe(password);
+    std::string verifier = deriveStoreText(digest, owner_.storeSalt1, owner_.storeSeed1);
+    const bool accepted = !owner_.storeVerifier.empty() && verifier == owner_.storeVerifier;
+    secureWipe(verifier);
+    if (!accepted) {
+        secureWipe(digest);
+        return false;
+    }
+    secureWipe(storeKey);
+    secureWipe(storeIv);
+    storeKey = deriveStoreText(digest, owner_.storeSalt2, owner_.storeSeed2);
+    storeIv = deriveStoreText(digest, owner_.storeSalt3, owner_.storeSeed3);
+    secureWipe(digest);
+    if (storeMode == kStoreEncrypted && storeLocked) {
+        loadStoredPasswordsEncrypted();  // problems are reported; the store opens either way
+        storeLocked = false;
+    }
+    return true;
+}
+
+void StoredPasswordList::lockStore() {
+    if (storeMode != kStoreEncrypted) return;
+    clear();
+    secureWipe(storeKey);
+    secureWipe(storeIv);
+    storeLocked = true;
+}
+
+bool StoredPasswordList::loadStoredPasswordsEncrypted() {
+    const std::string path = formsPathInDataFolder();
+    clear();
+    unreadPath_.clear();
+    if (!pathExists(path)) return true;  // nothing stored yet
+    std::string bytes;
+    if (int error = readWholeFile(path, bytes)) {
+        reportStoreError(couldNotOpenFileText(path, error));
+        unreadPath_ = path;
+        return false;
+    }
+    CCipher opener;
+    opener.keyMaterial = storeKey;
+    opener.ivText = storeIv;
+    std::string text = opener.DecryptBytes(bytes.data(), bytes.size());
+    const bool wholeBlocks = bytes.size() % 32 == 0;
+    secureWipe(bytes);
+    StoreTextReadResult read = parseStoreText(text);
+    secureWipe(text);
+    takeEntries(read.entries);
+    if (read.complete && wholeBlocks) return true;
+    reportStoreError(damagedPasswordFileText(
+        read.complete ? "its length is not a whole number of 32-byte blocks" : read.problem));
+    unreadPath_ = path;
+    return false;
+}
+
+}  // namespace svk
