@@ -29,8 +29,10 @@
 // Radio buttons: a control with kFlagGroup starts a new group (whatever its kind, as on Windows);
 // the radio buttons up to the next such control form one exclusive QButtonGroup.
 // Flags: kFlagDisabled -> setEnabled(false), kFlagHidden -> hidden, kFlagReadOnly -> read-only edits,
-// kFlagTabStop -> Qt::StrongFocus else Qt::ClickFocus for buttons and boxes, kFlagVScroll -> scroll
-// bar always on, kFlagWantReturn -> Enter types a line break in a multi-line edit.
+// kFlagVScroll -> vertical scroll bar always on, kFlagWantReturn -> Enter types a line break in a
+// multi-line edit (without it Enter presses the window's default button, Ctrl+Enter breaks the
+// line), kFlagCentered / kFlagRightAligned -> alignment of labels and edits. The tab order is the
+// order of the controls (kFlagTabStop is informative: Qt's focus policies apply).
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
@@ -73,15 +75,19 @@ QRect controlRectInPixels(const DialogTemplate& t, const ControlTemplate& c);
 
 // --- building and looking up -----------------------------------------------------------------
 
-// Name of the dynamic property holding a control's id (also set as objectName "id<N>").
+// Name of the dynamic property holding a control's id (also set as objectName "id<N>"). Widgets
+// made by hand (a splitter bar, a toolbar) may set it too, and controlById finds them.
 inline constexpr char kControlIdProperty[] = "svkControlId";
+// Property set on every host: lookups on an outer host do not descend into a page built inside it.
+inline constexpr char kDialogHostProperty[] = "svkDialogHost";
 
 // Creates one widget per control on `host` at its converted rectangle, sets the host's font to the
 // template's font, resizes the host to the template's size (dialog units converted) and, when the
 // host is a window, sets its title to the caption. Returns host.
 QWidget* buildDialog(const DialogTemplate& t, QWidget* host);
 
-// The control with that id built on host (searched among host's descendants), or nullptr.
+// The control with that id on host (a descendant of host that is not inside another host), or
+// nullptr.
 QWidget* controlById(const QWidget* host, int id);
 
 template <class T>
@@ -91,6 +97,8 @@ T* control(const QWidget* host, int id) {
 
 // Id of a built control, kNoId for any other widget.
 int controlId(const QWidget* widget);
+// Gives a widget made by hand an id, so that controlById finds it.
+void setControlId(QWidget* widget, int id);
 
 // --- events by id --------------------------------------------------------------------------
 
@@ -105,8 +113,9 @@ inline constexpr int kNotifyChanged = 0x300;     // text of an edit (also when s
 using CommandHandler = std::function<void(int id, int notification)>;
 
 // Connects every control with an id built on host to handler (call once after buildDialog).
-// Text changes made by code raise kNotifyChanged as on Windows; write with the helpers below,
-// which leave an unchanged value alone, so writing back a state raises nothing.
+// Text changes and combo-box selections made by code raise their notification too (as text set
+// into a Windows edit does); write with the helpers below, which leave an unchanged value alone, so
+// writing back a state raises nothing. Check boxes and radio buttons notify user clicks only.
 void connectControlCommands(QWidget* host, CommandHandler handler);
 
 // --- reading and writing controls (8-bit texts, see resources/text_codec.h) -----------------

@@ -1,7 +1,8 @@
 #pragma once
 // A box that takes one key combination (modifiers and a key) when the user presses it, and shows it
-// as text ("Ctrl + Alt + E"; "None" when empty). Backspace, Delete and Escape without modifier clear
-// it. Converting to the stored hot-key value is the platform layer's job.
+// as text ("Ctrl + Alt + E"; "None" when empty). Backspace and Delete without modifier clear it;
+// Escape and Enter go on to the dialog. Converting to the stored hot-key value is the platform
+// layer's job.
 #include <QKeyCombination>
 #include <QLineEdit>
 
@@ -27,6 +28,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     QKeyCombination combination_{Qt::Key_unknown};
