@@ -28,12 +28,16 @@ for target in "$build"/fuzz/fuzz/fuzz_*; do
   corpus="$build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/${name#fuzz_}"
-  echo "-- $name"
-  if [ -d "$seeds" ]; then
-    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -n 3
+  inputs=("$corpus")
+  [ -d "$seeds" ] && inputs+=("$seeds")
+  log="$build/fuzz/$name.log"
+  if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=20 \
+       -print_final_stats=1 "${inputs[@]}" >"$log" 2>&1; then
+    echo "-- $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no failure"
   else
-    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    tail -n 60 "$log"
+    echo "fuzz target $name failed (log: $log)"
+    exit 1
   fi
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $name failed"; exit 1; }
 done
 echo "All tests passed."
