@@ -1,0 +1,74 @@
+#include "dialogs/common_box.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QScreen>
+
+#include "resources/dialog_templates.h"
+#include "resources/image_resources.h"
+#include "resources/text_codec.h"
+
+namespace svk::ui {
+
+int CCommonBox::defaultLineHeight() {
+    const QFontMetrics metrics(QApplication::font());
+    return metrics.height() + std::max(0, metrics.leading());
+}
+
+QFont CCommonBox::boxFont() { return dialogFont("MS Sans Serif", 8); }
+
+CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, const std::string& caption,
+                       const std::string& groupTitle, const std::string& text, int icon,
+                       Qt::WindowFlags flags)
+    : CDialogBox(owner, flags) {
+    if (const DialogTemplate* t = findDialogTemplate(templateId)) buildFromTemplate(*t);
+    // 1. Small icon, title, font.
+    setWindowIcon(iconById(icon));  // a number without picture leaves the box without icon
+    setWindowTitle(toQString(caption));
+    setFont(boxFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    // 2.-5. Text, wrapped at Wt; h from its lines; one line is centred.
+    text_ = new CBoxTextArea(this);
+    text_->setText(toQString(text));
+    lines_ = text_->lineCount(geometry.textWidth);
+    // Never smaller than the box font's own lines, so no drawn line is cut off.
+    lineHeight_ = std::max(defaultLineHeight(), QFontMetrics(font()).lineSpacing());
+    const int h = textHeight();
+    text_->setGeometry(kBoxTextLeft, kBoxTextTop, geometry.textWidth, h);
+    text_->setCentered(lines_ == 1);
+
+    // 6. Frame from (5, 0) to (Wf, h + 30).
+    frame_ = new QGroupBox(toQString(groupTitle), this);
+    frame_->setGeometry(QRect(QPoint(5, 0), QPoint(geometry.frameRight - 1, h + 30 - 1)));
+    frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame_->lower();
+
+    // 8. Window size (centring follows when shown).
+    setFixedSize(geometry.outerWidth - kBoxFrameAllowance, h + 60);
+}
+
+void CCommonBox::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        centreOverOwner();
+        centred_ = true;
+    }
+    CDialogBox::showEvent(event);
+}
+
+void CCommonBox::centreOverOwner() {
+    QRect over;
+    if (QWidget* owner = parentWidget()) over = owner->window()->frameGeometry();
+    if (over.isEmpty()) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) return;
+        over = screen->availableGeometry();
+    }
+    move(over.center() - QPoint(width() / 2, height() / 2));
+}
+
+}  // namespace svk::ui
