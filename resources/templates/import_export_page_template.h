@@ -1,0 +1,13 @@
+#pragma once
+// Dialog 70: the Import/Export page (two push buttons).
+#include "resources/dialog_template.h"
+
+namespace svk::ui {
+
+namespace import_export_page {
+inline constexpr int kDialogId = 70;
+inline constexpr int kImportButton = 9;
+inline constexpr int kExportButton = 11;
+}  // namespace import_export_page
+
+}  // namespace svk::ui

@@ -1,0 +1,23 @@
+#include "resources/templates/progress_window_template.h"
+
+#include <vector>
+
+namespace svk::ui {
+
+namespace templates {
+
+void add_progress_window_template(std::vector<DialogTemplate>& out) {
+    using enum ControlKind;
+    namespace ids = progress_window;
+    out.push_back(DialogTemplate{
+        ids::kDialogId, "Vevedod/Decrypt", 263, 74, "MS Sans Serif", 8,
+        {
+            {kNoId, GroupBox, "", 4, 11, 255, 33},
+            {ids::kProgressBar, ProgressBar, "", 11, 25, 241, 10, kFlagSmooth},
+            {ids::kCancelButton, PushButton, "Cancel", 101, 48, 60, 12, kFlagTabStop},
+        }});
+}
+
+}  // namespace templates
+
+}  // namespace svk::ui

@@ -1,0 +1,33 @@
+#include "shell/navigation/page_set.h"
+
+#include "resources/page_ids.h"
+#include "shell/navigation/page_registry.h"
+#include "shell/navigation/right_panel.h"
+
+namespace svk {
+
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry) {
+    PageSet pages;
+    pages.about = new CWindowHelpAbout(rightPanel);
+    pages.settings = new CWindowProxySettings(rightPanel);
+    pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
+    pages.help = new CWindowHelp(rightPanel);
+    pages.encryption = new CWindowEncryption(rightPanel);
+    pages.decryption = new CWindowDecryption(rightPanel);
+    pages.storedPasswords = new CWindowStoredPasswords(rightPanel);
+    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel);
+    pages.importExport = new CWindowImportExport(rightPanel);
+
+    registry.enter(kPageAbout, pages.about);
+    registry.enter(kPageSettings, pages.settings);
+    registry.enter(kPageCheckForUpdates, pages.checkUpdates);
+    registry.enter(kPageHelp, pages.help);
+    registry.enter(kPageEncryption, pages.encryption);
+    registry.enter(kPageDecryption, pages.decryption);
+    registry.enter(kPageStoredPasswords, pages.storedPasswords);
+    registry.enter(kPagePasswordGenerator, pages.passwordGenerator);
+    registry.enter(kPageImportExport, pages.importExport);
+    return pages;
+}
+
+}  // namespace svk
