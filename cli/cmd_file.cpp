@@ -1,0 +1,299 @@
+// encrypt-file and decrypt-file: the desktop program's file jobs, with a progress line on the
+// terminal and Ctrl+C as the Cancel button.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "cipher/ccipher.h"
+#include "cipher/encrypted_text.h"
+#include "cipher/secure_wipe.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/password_input.h"
+#include "cli/text_options.h"
+#include "jobs/decryption_thread.h"
+#include "jobs/encryption_thread.h"
+#include "jobs/file_job.h"
+#include "jobs/job_messages.h"
+#include "platform/message_seam.h"
+
+namespace svk::cli {
+
+const char kEncryptFileUsage[] =
+    "Usage: silvervaultkeeperstudio-cli encrypt-file SRC [DST] [--passes N] [--check|--no-check]\n"
+    "                 [--password-file FILE | --password-fd N] [--quiet]\n"
+    "Encrypts the file SRC into DST, or into SRC itself when DST is left out (files up to\n"
+    "2,000,000,000 bytes). The target is replaced only once its complete new content is on the\n"
+    "disk: Ctrl+C, a failure or a crash leaves it as it was. The password is asked twice unless\n"
+    "it is read from a file or descriptor.\n"
+    "  --passes N        encrypt N times, 1 to 10 (default 1)\n"
+    "  --check           put the password check value into the file (default)\n"
+    "  --no-check        leave it out: a wrong password then gives garbled data, not an error\n"
+    "  --quiet           no progress line and no completion message\n"
+    "Exit codes: 0 done, 1 usage, 2 I/O error, 5 cancelled.\n";
+
+const char kDecryptFileUsage[] =
+    "Usage: silvervaultkeeperstudio-cli decrypt-file SRC [DST] [--password-file FILE | --password-fd N]\n"
+    "                 [--quiet]\n"
+    "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. The\n"
+    "target is replaced only once its complete new content is on the disk.\n"
+    "  --quiet           no progress line and no completion message\n"
+    "Exit codes: 0 done, 1 usage, 2 I/O error, 3 not an encrypted file (also a file that holds\n"
+    "only a header), 4 wrong password, 5 cancelled.\n";
+
+namespace {
+
+const char kQuietOption[] = "--quiet";
+
+// The signal that asked to stop, 0 while none did. Written by the signal handler, so it has to
+// live outside any object; read by the thread that waits for the job.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onStopSignal(int signalNumber) { g_stopSignal.store(signalNumber); }
+
+// While a job runs, Ctrl+C, SIGTERM and SIGHUP ask it to stop instead of ending the process, and
+// reach only the waiting thread: the job's threads are started with them blocked.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal.store(0);
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+        // Over a file-size limit a write should fail with an error, not end the process.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &previousXfsz_);
+    }
+    ~StopSignals() {
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+        sigaction(SIGXFSZ, &previousXfsz_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Runs `startJob` with the stop signals blocked, so threads it creates never receive them.
+    template <typename F>
+    static void startBlocked(F&& startJob) {
+        sigset_t set, old;
+        sigemptyset(&set);
+        for (int s : kSignals) sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &old);
+        startJob();
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+
+private:
+    static constexpr int kCount = 3;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[kCount] {};
+    struct sigaction previousXfsz_ {};
+};
+
+// The progress line on standard error: "Encrypting  pass 1/2  [#####.....]  47%".
+class ProgressLine : public JobObserver {
+public:
+    ProgressLine(const char* verb, bool shown) : verb_(verb), shown_(shown) {}
+
+    void setPasses(int passes) { passes_ = passes < 1 ? 1 : passes; }
+
+    void progressRange(std::int32_t maximum) override {
+        std::lock_guard lock(mutex_);
+        ++phase_;
+        maximum_ = maximum;
+        drawLocked(0);
+    }
+    void progressPosition(std::int32_t position) override {
+        std::lock_guard lock(mutex_);
+        drawLocked(position);
+    }
+    void jobEnded(int /*message*/) override { clear(); }
+
+    void clear() {
+        std::lock_guard lock(mutex_);
+        if (!drawn_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        drawn_ = false;
+    }
+
+private:
+    void drawLocked(std::int32_t position) {
+        if (!shown_) return;
+        constexpr int kWidth = 30;
+        const int percent = maximum_ > 0 ? static_cast<int>(100LL * position / maximum_) : 100;
+        const int filled = percent * kWidth / 100;
+        std::string bar(static_cast<std::size_t>(filled), '#');
+        bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+        std::string phase = phase_ <= passes_ ? "pass " + std::to_string(phase_) + "/" + std::to_string(passes_)
+                                              : std::string("finishing");
+        std::fprintf(stderr, "\r%s  %-11s [%s] %3d%%", verb_, phase.c_str(), bar.c_str(), percent);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+    std::mutex mutex_;
+    const char* verb_;
+    bool shown_;
+    bool drawn_ = false;
+    int passes_ = 1;
+    int phase_ = 0;
+    std::int32_t maximum_ = 0;
+};
+
+// Messages of the job go to the installed seam on a line of their own; --quiet drops the
+// completion messages.
+class JobSeam : public MessageSeam {
+public:
+    JobSeam(ProgressLine& line, bool quiet) : line_(line), quiet_(quiet), inner_(installMessageSeam(this)) {}
+    ~JobSeam() override { installMessageSeam(inner_); }
+    JobSeam(const JobSeam&) = delete;
+    JobSeam& operator=(const JobSeam&) = delete;
+
+    void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
+                     int icon) override {
+        if (quiet_ && (text == kEncryptionCompleted || text == kDecryptionCompleted)) return;
+        line_.clear();
+        if (inner_ != nullptr) inner_->showMessage(caption, groupTitle, text, icon);
+    }
+    bool askYesNo(const std::string& caption, const std::string& groupTitle, const std::string& text,
+                  int icon) override {
+        line_.clear();
+        return inner_ != nullptr && inner_->askYesNo(caption, groupTitle, text, icon);
+    }
+
+private:
+    ProgressLine& line_;
+    bool quiet_;
+    MessageSeam* inner_;
+};
+
+struct FileCommand {
+    Arguments args;
+    std::string source;
+    std::string target;
+    bool quiet = false;
+};
+
+std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::string> valueOptions,
+                                            std::set<std::string> flagOptions, const char* usage) {
+    valueOptions.insert({kPasswordFileOption, kPasswordFdOption});
+    flagOptions.insert(kQuietOption);
+    auto args = Arguments::parse(argv, valueOptions, flagOptions);
+    if (!args || args->positional().empty() || args->positional().size() > 2 || args->positional()[0].empty()) {
+        std::fputs(usage, stderr);
+        return std::nullopt;
+    }
+    FileCommand command{*args, args->positional()[0], args->positional().back(), args->has(kQuietOption)};
+    return command;
+}
+
+// Runs the job to its end; Ctrl+C cancels it. Returns the exit code of its outcome.
+int runJob(CFileJobThread& thread, ProgressLine& line) {
+    StopSignals signals;
+    StopSignals::startBlocked([&] { thread.start(); });
+    bool cancelled = false;
+    while (!thread.waitFor(std::chrono::milliseconds(50))) {
+        if (!cancelled && g_stopSignal.load() != 0) {
+            thread.cancel();
+            cancelled = true;
+        }
+    }
+    thread.wait();
+    line.clear();
+    switch (thread.outcome()) {
+    case JobOutcome::Completed:
+        return kExitOk;
+    case JobOutcome::Cancelled:
+        std::fprintf(stderr, "Cancelled; the files are as they were.\n");
+        return kExitCancelled;
+    case JobOutcome::NotEncrypted:
+        return kExitNotEncrypted;
+    case JobOutcome::Failed:
+    case JobOutcome::NotEnded:
+        break;
+    }
+    return kExitIoError;
+}
+
+bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
+
+}  // namespace
+
+int runEncryptFile(const Args& argv) {
+    auto command = parseFileCommand(argv, {kPassesOption}, {kCheckOption, kNoCheckOption}, kEncryptFileUsage);
+    if (!command) return kExitUsage;
+    auto options = readEncryptionOptions(command->args);
+    if (!options) return kExitUsage;
+
+    FileJob job;
+    job.sourcePath = command->source;
+    job.targetPath = command->target;
+    // Before the password is asked: a missing or locked file needs no password.
+    if (!job.PrecheckFileJob()) return kExitIoError;
+    auto password = obtainPassword(command->args, /*confirm=*/true);
+    if (!password) return kExitUsage;
+
+    CCipher cipher;
+    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes, options->check);
+    ProgressLine line("Encrypting", progressShown(command->quiet));
+    line.setPasses(options->passes);
+    JobSeam seam(line, command->quiet);
+    int code;
+    {
+        CEncryptionThread thread(job, cipher, options->passes, line);
+        code = runJob(thread, line);
+    }
+    cipher.clear();
+    return code;
+}
+
+int runDecryptFile(const Args& argv) {
+    auto command = parseFileCommand(argv, {}, {}, kDecryptFileUsage);
+    if (!command) return kExitUsage;
+
+    FileJob job;
+    job.sourcePath = command->source;
+    job.targetPath = command->target;
+    if (!job.PrecheckFileJob()) return kExitIoError;
+    std::optional<EncryptedHeader> header;
+    if (std::string data = job.ReadFileHeader(); !data.empty()) header = ParseEncryptedHeader(data);
+    if (!header) {
+        job.sourceFile.close();
+        ShowMessage(kCaptionWarning, "", kFileNotEncrypted);
+        return kExitNotEncrypted;
+    }
+    auto password = obtainPassword(command->args, /*confirm=*/false);
+    if (!password) return kExitUsage;
+
+    CCipher cipher;
+    if (!OpenEncryptedHeader(cipher, *header, std::move(*password))) {
+        job.sourceFile.close();
+        ShowMessage(kCaptionWarning, "", kWrongPassword);
+        return kExitWrongPassword;
+    }
+    job.bodyStart = header->bodyStart;
+    job.padCount = header->padCount;
+    job.passes = header->passes;
+    ProgressLine line("Decrypting", progressShown(command->quiet));
+    line.setPasses(header->passes);
+    JobSeam seam(line, command->quiet);
+    int code;
+    {
+        CDecryptionThread thread(job, cipher, line);
+        code = runJob(thread, line);
+    }
+    cipher.clear();
+    return code;
+}
+
+}  // namespace svk::cli

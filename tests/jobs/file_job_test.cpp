@@ -1,0 +1,249 @@
+// Encrypting and decrypting whole files: format, progress, messages, in place and beside.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "cipher/encrypted_text.h"
+#include "cipher/rijndael.h"
+#include "jobs/block_workers.h"
+#include "jobs/encryption_thread.h"
+#include "platform/core/folders.h"
+#include "resources/window_messages.h"
+#include "tests/jobs/job_harness.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+using test::ObservedCall;
+using test::readFileBytes;
+
+// Every 32-byte block encrypted on its own with the one-block call, once per pass.
+std::string referenceBody(std::string plain, const std::string& keyMaterial, const std::string& ivText, int passes) {
+    plain.resize((plain.size() + 31) / 32 * 32, '\0');
+    CCipher cipher;
+    RijndaelKey key;
+    EXPECT_EQ(makeKey(&key, kDirectionEncrypt, keyMaterial.c_str()), kRijndaelOk);
+    EXPECT_EQ(cipherInit(&cipher, ivText.c_str()), kRijndaelOk);
+    for (int pass = 0; pass < passes; ++pass)
+        for (std::size_t o = 0; o < plain.size(); o += 32)
+            EXPECT_EQ(blockEncrypt(&cipher, &key, reinterpret_cast<std::uint8_t*>(plain.data() + o)), kRijndaelBlockDone);
+    return plain;
+}
+
+int permissionsOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+// The observer saw: started, one range per pass and one for the final copy, positions inside
+// their range, and the end exactly once as the last call.
+void expectProgressShape(const test::RecordingObserver& observer, int startMessage, std::int32_t passRange,
+                         std::int32_t passBlocks, int passes, std::int32_t finalRange) {
+    auto calls = observer.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front().kind, ObservedCall::Started);
+    EXPECT_EQ(calls.front().value, startMessage);
+    EXPECT_EQ(calls.back().kind, ObservedCall::Ended);
+    EXPECT_EQ(calls.back().value, WM_JOB_ENDED);
+    EXPECT_EQ(observer.count(ObservedCall::Ended), 1);
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(passes), passRange);
+    expected.push_back(finalRange);
+    EXPECT_EQ(observer.ranges(), expected);
+    std::int32_t range = -1;
+    for (const ObservedCall& c : calls) {
+        if (c.kind == ObservedCall::Range) range = c.value;
+        if (c.kind == ObservedCall::Position) {
+            EXPECT_GE(c.value, 0);
+            EXPECT_LE(c.value, range);
+        }
+    }
+    // Each phase ends at its last position: every block of a pass counted, the copy complete.
+    std::vector<std::int32_t> phaseEnds;
+    for (const ObservedCall& c : calls) {
+        if (c.kind == ObservedCall::Range) phaseEnds.push_back(0);
+        if (c.kind == ObservedCall::Position) phaseEnds.back() = c.value;
+    }
+    std::vector<std::int32_t> wanted(static_cast<std::size_t>(passes), std::min(passBlocks, passRange));
+    wanted.push_back(finalRange);
+    EXPECT_EQ(phaseEnds, wanted);
+}
+
+struct RoundTrip {
+    std::size_t size;
+    int passes;
+};
+
+class FileJobRoundTrip : public ::testing::TestWithParam<RoundTrip> {
+protected:
+    std::string appData() const { return dir_.file("appdata"); }
+    std::string workFolder() const { return workFolderIn(appData()); }
+    void expectNoTemporaryFiles() {
+        EXPECT_TRUE(test::tempFilesIn(dir_.path()).empty());
+        EXPECT_TRUE(test::tempFilesIn(workFolder()).empty());
+    }
+
+    test::TempDir dir_;
+    test::RecordingSeam seam_;
+};
+
+TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
+    const auto [size, passes] = GetParam();
+    const std::string plain = test::randomBytes(size, static_cast<unsigned>(size * 7 + passes));
+    const std::int32_t pad = padCountFor(static_cast<std::int64_t>(size));
+    ASSERT_EQ((size + static_cast<std::size_t>(pad)) % 32, 0u);
+    ASSERT_LT(pad, 32);
+    const auto passRange = static_cast<std::int32_t>(size <= 32 ? 32 : size / 32);
+    const auto copyRange = static_cast<std::int32_t>(size / 4096 == 0 ? size : size / 4096);
+
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "to another file");
+        seam_.clear();
+        const std::string source = dir_.file("document");
+        const std::string encrypted = inPlace ? source : dir_.file("document.enc");
+        test::writeBytes(source, plain);
+        ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+
+        test::RecordingObserver encObserver;
+        auto run = test::encryptFile(source, encrypted, "pass word", passes, passes != 2, appData(), encObserver);
+        ASSERT_EQ(run.outcome, JobOutcome::Completed);
+        ASSERT_EQ(seam_.messages().size(), 1u);
+        EXPECT_EQ(seam_.messages()[0].caption, "Warning");
+        EXPECT_EQ(seam_.messages()[0].groupTitle, "");
+        EXPECT_EQ(seam_.messages()[0].text, "Encryption is completed.");
+        EXPECT_EQ(seam_.messages()[0].icon, 201);
+        const auto blocks = static_cast<std::int32_t>((size + static_cast<std::size_t>(pad)) / 32);
+        expectProgressShape(encObserver, WM_ENCRYPTION_STARTED, passRange, blocks, passes, copyRange);
+        expectNoTemporaryFiles();
+        if (inPlace) {
+            EXPECT_EQ(permissionsOf(source), 0640);
+        }
+        if (!inPlace) {
+            EXPECT_EQ(readFileBytes(source), plain);
+        }
+
+        const std::string file = readFileBytes(encrypted);
+        auto header = ParseEncryptedHeader(file.substr(0, 256));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->passes, passes);
+        EXPECT_EQ(header->padCount, pad);
+        EXPECT_EQ(header->checkValue.empty(), passes == 2);
+        EXPECT_LT(header->bodyStart, 256);
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(header->bodyStart) + size + static_cast<std::size_t>(pad));
+        EXPECT_TRUE(file.substr(static_cast<std::size_t>(header->bodyStart)) ==
+                    referenceBody(plain, run.keyMaterial, run.ivText, passes));
+
+        seam_.clear();
+        const std::string decrypted = inPlace ? source : dir_.file("document.out");
+        test::RecordingObserver decObserver;
+        auto back = test::decryptFile(encrypted, decrypted, "pass word", appData(), decObserver);
+        if (size == 0) {
+            // The encryption of an empty file is a header alone: nothing to decrypt.
+            EXPECT_EQ(back.outcome, JobOutcome::NotEncrypted);
+            EXPECT_EQ(seam_.texts(), std::vector<std::string>{"File is not encrypted, couldn't decrypt file!"});
+            EXPECT_EQ(readFileBytes(encrypted), file);
+            continue;
+        }
+        ASSERT_EQ(back.outcome, JobOutcome::Completed);
+        EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
+        const std::size_t body = size + static_cast<std::size_t>(pad);
+        expectProgressShape(decObserver, WM_DECRYPTION_STARTED, static_cast<std::int32_t>(body <= 32 ? 32 : body / 32),
+                            static_cast<std::int32_t>(body / 32), passes,
+                            static_cast<std::int32_t>(body / 4096 == 0 ? body : body / 4096));
+        EXPECT_TRUE(readFileBytes(decrypted) == plain);
+        expectNoTemporaryFiles();
+        if (inPlace) {
+            EXPECT_EQ(permissionsOf(source), 0640);
+        }
+    }
+}
+
+constexpr std::size_t kChunk = kChunkBytes;
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndPasses, FileJobRoundTrip,
+    ::testing::Values(RoundTrip{0, 1}, RoundTrip{1, 1}, RoundTrip{31, 2}, RoundTrip{32, 1}, RoundTrip{33, 3},
+                      RoundTrip{64, 2}, RoundTrip{100, 1}, RoundTrip{4095, 2}, RoundTrip{4096, 1}, RoundTrip{4097, 3},
+                      RoundTrip{70001, 2}, RoundTrip{kChunk - 1, 1}, RoundTrip{kChunk, 2}, RoundTrip{kChunk + 33, 3},
+                      RoundTrip{3 * kChunk + 1000, 1}, RoundTrip{5 * kChunk + 7, 2}),
+    [](const auto& info) {
+        return "size" + std::to_string(info.param.size) + "_passes" + std::to_string(info.param.passes);
+    });
+
+class FileJobPlacement : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    test::RecordingSeam seam_;
+};
+
+// The folder of the temporary file, seen from the job thread during the first pass.
+std::string tempFolderOf(const std::string& source, const std::string& target, const std::string& appData) {
+    test::RecordingObserver observer;
+    std::string folder;
+    observer.onRange = [&](int phase, std::int32_t) {
+        if (phase == 1) folder = parentFolder(observer.thread.load()->tempName);
+    };
+    EXPECT_EQ(test::encryptFile(source, target, "pw", 1, true, appData, observer).outcome, JobOutcome::Completed);
+    return folder;
+}
+
+TEST_F(FileJobPlacement, TemporaryFileGoesToTheWorkFolderOnTheTargetsFilesystem) {
+    const std::string source = dir_.file("a");
+    test::writeBytes(source, test::randomBytes(5000, 1));
+    const std::string appData = dir_.file("xdg/data");
+    ASSERT_FALSE(folderExists(appData));
+    EXPECT_EQ(tempFolderOf(source, dir_.file("b"), appData), workFolderIn(appData));
+    EXPECT_TRUE(folderExists(workFolderIn(appData)));  // created when missing
+    EXPECT_TRUE(test::tempFilesIn(workFolderIn(appData)).empty());
+    EXPECT_EQ(tempFolderOf(source, source, appData), workFolderIn(appData));
+}
+
+TEST_F(FileJobPlacement, TemporaryFileGoesBesideATargetOnAnotherFilesystem) {
+    if (!folderExists("/dev/shm") || onSameFilesystem("/dev/shm", dir_.path())) GTEST_SKIP() << "one filesystem only";
+    char pattern[] = "/dev/shm/svk-appdata-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string appData = pattern;
+    const std::string source = dir_.file("a");
+    test::writeBytes(source, test::randomBytes(5000, 2));
+    EXPECT_EQ(tempFolderOf(source, source, appData), dir_.path());
+    EXPECT_FALSE(folderExists(workFolderIn(appData)));
+    EXPECT_TRUE(test::tempFilesIn(dir_.path()).empty());
+    ::rmdir(pattern);
+}
+
+TEST_F(FileJobPlacement, AnExistingTargetKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+    const std::string source = dir_.file("a");
+    test::writeBytes(source, test::randomBytes(700, 3));
+    ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
+    const std::string existing = dir_.file("existing");
+    test::writeBytes(existing, "old content");
+    ASSERT_EQ(::chmod(existing.c_str(), 0604), 0);
+    test::RecordingObserver observer;
+    ASSERT_EQ(test::encryptFile(source, existing, "pw", 1, true, dir_.file("d"), observer).outcome,
+              JobOutcome::Completed);
+    EXPECT_EQ(permissionsOf(existing), 0604);
+    test::RecordingObserver observer2;
+    const std::string fresh = dir_.file("fresh");
+    ASSERT_EQ(test::encryptFile(source, fresh, "pw", 1, true, dir_.file("d"), observer2).outcome,
+              JobOutcome::Completed);
+    EXPECT_EQ(permissionsOf(fresh), defaultNewFilePermissions());
+}
+
+TEST_F(FileJobPlacement, ATargetThatIsALinkIsReplacedWhereItPoints) {
+    const std::string real = dir_.file("real");
+    const std::string plain = test::randomBytes(3000, 4);
+    test::writeBytes(real, plain);
+    const std::string link = dir_.file("link");
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    test::RecordingObserver observer;
+    ASSERT_EQ(test::encryptFile(link, link, "pw", 1, true, dir_.file("d"), observer).outcome, JobOutcome::Completed);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(readFileBytes(real), plain);  // the data itself is encrypted, not just the link replaced
+    test::RecordingObserver observer2;
+    ASSERT_EQ(test::decryptFile(link, link, "pw", dir_.file("d"), observer2).outcome, JobOutcome::Completed);
+    EXPECT_EQ(readFileBytes(real), plain);
+}
+
+}  // namespace
+}  // namespace svk

@@ -1,0 +1,90 @@
+// The encrypted files of another implementation: we write them byte for byte and read them back.
+#include <gtest/gtest.h>
+
+#include "cipher/encrypted_text.h"
+#include "jobs/decryption_thread.h"
+#include "jobs/encryption_thread.h"
+#include "jobs/job_messages.h"
+#include "tests/jobs/job_harness.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/vector_files.h"
+
+namespace svk {
+namespace {
+
+using test::readFileBytes;
+
+class FileVectors : public ::testing::Test {
+protected:
+    static std::vector<test::KeyValueRecord> cases() {
+        return test::readKeyValueRecords(test::testDataDir() + "/files/INDEX.txt");
+    }
+    static std::string dataFile(const std::string& name) { return test::testDataDir() + "/files/" + name; }
+
+    test::TempDir dir_;
+    test::RecordingSeam seam_;
+    test::RecordingObserver observer_;
+};
+
+TEST_F(FileVectors, EncryptionWithTheVectorsSaltsAndSeedsGivesTheSameFile) {
+    auto all = cases();
+    ASSERT_EQ(all.size(), 9u);
+    for (auto& r : all) {
+        SCOPED_TRACE(r["CASE"]);
+        const std::string source = dir_.file("plain");
+        const std::string target = dir_.file("encrypted");
+        test::writeBytes(source, readFileBytes(dataFile(r["PLAIN"])));
+        const int passes = std::stoi(r["PASSES"]);
+
+        FileJob job;
+        job.sourcePath = source;
+        job.targetPath = target;
+        ASSERT_TRUE(job.PrecheckFileJob());
+        CCipher cipher;
+        job.headerText = BuildEncryptedHeaderFrom(cipher, test::fromHex(r["PASSWORD_HEX"]), passes, r["CHECK"] == "1",
+                                                  r["SALT1"], r["SALT2"], std::stoi(r["SEED1"]), std::stoi(r["SEED2"]));
+        ASSERT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]);
+        ASSERT_EQ(cipher.ivText, r["IV_TEXT"]);
+        CEncryptionThread thread(job, cipher, passes, observer_, dir_.file("appdata"));
+        thread.start();
+        thread.wait();
+        ASSERT_EQ(thread.outcome(), JobOutcome::Completed);
+        EXPECT_EQ(thread.padCount, std::stoi(r["PAD_COUNT"]));
+        EXPECT_EQ(thread.rangeFirst, std::stoi(r["HEADER_LEN"]));
+
+        // Zero filler, as the vectors use, makes even the last block identical.
+        const std::string expected = readFileBytes(dataFile(r["ENCRYPTED"]));
+        const std::string actual = readFileBytes(target);
+        ASSERT_EQ(actual.size(), std::stoul(r["ENCRYPTED_SIZE"]));
+        EXPECT_EQ(test::toHex(actual), test::toHex(expected));
+    }
+}
+
+TEST_F(FileVectors, DecryptionGivesThePlainFileOrSaysThereIsNoBody) {
+    for (auto& r : cases()) {
+        SCOPED_TRACE(r["CASE"]);
+        seam_.clear();
+        const std::string source = dir_.file("encrypted");
+        const std::string target = dir_.file("decrypted");
+        test::writeBytes(source, readFileBytes(dataFile(r["ENCRYPTED"])));
+        test::RecordingObserver observer;
+        auto run = test::decryptFile(source, target, test::fromHex(r["PASSWORD_HEX"]), dir_.file("appdata"), observer);
+        if (r["EXPECT"] == "no-body") {
+            EXPECT_EQ(run.outcome, JobOutcome::NotEncrypted);
+            ASSERT_EQ(seam_.messages().size(), 1u);
+            EXPECT_EQ(seam_.messages()[0].caption, "Warning");
+            EXPECT_EQ(seam_.messages()[0].text, "File is not encrypted, couldn't decrypt file!");
+            EXPECT_EQ(seam_.messages()[0].icon, 201);
+            EXPECT_FALSE(fileExists(target));
+            EXPECT_EQ(observer.count(test::ObservedCall::Ended), 1);
+            continue;
+        }
+        ASSERT_EQ(run.outcome, JobOutcome::Completed);
+        EXPECT_EQ(test::toHex(readFileBytes(target)), test::toHex(readFileBytes(dataFile(r["PLAIN"]))));
+        EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
+        std::remove(target.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace svk

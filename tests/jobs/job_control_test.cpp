@@ -1,0 +1,294 @@
+// Cancel, pause and resume from another thread, failures in the middle of a job, odd bodies.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cipher/encrypted_text.h"
+#include "jobs/block_workers.h"
+#include "jobs/decryption_thread.h"
+#include "jobs/encryption_thread.h"
+#include "platform/core/folders.h"
+#include "tests/jobs/job_harness.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ObservedCall;
+using test::readFileBytes;
+
+// Waits (bounded) until the condition holds.
+template <typename F>
+bool eventually(F condition) {
+    for (int i = 0; i < 5000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return condition();
+}
+
+class JobControl : public ::testing::Test {
+protected:
+    std::string appData() const { return dir_.file("appdata"); }
+    void expectCleanEnd(const test::RecordingObserver& observer) {
+        EXPECT_EQ(observer.count(ObservedCall::Ended), 1);
+        EXPECT_EQ(observer.calls().back().kind, ObservedCall::Ended);
+        EXPECT_TRUE(test::tempFilesIn(dir_.path()).empty());
+        EXPECT_TRUE(test::tempFilesIn(workFolderIn(appData())).empty());
+    }
+    // An encrypted copy of `plain` in `path`.
+    void encryptInto(const std::string& plain, const std::string& path, int passes) {
+        test::writeBytes(path, plain);
+        test::RecordingObserver observer;
+        ASSERT_EQ(test::encryptFile(path, path, "pw", passes, true, appData(), observer).outcome,
+                  JobOutcome::Completed);
+        seam_.clear();
+    }
+
+    test::TempDir dir_;
+    test::RecordingSeam seam_;
+};
+
+// Phase 0 is before any work, 1 the first pass (with the copy-in), then the later passes, then
+// the final copy.
+TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
+    const std::string plain = test::randomBytes(3 * kChunkBytes + 77, 11);
+    const int passes = 3;
+    for (bool decrypting : {false, true}) {
+        std::string encrypted;
+        if (decrypting) {
+            encryptInto(plain, dir_.file("encrypted"), passes);
+            encrypted = readFileBytes(dir_.file("encrypted"));
+        }
+        const std::string& original = decrypting ? encrypted : plain;
+        for (bool inPlace : {false, true}) {
+            for (int phase = 0; phase <= passes + 1; ++phase) {
+                SCOPED_TRACE(std::string(decrypting ? "decrypting" : "encrypting") +
+                             (inPlace ? " in place, phase " : " to another file, phase ") + std::to_string(phase));
+                const std::string source = dir_.file("source");
+                const std::string target = inPlace ? source : dir_.file("target");
+                test::writeBytes(source, original);
+                if (!inPlace) test::writeBytes(target, "the old target");
+                test::RecordingObserver observer;
+                observer.beforeStart = [&](CFileJobThread& t) {
+                    if (phase == 0) t.pause();
+                };
+                observer.onRange = [&](int at, std::int32_t) {
+                    if (at == phase) observer.thread.load()->cancel();
+                };
+                auto control = [&](CFileJobThread& t) {
+                    if (phase != 0) return;
+                    ASSERT_TRUE(eventually([&] { return t.threadsHeld() == 1; }));
+                    t.cancel();  // wakes the paused job, which then ends
+                };
+                auto run = decrypting ? test::decryptFile(source, target, "pw", appData(), observer, control)
+                                      : test::encryptFile(source, target, "pw", passes, true, appData(), observer, control);
+                EXPECT_EQ(run.outcome, JobOutcome::Cancelled);
+                EXPECT_TRUE(readFileBytes(source) == original);
+                if (!inPlace) {
+                    EXPECT_EQ(readFileBytes(target), "the old target");
+                }
+                EXPECT_TRUE(seam_.messages().empty());
+                EXPECT_EQ(observer.ranges().size(), static_cast<std::size_t>(phase));
+                expectCleanEnd(observer);
+            }
+        }
+    }
+}
+
+TEST_F(JobControl, PausedJobWaitsWithoutLocksAndResumesToTheSameResult) {
+    const std::string plain = test::randomBytes(4 * kChunkBytes + 5, 12);
+    const std::string source = dir_.file("source");
+    const std::string target = dir_.file("target");
+    test::writeBytes(source, plain);
+    test::RecordingObserver observer;
+    // Paused when the second pass begins: its workers stop before their first chunk.
+    observer.onRange = [&](int phase, std::int32_t) {
+        if (phase == 2) observer.thread.load()->pause();
+    };
+    auto control = [&](CFileJobThread& t) {
+        const int workers = std::min(blockWorkerCount(), 5);
+        ASSERT_TRUE(eventually([&] { return t.threadsHeld() == workers; }));
+        // Held workers own no lock: the block counter is free, and nothing moves.
+        EXPECT_EQ(CEncryptionThread::blockCounter.value(), 0);
+        std::this_thread::sleep_for(60ms);
+        EXPECT_EQ(CEncryptionThread::blockCounter.value(), 0);
+        EXPECT_FALSE(t.ended());
+        EXPECT_EQ(t.passesDone.load(), 0);
+        EXPECT_FALSE(fileExists(target));
+        t.resume();
+    };
+    auto run = test::encryptFile(source, target, "pw", 2, true, appData(), observer, control);
+    ASSERT_EQ(run.outcome, JobOutcome::Completed);
+    expectCleanEnd(observer);
+    test::RecordingObserver back;
+    ASSERT_EQ(test::decryptFile(target, target, "pw", appData(), back).outcome, JobOutcome::Completed);
+    EXPECT_TRUE(readFileBytes(target) == plain);
+}
+
+TEST_F(JobControl, PauseBeforeTheFinalCopyHoldsTheSourceUntouched) {
+    const std::string plain = test::randomBytes(100000, 13);
+    const std::string source = dir_.file("source");
+    test::writeBytes(source, plain);
+    test::RecordingObserver observer;
+    observer.onRange = [&](int phase, std::int32_t) {
+        if (phase == 2) observer.thread.load()->pause();
+    };
+    auto control = [&](CFileJobThread& t) {
+        ASSERT_TRUE(eventually([&] { return t.threadsHeld() == 1; }));
+        EXPECT_EQ(t.passesDone.load(), 1);
+        EXPECT_EQ(t.sameFile.load(), 1);
+        EXPECT_TRUE(readFileBytes(source) == plain);
+        t.resume();
+    };
+    ASSERT_EQ(test::encryptFile(source, source, "pw", 1, true, appData(), observer, control).outcome,
+              JobOutcome::Completed);
+    EXPECT_FALSE(readFileBytes(source) == plain);
+    expectCleanEnd(observer);
+}
+
+TEST_F(JobControl, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
+    const std::string plain = test::randomBytes(3 * kChunkBytes, 14);
+    const std::string source = dir_.file("source");
+    const std::string target = dir_.file("target");
+    test::writeBytes(source, plain);
+    test::RecordingObserver observer;
+    // Another program cuts the file after the job has measured it.
+    observer.onRange = [&](int phase, std::int32_t) {
+        if (phase == 1) {
+            ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
+        }
+    };
+    auto run = test::encryptFile(source, target, "pw", 1, true, appData(), observer);
+    EXPECT_EQ(run.outcome, JobOutcome::Failed);
+    auto messages = seam_.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text, "Could not read file \"" + source +
+                                    "\", it became shorter while it was read.\nNothing was changed.");
+    EXPECT_FALSE(fileExists(target));
+    expectCleanEnd(observer);
+}
+
+TEST_F(JobControl, AFailedRenameReportsTheTargetAndKeepsTheSource) {
+    const std::string plain = test::randomBytes(5000, 15);
+    const std::string source = dir_.file("source");
+    const std::string target = dir_.file("target");
+    test::writeBytes(source, plain);
+    test::RecordingObserver observer;
+    // The target turns into a non-empty folder before the result can replace it.
+    observer.onRange = [&](int phase, std::int32_t) {
+        if (phase == 2) {
+            ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+            test::writeBytes(target + "/inside", "x");
+        }
+    };
+    auto run = test::encryptFile(source, target, "pw", 1, true, appData(), observer);
+    EXPECT_EQ(run.outcome, JobOutcome::Failed);
+    ASSERT_EQ(seam_.messages().size(), 1u);
+    EXPECT_EQ(seam_.messages()[0].text, "Could not create file \"" + target + "\", open error " + std::to_string(EISDIR));
+    EXPECT_TRUE(readFileBytes(source) == plain);
+    expectCleanEnd(observer);
+}
+
+TEST_F(JobControl, ATemporaryFileThatCannotBeCreatedEndsTheJobWithItsCause) {
+    // The target's folder disappears after the pre-check, and the work folder lies on another
+    // filesystem, so the temporary file would have to go beside the target.
+    if (!folderExists("/dev/shm") || onSameFilesystem("/dev/shm", dir_.path())) GTEST_SKIP() << "one filesystem only";
+    char pattern[] = "/dev/shm/svk-appdata-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string source = dir_.file("source");
+    test::writeBytes(source, "abc");
+    const std::string folder = dir_.file("out");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    test::RecordingObserver observer;
+    observer.beforeStart = [&](CFileJobThread&) { ASSERT_EQ(::rmdir(folder.c_str()), 0); };
+    EXPECT_EQ(test::encryptFile(source, folder + "/target", "pw", 1, true, pattern, observer).outcome,
+              JobOutcome::Failed);
+    EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Could not open temporary file.\nOpen error " + std::to_string(ENOENT)});
+    EXPECT_EQ(readFileBytes(source), "abc");
+    expectCleanEnd(observer);
+    ::rmdir(pattern);
+}
+
+// Bodies the encryption job never writes: cut short, or with a pad count beyond the body.
+TEST_F(JobControl, OddBodiesDecryptWithoutHarm) {
+    const std::string encryptedPath = dir_.file("encrypted");
+    const std::string plain = test::randomBytes(100, 16);
+    encryptInto(plain, encryptedPath, 2);
+    const std::string file = readFileBytes(encryptedPath);
+    auto header = ParseEncryptedHeader(file.substr(0, 256));
+    ASSERT_TRUE(header);
+    const auto h = static_cast<std::size_t>(header->bodyStart);
+    ASSERT_EQ(header->padCount, 28);
+
+    struct Case {
+        std::string name;
+        std::size_t bodyLength;
+        std::int32_t padCount;
+        std::size_t expectedLength;
+    };
+    const Case cases[] = {
+        {"pad count beyond the body", 20, 28, 0},
+        {"partial last block", 100, 28, 72},
+        {"negative pad count cuts nothing", 128, -5, 128},
+        {"pad count equal to the body", 28, 28, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seam_.clear();
+        const std::string source = dir_.file("odd");
+        const std::string target = dir_.file("odd.out");
+        test::writeBytes(source, file.substr(0, h + c.bodyLength));
+        FileJob job;
+        job.sourcePath = source;
+        job.targetPath = target;
+        ASSERT_TRUE(job.PrecheckFileJob());
+        CCipher cipher;
+        ASSERT_TRUE(OpenEncryptedHeader(cipher, *header, "pw"));
+        job.bodyStart = header->bodyStart;
+        job.padCount = c.padCount;
+        job.passes = header->passes;
+        test::RecordingObserver observer;
+        CDecryptionThread thread(job, cipher, observer, appData());
+        thread.start();
+        thread.wait();
+        EXPECT_EQ(thread.outcome(), JobOutcome::Completed);
+        EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
+        const std::string out = readFileBytes(target);
+        EXPECT_EQ(out.size(), c.expectedLength);
+        if (c.bodyLength == 128) {
+            EXPECT_EQ(out.substr(0, 100), plain);
+        }
+        if (c.bodyLength == 100) {
+            EXPECT_EQ(out.substr(0, 64), plain.substr(0, 64));
+        }
+        expectCleanEnd(observer);
+    }
+}
+
+TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
+    const std::string plain = test::randomBytes(2 * kChunkBytes, 17);
+    const std::string source = dir_.file("source");
+    test::writeBytes(source, plain);
+    test::RecordingObserver observer;
+    {
+        FileJob job;
+        job.sourcePath = job.targetPath = source;
+        ASSERT_TRUE(job.PrecheckFileJob());
+        CCipher cipher;
+        job.headerText = BuildEncryptedHeader(cipher, "pw", 1, true);
+        CEncryptionThread thread(job, cipher, 1, observer, appData());
+        thread.pause();
+        thread.start();
+        ASSERT_TRUE(eventually([&] { return thread.threadsHeld() == 1; }));
+    }
+    EXPECT_TRUE(readFileBytes(source) == plain);
+    expectCleanEnd(observer);
+}
+
+}  // namespace
+}  // namespace svk

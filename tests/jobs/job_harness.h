@@ -1,0 +1,74 @@
+#pragma once
+// Running file jobs in tests: an observer that records every call and can act on the job thread
+// at a chosen point, file helpers, and the whole page-like flow of an encryption or decryption.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cipher/ccipher.h"
+#include "jobs/file_job.h"
+#include "jobs/file_job_thread.h"
+#include "jobs/job_observer.h"
+#include "tests/support/recording_seam.h"
+
+namespace svk::test {
+
+struct ObservedCall {
+    enum Kind { Started, Range, Position, Ended } kind;
+    std::int32_t value;
+};
+
+class RecordingObserver : public JobObserver {
+public:
+    // Called on the job thread when phase `phase` (1 = first pass) begins with its range.
+    std::function<void(int phase, std::int32_t maximum)> onRange;
+    // Called on the job thread with each position report.
+    std::function<void(int phase, std::int32_t position)> onPosition;
+    // Called before the job starts (to pause it, say).
+    std::function<void(CFileJobThread&)> beforeStart;
+    // The job being observed, set before it starts (for the hooks).
+    std::atomic<CFileJobThread*> thread{nullptr};
+
+    void jobStarted(int message) override;
+    void progressRange(std::int32_t maximum) override;
+    void progressPosition(std::int32_t position) override;
+    void jobEnded(int message) override;
+
+    std::vector<ObservedCall> calls() const;
+    // The range maxima in order: one per pass, then the final copy.
+    std::vector<std::int32_t> ranges() const;
+    int count(ObservedCall::Kind kind) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ObservedCall> calls_;
+    int phase_ = 0;
+};
+
+std::string randomBytes(std::size_t size, unsigned seed);
+void writeBytes(const std::string& path, const std::string& bytes);
+// Names of the ".tmp" files in a folder.
+std::vector<std::string> tempFilesIn(const std::string& folder);
+
+struct JobRun {
+    JobOutcome outcome = JobOutcome::NotEnded;
+    bool prechecked = false;
+    std::string keyMaterial;  // of the header the job used
+    std::string ivText;
+};
+
+// Pre-check, header, then the encryption job to its end. `control` may act on the thread object
+// right after it started.
+JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
+                   int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
+                   const std::function<void(CFileJobThread&)>& control = {});
+// Pre-check, header, password, then the decryption job to its end. A header that does not parse
+// or a wrong password gives NotEncrypted / Failed without starting a job.
+JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
+                   const std::string& applicationData, RecordingObserver& observer,
+                   const std::function<void(CFileJobThread&)>& control = {});
+
+}  // namespace svk::test
