@@ -11,6 +11,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
@@ -20,13 +21,16 @@ namespace svk::cli {
 
 const char kEncryptTextUsage[] =
     "Usage: silvervaultkeeperstudio-cli encrypt-text [--passes N] [--check|--no-check]\n"
+    "                                            [--data-folder DIR]\n"
     "                                            [--password-file FILE | --password-fd N]\n"
     "Reads the plain text on standard input (its bytes exactly) and writes the encrypted text\n"
     "and a newline on standard output. The password is asked twice unless it is read from a\n"
     "file or descriptor.\n"
-    "  --passes N        encrypt N times, 1 to 10 (default 1)\n"
-    "  --check           put the password check value into the text (default)\n"
-    "  --no-check        leave it out: a wrong password then gives garbled text, not an error\n";
+    "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
+    "  --check           put the password check value into the text (default: the installation's\n"
+    "                    setting, else on)\n"
+    "  --no-check        leave it out: a wrong password then gives garbled text, not an error\n"
+    "  --data-folder DIR take those defaults from the settings in DIR\n";
 
 const char kDecryptTextUsage[] =
     "Usage: silvervaultkeeperstudio-cli decrypt-text [--password-file FILE | --password-fd N]\n"
@@ -63,7 +67,7 @@ bool writeStandardOutput(const std::string& bytes) {
 }  // namespace
 
 int runEncryptText(const Args& argv) {
-    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption, kPassesOption},
+    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption, kPassesOption, kDataFolderOption},
                                  {kCheckOption, kNoCheckOption});
     if (!args || !args->positional().empty()) {
         std::fputs(kEncryptTextUsage, stderr);

@@ -19,10 +19,12 @@ int runEncryptText(const Args& args);
 int runDecryptText(const Args& args);
 int runEncryptFile(const Args& args);
 int runDecryptFile(const Args& args);
+int runPasswords(const Args& args);
 
 extern const char kEncryptTextUsage[];
 extern const char kDecryptTextUsage[];
 extern const char kEncryptFileUsage[];
 extern const char kDecryptFileUsage[];
+extern const char kPasswordsUsage[];
 
 }  // namespace svk::cli

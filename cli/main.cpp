@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"decrypt-text", "decrypt an encrypted text from standard input", kDecryptTextUsage, runDecryptText},
     {"encrypt-file", "encrypt a file, into another file or in place", kEncryptFileUsage, runEncryptFile},
     {"decrypt-file", "decrypt an encrypted file, into another file or in place", kDecryptFileUsage, runDecryptFile},
+    {"passwords", "list, add or remove the stored passwords of the data folder", kPasswordsUsage, runPasswords},
 };
 
 void printToolHelp(std::FILE* out) {

@@ -1,24 +1,48 @@
 #include "cli/text_options.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "cli/data_folder.h"
+#include "store/app_settings.h"
+#include "store/file_bytes.h"
 
 namespace svk::cli {
 
-std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
+namespace {
+
+// The installation's own defaults, when its settings can be read.
+EncryptionOptions dataFolderDefaults(const Arguments& args) {
     EncryptionOptions out;
-    if (auto passes = args.value(kPassesOption)) {
-        auto n = parseIntInRange(*passes, 1, 10);
-        if (!n) {
-            std::fprintf(stderr, "--passes takes a number from 1 to 10.\n");
-            return std::nullopt;
-        }
-        out.passes = *n;
-    }
+    auto folder = chosenDataFolder(args);
+    if (!folder) return out;
+    AppSettings settings;
+    settings.setDataFolder(*folder);
+    if (!pathExists(settings.settingsPath()) || !settings.loadSettings()) return out;
+    out.passes = static_cast<int>(std::clamp<std::uint32_t>(settings.defaultPasses, 1, 10));
+    out.check = settings.encryptWithPasswordCheck;
+    return out;
+}
+
+}  // namespace
+
+std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
     if (args.has(kCheckOption) && args.has(kNoCheckOption)) {
         std::fprintf(stderr, "--check and --no-check exclude each other.\n");
         return std::nullopt;
     }
-    if (args.has(kNoCheckOption)) out.check = false;
+    std::optional<int> passes;
+    if (auto text = args.value(kPassesOption)) {
+        passes = parseIntInRange(*text, 1, 10);
+        if (!passes) {
+            std::fprintf(stderr, "--passes takes a number from 1 to 10.\n");
+            return std::nullopt;
+        }
+    }
+    const bool checkGiven = args.has(kCheckOption) || args.has(kNoCheckOption);
+    EncryptionOptions out = passes && checkGiven ? EncryptionOptions{} : dataFolderDefaults(args);
+    if (passes) out.passes = *passes;
+    if (checkGiven) out.check = args.has(kCheckOption);
     return out;
 }
 

@@ -15,7 +15,8 @@ struct EncryptionOptions {
     bool check = true;
 };
 
-// Defaults as a fresh installation's settings; nullopt after printing the reason.
+// Defaults: the settings of the data folder (--data-folder DIR, else the installation's), else
+// 1 pass with the check value. nullopt after printing the reason.
 std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args);
 
 }  // namespace svk::cli

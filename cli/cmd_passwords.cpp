@@ -1,0 +1,311 @@
+// passwords list / add / remove: the stored passwords of a data folder (forms.dat), in the
+// variant its settings.dat chooses.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cipher/secure_wipe.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/data_folder.h"
+#include "cli/display_text.h"
+#include "cli/exit_codes.h"
+#include "cli/password_input.h"
+#include "platform/message_seam.h"
+#include "store/app_settings.h"
+#include "store/file_bytes.h"
+
+namespace svk::cli {
+
+const char kPasswordsUsage[] =
+    "Usage: silvervaultkeeperstudio-cli passwords list [--show] [--json]\n"
+    "       silvervaultkeeperstudio-cli passwords add --login L [--url U]\n"
+    "                 [--default-encryption] [--default-decryption] [--password-file FILE | --password-fd N]\n"
+    "       silvervaultkeeperstudio-cli passwords remove N\n"
+    "Lists, adds or removes the stored passwords of a data folder, numbered from 1.\n"
+    "  --data-folder DIR            the data folder (default: the installation folder)\n"
+    "  --store-password-file FILE   the store password, when the stored passwords are encrypted\n"
+    "                               (first line; else it is asked)\n"
+    "list:\n"
+    "  --show                       show the passwords instead of *****\n"
+    "  --json                       an array of objects with the fields login, encryptionPassword,\n"
+    "                               decryptionPassword, url, defaultForEncryption, defaultForDecryption\n"
+    "add:\n"
+    "  --login L, --url U           user name or login (required), web address\n"
+    "  --default-encryption         make the entry the default password for encryption (and no\n"
+    "                               other); --default-decryption likewise for decryption\n"
+    "  --password-file FILE         first line: password for encryption; second line, if present:\n"
+    "                               password for decryption (else the same). Without it both are\n"
+    "                               asked; an empty decryption password means the same.\n"
+    "Writing is refused while the desktop program runs for the same data folder: it saves its own\n"
+    "list when it exits.\n"
+    "Exit codes: 1 usage, 2 I/O error or damaged file, 4 wrong store password.\n";
+
+namespace {
+
+constexpr char kStorePasswordFileOption[] = "--store-password-file";
+constexpr char kMask[] = "*****";
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Number of characters a UTF-8 text takes in a terminal column (one per code point).
+std::size_t columnWidth(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// The data folder's settings and stored passwords, opened as the desktop program opens them.
+class OpenedStore {
+public:
+    // Returns kExitOk, or the exit code after the reason was printed.
+    int open(const Arguments& args, bool forWriting) {
+        auto folder = chosenDataFolder(args);
+        if (!folder) {
+            std::fprintf(stderr,
+                         "Silvervaultkeeperstudio is not installed. Name the data folder with --data-folder DIR.\n");
+            return kExitIoError;
+        }
+        if (!isDirectory(*folder)) {
+            std::fprintf(stderr, "The data folder \"%s\" does not exist.\n", folder->c_str());
+            return kExitIoError;
+        }
+        if (forWriting && desktopRunsFor(*folder)) {
+            std::fprintf(stderr,
+                         "Silvervaultkeeperstudio is running for \"%s\" and would overwrite this change when it "
+                         "exits. Exit it first, or make the change in its Stored Passwords page.\n",
+                         folder->c_str());
+            return kExitIoError;
+        }
+        settings.setDataFolder(*folder);
+        settings.settingsFileMissing = false;
+        settings.loadSettings();
+        StoredPasswordList& list = settings.storedPasswords;
+        list.decideStoreMode();
+        if (list.storeMode == kStorePlain) {
+            if (settings.settingsFileMissing && pathExists(settings.storePath))
+                std::fprintf(stderr,
+                             "settings.dat is missing in \"%s\", so forms.dat is not read (its variant is not "
+                             "known).\n",
+                             folder->c_str());
+            list.loadStoredPasswords(settings.storePath);
+        } else if (int code = unlock(args); code != kExitOk) {
+            return code;
+        }
+        if (list.fileUnread()) {
+            damaged = !settings.settingsFileMissing;
+            if (forWriting) {
+                std::fprintf(stderr, "forms.dat was not read completely, so it is left unchanged. Nothing was "
+                                     "written.\n");
+                return kExitIoError;
+            }
+        }
+        return kExitOk;
+    }
+
+    // After a change: settings.dat first when it was missing (else forms.dat would not be read
+    // at the next start), then forms.dat in the variant of the folder.
+    int save() {
+        if (settings.settingsFileMissing && !settings.saveSettings()) return kExitIoError;
+        return settings.storedPasswords.persistStoredPasswords() ? kExitOk : kExitIoError;
+    }
+
+    AppSettings settings;
+    bool damaged = false;  // forms.dat is there but could not be read whole
+
+private:
+    int unlock(const Arguments& args) {
+        std::string password;
+        if (args.value(kStorePasswordFileOption)) {
+            auto lines = readPasswordLines(args, kStorePasswordFileOption, nullptr, 1);
+            if (!lines) return kExitUsage;
+            if (!lines->empty()) password = std::move((*lines)[0]);
+        } else {
+            auto typed = promptHidden("Store password: ");
+            if (!typed) {
+                std::fprintf(stderr, "The stored passwords are encrypted and there is no terminal to ask the store "
+                                     "password on: use --store-password-file FILE.\n");
+                return kExitUsage;
+            }
+            password = std::move(*typed);
+        }
+        if (!settings.storedPasswords.unlockStore(std::move(password))) {
+            ShowMessage("Error", "", "Wrong password.");
+            return kExitWrongPassword;
+        }
+        return kExitOk;
+    }
+};
+
+void printTable(const StoredPasswordList& list, bool show) {
+    if (list.count() == 0) {
+        std::printf("No stored passwords.\n");
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"N", "Name/Login", "Encryption password", "Vevedod", "Decryption password", "Decrypt", "Url"});
+    for (int i = 0; i < list.count(); ++i) {
+        const StoredPassword& e = list.at(i);
+        rows.push_back({std::to_string(i + 1), displayText(e.login),
+                        show ? displayText(e.encryptionPassword) : kMask, e.isDefaultForEncryption() ? "Yes" : "",
+                        show ? displayText(e.decryptionPassword) : kMask, e.isDefaultForDecryption() ? "Yes" : "",
+                        displayText(e.url)});
+    }
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], columnWidth(row[c]));
+    for (auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size()) line.append(widths[c] - columnWidth(row[c]) + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::printf("%s\n", line.c_str());
+        secureWipe(line);
+        for (std::string& cell : row) secureWipe(cell);
+    }
+}
+
+void printJson(const StoredPasswordList& list, bool show) {
+    std::printf("[");
+    for (int i = 0; i < list.count(); ++i) {
+        const StoredPassword& e = list.at(i);
+        std::string object = "{\"login\": " + jsonString(e.login) +
+                             ", \"encryptionPassword\": " + jsonString(show ? e.encryptionPassword : kMask) +
+                             ", \"decryptionPassword\": " + jsonString(show ? e.decryptionPassword : kMask) +
+                             ", \"url\": " + jsonString(e.url) +
+                             ", \"defaultForEncryption\": " + jsonString(e.defaultForEncryption) +
+                             ", \"defaultForDecryption\": " + jsonString(e.defaultForDecryption) + "}";
+        std::printf("%s\n  %s", i == 0 ? "" : ",", object.c_str());
+        secureWipe(object);
+    }
+    std::printf(list.count() == 0 ? "]\n" : "\n]\n");
+}
+
+int runList(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {"--show", "--json"});
+    if (!args || !args->positional().empty()) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/false); code != kExitOk) return code;
+    const bool show = args->has("--show");
+    if (args->has("--json"))
+        printJson(store.settings.storedPasswords, show);
+    else
+        printTable(store.settings.storedPasswords, show);
+    return store.damaged ? kExitIoError : kExitOk;
+}
+
+// The two passwords of a new entry: from the password source, else asked.
+bool readEntryPasswords(const Arguments& args, StoredPassword& entry) {
+    if (args.value(kPasswordFileOption) || args.value(kPasswordFdOption)) {
+        auto lines = readPasswordLines(args, kPasswordFileOption, kPasswordFdOption, 2);
+        if (!lines) return false;
+        if (!lines->empty()) entry.encryptionPassword = std::move((*lines)[0]);
+        if (lines->size() > 1) entry.decryptionPassword = std::move((*lines)[1]);
+        for (std::string& line : *lines) secureWipe(line);
+    } else {
+        auto first = promptHidden("Password for encryption: ");
+        if (!first) {
+            std::fprintf(stderr, "No terminal to ask the passwords on: use --password-file FILE.\n");
+            return false;
+        }
+        entry.encryptionPassword = std::move(*first);
+        auto second = promptHidden("Password for decryption (empty: the same): ");
+        if (second) entry.decryptionPassword = std::move(*second);
+    }
+    std::string enc = trimmed(entry.encryptionPassword), dec = trimmed(entry.decryptionPassword);
+    secureWipe(entry.encryptionPassword);
+    secureWipe(entry.decryptionPassword);
+    entry.encryptionPassword = std::move(enc);
+    entry.decryptionPassword = dec.empty() ? entry.encryptionPassword : std::move(dec);
+    return true;
+}
+
+int runAdd(const Args& argv) {
+    auto args = Arguments::parse(
+        argv, {kDataFolderOption, kStorePasswordFileOption, "--login", "--url", kPasswordFileOption, kPasswordFdOption},
+        {"--default-encryption", "--default-decryption"});
+    if (!args || !args->positional().empty() || !args->value("--login")) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    // The checks of the record dialog, in its order.
+    StoredPassword entry;
+    entry.login = trimmed(*args->value("--login"));
+    entry.url = trimmed(args->value("--url").value_or(""));
+    if (entry.login.empty()) {
+        ShowMessage("Warning", "", "You should enter user name");
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    if (!readEntryPasswords(*args, entry)) return kExitUsage;
+    if (entry.encryptionPassword.empty()) {
+        entry.wipe();
+        ShowMessage("Warning", "", "You should enter password for encryption");
+        return kExitUsage;
+    }
+    StoredPasswordList& list = store.settings.storedPasswords;
+    const bool defaultEncryption = args->has("--default-encryption");
+    const bool defaultDecryption = args->has("--default-decryption");
+    if (defaultEncryption) list.clearEncryptionMarks();
+    if (defaultDecryption) list.clearDecryptionMarks();
+    entry.defaultForEncryption = defaultEncryption ? kDefaultMarkSet : kDefaultMarkClear;
+    entry.defaultForDecryption = defaultDecryption ? kDefaultMarkSet : kDefaultMarkClear;
+    list.append(std::move(entry));
+    return store.save();
+}
+
+int runRemove(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {});
+    if (!args || args->positional().size() != 1) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    StoredPasswordList& list = store.settings.storedPasswords;
+    auto number = parseIntInRange(args->positional()[0], 1, list.count());
+    if (!number) {
+        std::fprintf(stderr, "There is no entry %s: the list has %d.\n", args->positional()[0].c_str(), list.count());
+        return kExitUsage;
+    }
+    list.remove(*number - 1);
+    return store.save();
+}
+
+}  // namespace
+
+int runPasswords(const Args& args) {
+    if (args.empty()) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    const std::string& action = args[0];
+    Args rest(args.begin() + 1, args.end());
+    if (action == "list") return runList(rest);
+    if (action == "add") return runAdd(rest);
+    if (action == "remove") return runRemove(rest);
+    std::fprintf(stderr, "Unknown passwords action '%s'.\n\n", action.c_str());
+    std::fputs(kPasswordsUsage, stderr);
+    return kExitUsage;
+}
+
+}  // namespace svk::cli

@@ -1,0 +1,290 @@
+// The command-line companion's stored-password commands on a data folder, run as a script would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cipher/encrypted_text.h"
+#include "platform/core/installer_record.h"
+#include "store/forms_file.h"
+#include "tests/store/store_fixtures.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+using test::readFileBytes;
+using test::storeVectorBytes;
+using test::storeVectorRecord;
+
+// The vectors' texts are Windows-1252 bytes; the companion prints them as UTF-8.
+std::string latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::vector<StoredPassword> shownAsUtf8(std::vector<StoredPassword> entries) {
+    for (StoredPassword& e : entries)
+        for (std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url}) *f = latin1ToUtf8(*f);
+    return entries;
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (saved_) ::setenv(name_, saved_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+class CliPasswords : public ::testing::Test {
+protected:
+    CliPasswords()
+        : config_("XDG_CONFIG_HOME", dir_.file("config")), runtime_("XDG_RUNTIME_DIR", dir_.file("runtime")) {}
+    void SetUp() override {
+        std::filesystem::create_directory(data());
+        std::filesystem::create_directory(dir_.file("runtime"));
+        ::chmod(dir_.file("runtime").c_str(), 0700);
+    }
+    std::string data() const { return dir_.file("data"); }
+    std::string forms() const { return data() + "/forms.dat"; }
+    std::string secretFile(const std::string& name, const std::string& lines) {
+        test::writeBytes(dir_.file(name), lines);
+        return dir_.file(name);
+    }
+    test::ProgramResult passwords(std::vector<std::string> args, bool withFolder = true) {
+        if (withFolder) args.insert(args.begin() + 1, {"--data-folder", data()});
+        args.insert(args.begin(), "passwords");
+        return test::runProgram(test::cliPath(), args);
+    }
+    test::ProgramResult add(const std::string& login, const std::string& passwordLines,
+                            std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"add", "--login", login, "--password-file", secretFile("pw", passwordLines)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return passwords(args);
+    }
+    std::vector<StoredPassword> listed(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"list", "--json", "--show"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = passwords(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return test::parseReadJson(r.out).entries;
+    }
+
+    test::TempDir dir_;
+    ScopedEnv config_, runtime_;
+};
+
+TEST_F(CliPasswords, ListsWhatItWroteInThePlainVariant) {
+    auto r = add("  alice  ", "enc pass\ndec pass\n", {"--url", "http://a.example", "--default-encryption"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // settings.dat is written with the list, or the next start would not read forms.dat.
+    EXPECT_EQ(readFileBytes(data() + "/settings.dat"), storeVectorBytes("settings_defaults.dat"));
+    r = add("bob \xC3\xA9", "same\n", {"--default-encryption", "--default-decryption"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const std::vector<StoredPassword> expected{
+        {"alice", "enc pass", "dec pass", "http://a.example", "0", "0"},  // bob took the mark
+        {"bob \xC3\xA9", "same", "same", "", "1", "1"},
+    };
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(readPlainForms(readFileBytes(forms())).entries, expected);
+
+    r = passwords({"list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "N  Name/Login  Encryption password  Vevedod  Decryption password  Decrypt  Url\n"
+              "1  alice       *****                         *****                         http://a.example\n"
+              "2  bob \xC3\xA9       *****                Yes      *****                Yes\n");
+    r = passwords({"list", "--json"});
+    EXPECT_EQ(r.out.find("same"), std::string::npos);
+    EXPECT_NE(r.out.find("\"encryptionPassword\": \"*****\""), std::string::npos);
+
+    r = passwords({"remove", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(listed(), std::vector<StoredPassword>{expected[1]});
+    EXPECT_EQ(passwords({"remove", "2"}).exitCode, 1);
+    EXPECT_EQ(passwords({"remove", "0"}).exitCode, 1);
+    r = passwords({"remove", "1"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(passwords({"list"}).out, "No stored passwords.\n");
+    EXPECT_EQ(passwords({"list", "--json"}).out, "[]\n");
+    EXPECT_EQ(readFileBytes(forms()).size(), 39u);
+}
+
+TEST_F(CliPasswords, ListsOlderFilesAndDecodesWindowsTexts) {
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    for (const char* name : {"forms_old_block1.dat", "forms_old_block2.dat", "forms_two.dat"}) {
+        SCOPED_TRACE(name);
+        test::copyVector(name, forms());
+        auto expected = test::parseReadJson(storeVectorRecord(name)["READ_JSON"]);
+        EXPECT_EQ(listed(), shownAsUtf8(expected.entries));
+        EXPECT_EQ(readFileBytes(forms()), storeVectorBytes(name));  // listing writes nothing
+    }
+}
+
+TEST_F(CliPasswords, EncryptedVariantNeedsTheStorePasswordAndStaysEncrypted) {
+    test::copyVector("settings_store.dat", data() + "/settings.dat");
+    test::copyVector("forms_sealed.dat", forms());
+    auto setup = storeVectorRecord("settings_store.dat");
+    const std::string good = secretFile("store", test::fromHex(setup["STORE_PASSWORD_HEX"]) + "\n");
+    const std::string bad = secretFile("bad", "not it\n");
+
+    auto expected = test::parseReadJson(storeVectorRecord("forms_sealed.dat")["READ_JSON"]).entries;
+    EXPECT_EQ(listed({"--store-password-file", good}), shownAsUtf8(expected));
+
+    auto r = passwords({"list", "--store-password-file", bad});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_NE(r.err.find("Wrong password."), std::string::npos) << r.err;
+    r = add("dave", "pw\n", {"--store-password-file", bad});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(readFileBytes(forms()), storeVectorBytes("forms_sealed.dat"));
+
+    r = add("dave", "pw\n", {"--store-password-file", good, "--default-decryption"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string file = readFileBytes(forms());
+    EXPECT_EQ(file.size() % 32, 0u);
+    EXPECT_EQ(file.find("dave"), std::string::npos);
+    auto now = listed({"--store-password-file", good});
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[3], (StoredPassword{"dave", "pw", "pw", "", "0", "1"}));
+    EXPECT_EQ(now[1].defaultForDecryption, "0");  // bob lost his mark
+    EXPECT_EQ(readFileBytes(data() + "/settings.dat"), storeVectorBytes("settings_store.dat"));
+}
+
+TEST_F(CliPasswords, TruncatedFileNeitherCrashesNorChanges) {
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    const std::string damaged = storeVectorBytes("forms_two.dat").substr(0, 100);
+    test::writeBytes(forms(), damaged);
+    auto r = passwords({"list", "--json", "--show"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Password file has been corrupted: it ends before its 2 records do."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(test::parseReadJson(r.out).entries.size(), 1u);  // what could be read
+    for (auto args : std::vector<std::vector<std::string>>{{"remove", "1"}}) EXPECT_EQ(passwords(args).exitCode, 2);
+    r = add("eve", "pw\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("left unchanged"), std::string::npos) << r.err;
+    EXPECT_EQ(readFileBytes(forms()), damaged);
+    EXPECT_EQ(test::folderEntries(data()), (std::vector<std::string>{"forms.dat", "settings.dat"}));
+
+    // Hostile numbers too.
+    std::string hostile = storeVectorBytes("forms_two.dat");
+    hostile[39] = hostile[40] = hostile[41] = hostile[42] = '\xFF';
+    test::writeBytes(forms(), hostile);
+    EXPECT_EQ(passwords({"list"}).exitCode, 2);
+    EXPECT_EQ(readFileBytes(forms()), hostile);
+}
+
+TEST_F(CliPasswords, WithoutSettingsTheFileIsNotReadNorOverwritten) {
+    test::copyVector("forms_two.dat", forms());
+    auto r = passwords({"list"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "No stored passwords.\n");
+    EXPECT_NE(r.err.find("settings.dat is missing"), std::string::npos) << r.err;
+    EXPECT_EQ(add("eve", "pw\n").exitCode, 2);
+    EXPECT_EQ(readFileBytes(forms()), storeVectorBytes("forms_two.dat"));
+}
+
+TEST_F(CliPasswords, RefusesToWriteWhileTheDesktopProgramRunsForTheFolder) {
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    test::copyVector("forms_two.dat", forms());
+    ASSERT_EQ(writeInstallerRecord(data()), 0);
+    std::filesystem::create_directory(dir_.file("runtime/Silvervaultkeeperstudio"));
+    int lock = ::open(dir_.file("runtime/Silvervaultkeeperstudio/instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    auto r = add("eve", "pw\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("is running for"), std::string::npos) << r.err;
+    r = passwords({"remove", "1"}, /*withFolder=*/false);  // the installation folder by default
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(readFileBytes(forms()), storeVectorBytes("forms_two.dat"));
+    EXPECT_EQ(passwords({"list"}, /*withFolder=*/false).exitCode, 0);  // reading is fine
+
+    // Another data folder is not the running program's.
+    std::filesystem::create_directory(dir_.file("other"));
+    r = test::runProgram(test::cliPath(), {"passwords", "add", "--data-folder", dir_.file("other"), "--login", "x",
+                                           "--password-file", secretFile("pw", "p\n")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    ::close(lock);
+    EXPECT_EQ(add("eve", "pw\n").exitCode, 0);
+}
+
+TEST_F(CliPasswords, UsageErrorsAndMissingInstallation) {
+    auto r = passwords({"add", "--password-file", secretFile("pw", "x\n")});
+    EXPECT_EQ(r.exitCode, 1);
+    r = add("   ", "x\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("You should enter user name"), std::string::npos);
+    r = add("eve", "  \n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("You should enter password for encryption"), std::string::npos);
+    EXPECT_EQ(passwords({"frob"}).exitCode, 1);
+    EXPECT_EQ(passwords({"list", "extra"}).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(forms()));
+
+    r = passwords({"list"}, /*withFolder=*/false);  // no installer record
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Silvervaultkeeperstudio is not installed."), std::string::npos) << r.err;
+    r = test::runProgram(test::cliPath(), {"passwords", "list", "--data-folder", dir_.file("nowhere")});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_F(CliPasswords, EncryptTextTakesItsDefaultsFromTheDataFolder) {
+    const std::string pw = secretFile("text-pw", "pw\n");
+    auto encrypt = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"encrypt-text", "--password-file", pw};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto r = test::runProgram(test::cliPath(), args, "plain text");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        auto header = ParseEncryptedHeader(NormaliseEncryptedText(r.out));
+        EXPECT_TRUE(header);
+        return header.value_or(EncryptedHeader{});
+    };
+    // No settings anywhere: one pass with the check value.
+    auto h = encrypt({});
+    EXPECT_EQ(h.passes, 1);
+    EXPECT_FALSE(h.checkValue.empty());
+
+    // settings_custom.dat: ten passes, no check value.
+    test::copyVector("settings_custom.dat", data() + "/settings.dat");
+    h = encrypt({"--data-folder", data()});
+    EXPECT_EQ(h.passes, 10);
+    EXPECT_TRUE(h.checkValue.empty());
+    h = encrypt({"--data-folder", data(), "--passes", "2", "--check"});
+    EXPECT_EQ(h.passes, 2);
+    EXPECT_FALSE(h.checkValue.empty());
+
+    // The installation's settings when no folder is named.
+    ASSERT_EQ(writeInstallerRecord(data()), 0);
+    h = encrypt({});
+    EXPECT_EQ(h.passes, 10);
+    EXPECT_TRUE(h.checkValue.empty());
+}
+
+}  // namespace
+}  // namespace svk
