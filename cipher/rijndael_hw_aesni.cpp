@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kRounds = kRijndaelRounds;
 constexpr int kKeyHalves = 2 * (kRounds + 1);
-constexpr std::size_t kGroup = 4;  // blocks in flight: eight AES rounds hide the unit's latency
+constexpr std::size_t kGroup = 6;  // blocks in flight, enough to hide the AES unit's latency
 
 inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }

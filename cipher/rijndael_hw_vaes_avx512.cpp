@@ -1,6 +1,7 @@
 // Rijndael with 32-byte blocks on VAES with 512-bit registers: two whole blocks per register,
-// the byte move of rijndael_hw.h done by one VPERMB per round, eight registers in flight.
-// Leftover blocks go through the same code with masked loads and stores.
+// the byte move of rijndael_hw.h done by one VPERMB per round, sixteen registers in flight (the
+// round chain is long; fewer left the AES units idle here). Leftover blocks go through the same
+// code, as few registers as they need, with masked loads and stores.
 // Built with AVX-512 F/BW/VL/VBMI + VAES flags only; nothing here may run before the CPU check.
 // No inline functions of shared headers are used here, so no copy built with these flags can
 // replace a generic one.
@@ -16,7 +17,7 @@ namespace svk::rijndael_hw {
 namespace {
 
 constexpr int kRounds = kRijndaelRounds;
-constexpr std::size_t kRegisters = 8;
+constexpr std::size_t kRegisters = 16;
 constexpr std::size_t kGroup = 2 * kRegisters;  // blocks in flight
 
 inline __m128i load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
@@ -54,13 +55,13 @@ inline __mmask8 presentMask(std::size_t i, std::size_t n) {
     return 2 * i + 1 < n ? __mmask8(0xFF) : 2 * i < n ? __mmask8(0x0F) : __mmask8(0);
 }
 
-// Up to kGroup blocks at p; with Full false only the first n exist (the rest is neither read
-// nor written).
-template <bool Encrypt, bool Full>
+// Up to 2 * Registers blocks at p; with Full false only the first n exist (the rest is neither
+// read nor written).
+template <bool Encrypt, std::size_t Registers, bool Full>
 inline void transformGroup(const __m512i* rk, __m512i gather, std::uint8_t* p, std::size_t n) {
-    __m512i s[kRegisters];
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < kRegisters; ++i) {
+    __m512i s[Registers];
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < Registers; ++i) {
         __m512i v;
         if (Full) {
             v = _mm512_loadu_si512(p + 64 * i);
@@ -72,15 +73,15 @@ inline void transformGroup(const __m512i* rk, __m512i gather, std::uint8_t* p, s
     }
     for (int r = 1; r < kRounds; ++r) {
         const __m512i k = rk[r];
-#pragma GCC unroll 8
-        for (std::size_t i = 0; i < kRegisters; ++i) {
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < Registers; ++i) {
             const __m512i moved = _mm512_permutexvar_epi8(gather, s[i]);
             s[i] = Encrypt ? _mm512_aesenc_epi128(moved, k) : _mm512_aesdec_epi128(moved, k);
         }
     }
     const __m512i k = rk[kRounds];
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < kRegisters; ++i) {
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < Registers; ++i) {
         const __m512i moved = _mm512_permutexvar_epi8(gather, s[i]);
         const __m512i out = Encrypt ? _mm512_aesenclast_epi128(moved, k) : _mm512_aesdeclast_epi128(moved, k);
         if (Full) {
@@ -101,10 +102,18 @@ void transform(const RijndaelKey& key, const RijndaelIv& iv, std::uint8_t* block
     }
     const __m512i gather = gatherIndex(Encrypt ? kEncryptGather : kDecryptGather);
     for (; count >= kGroup; count -= kGroup, blocks += kGroup * kRijndaelBlockBytes) {
-        transformGroup<Encrypt, true>(rk, gather, blocks, kGroup);
+        transformGroup<Encrypt, kRegisters, true>(rk, gather, blocks, kGroup);
     }
-    if (count > 0) {
-        transformGroup<Encrypt, false>(rk, gather, blocks, count);
+    if (count > 16) {
+        transformGroup<Encrypt, 16, false>(rk, gather, blocks, count);
+    } else if (count > 8) {
+        transformGroup<Encrypt, 8, false>(rk, gather, blocks, count);
+    } else if (count > 4) {
+        transformGroup<Encrypt, 4, false>(rk, gather, blocks, count);
+    } else if (count > 2) {
+        transformGroup<Encrypt, 2, false>(rk, gather, blocks, count);
+    } else if (count > 0) {
+        transformGroup<Encrypt, 1, false>(rk, gather, blocks, count);
     }
     secureWipe(rk, sizeof rk);
 }
