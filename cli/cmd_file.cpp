@@ -14,6 +14,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
@@ -27,14 +28,16 @@ namespace svk::cli {
 
 const char kEncryptFileUsage[] =
     "Usage: silvervaultkeeperstudio-cli encrypt-file SRC [DST] [--passes N] [--check|--no-check]\n"
-    "                 [--password-file FILE | --password-fd N] [--quiet]\n"
+    "                 [--data-folder DIR] [--password-file FILE | --password-fd N] [--quiet]\n"
     "Encrypts the file SRC into DST, or into SRC itself when DST is left out (files up to\n"
     "2,000,000,000 bytes). The target is replaced only once its complete new content is on the\n"
     "disk: Ctrl+C, a failure or a crash leaves it as it was. The password is asked twice unless\n"
     "it is read from a file or descriptor.\n"
-    "  --passes N        encrypt N times, 1 to 10 (default 1)\n"
-    "  --check           put the password check value into the file (default)\n"
+    "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
+    "  --check           put the password check value into the file (default: the installation's\n"
+    "                    setting, else on)\n"
     "  --no-check        leave it out: a wrong password then gives garbled data, not an error\n"
+    "  --data-folder DIR take those defaults from the settings in DIR\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 5 cancelled.\n";
 
@@ -230,7 +233,7 @@ bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 }  // namespace
 
 int runEncryptFile(const Args& argv) {
-    auto command = parseFileCommand(argv, {kPassesOption}, {kCheckOption, kNoCheckOption}, kEncryptFileUsage);
+    auto command = parseFileCommand(argv, {kPassesOption, kDataFolderOption}, {kCheckOption, kNoCheckOption}, kEncryptFileUsage);
     if (!command) return kExitUsage;
     auto options = readEncryptionOptions(command->args);
     if (!options) return kExitUsage;

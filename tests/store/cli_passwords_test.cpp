@@ -254,7 +254,7 @@ TEST_F(CliPasswords, UsageErrorsAndMissingInstallation) {
     EXPECT_EQ(r.exitCode, 2);
 }
 
-TEST_F(CliPasswords, EncryptTextTakesItsDefaultsFromTheDataFolder) {
+TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
     const std::string pw = secretFile("text-pw", "pw\n");
     auto encrypt = [&](std::vector<std::string> extra) {
         std::vector<std::string> args{"encrypt-text", "--password-file", pw};
@@ -278,6 +278,16 @@ TEST_F(CliPasswords, EncryptTextTakesItsDefaultsFromTheDataFolder) {
     h = encrypt({"--data-folder", data(), "--passes", "2", "--check"});
     EXPECT_EQ(h.passes, 2);
     EXPECT_FALSE(h.checkValue.empty());
+
+    // Files the same way: the header in front of the raw blocks.
+    test::writeBytes(dir_.file("plain.txt"), "file content");
+    auto r = test::runProgram(test::cliPath(), {"encrypt-file", dir_.file("plain.txt"), dir_.file("plain.enc"),
+                                                "--data-folder", data(), "--password-file", pw, "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto fileHeader = ParseEncryptedHeader(readFileBytes(dir_.file("plain.enc")).substr(0, 200));
+    ASSERT_TRUE(fileHeader);
+    EXPECT_EQ(fileHeader->passes, 10);
+    EXPECT_TRUE(fileHeader->checkValue.empty());
 
     // The installation's settings when no folder is named.
     ASSERT_EQ(writeInstallerRecord(data()), 0);
