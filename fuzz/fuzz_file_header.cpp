@@ -1,0 +1,87 @@
+// Any bytes as a file handed to decryption: the header read from the file, then the decryption
+// job on whatever the header says (pad count, passes, body start). The job must end cleanly, with
+// a target no longer than the body and no temporary file left behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "cipher/encrypted_text.h"
+#include "jobs/decryption_thread.h"
+#include "jobs/file_job.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
+
+namespace {
+
+struct Scratch {
+    std::string folder;
+    Scratch() {
+        // In memory when possible: the job flushes its result, which a disk makes slow.
+        std::string pattern = svk::folderExists("/dev/shm") ? "/dev/shm/svk-fuzz-file-XXXXXX" : "/tmp/svk-fuzz-file-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        folder = pattern;
+    }
+    ~Scratch() {
+        for (const char* name : {"/source", "/target"}) ::unlink((folder + name).c_str());
+        ::rmdir(svk::workFolderIn(folder).c_str());
+        ::rmdir(folder.c_str());
+    }
+};
+
+const Scratch& scratch() {
+    static const Scratch s;
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string source = scratch().folder + "/source";
+    const std::string target = scratch().folder + "/target";
+    {
+        int cause = 0;
+        svk::File file = svk::createOrTruncate(source, cause);
+        if (!file.isOpen() || !svk::writeAt(file, data, size, 0, cause)) std::abort();
+    }
+    svk::FileJob job;
+    job.sourcePath = source;
+    job.targetPath = target;
+    if (!job.PrecheckFileJob()) std::abort();
+    auto header = svk::ParseEncryptedHeader(job.ReadFileHeader());
+    // Passes come from the file; a large count is legitimate but only slow.
+    if (!header || header->passes > 3) return 0;
+    svk::CCipher cipher;
+    svk::EncryptedHeader unchecked = *header;
+    unchecked.checkValue.clear();
+    if (!svk::OpenEncryptedHeader(cipher, unchecked, "fuzz")) std::abort();
+    job.bodyStart = header->bodyStart;
+    job.padCount = header->padCount;
+    job.passes = header->passes;
+
+    svk::JobObserver observer;
+    svk::CDecryptionThread thread(job, cipher, observer, scratch().folder);
+    thread.start();
+    thread.wait();
+    const std::int64_t body = static_cast<std::int64_t>(size) - header->bodyStart;
+    struct stat st {};
+    const bool written = ::stat(target.c_str(), &st) == 0;
+    switch (thread.outcome()) {
+    case svk::JobOutcome::Completed:
+        if (!written || st.st_size > body) std::abort();
+        break;
+    case svk::JobOutcome::NotEncrypted:
+        if (written || body > 0) std::abort();
+        break;
+    default:
+        std::abort();
+    }
+    if (job.decryptionRunning.load() != 0) std::abort();
+    for (const std::string& name : svk::listFiles(svk::workFolderIn(scratch().folder)))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") std::abort();
+    ::unlink(target.c_str());
+    return 0;
+}
