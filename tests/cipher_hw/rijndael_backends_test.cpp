@@ -111,9 +111,10 @@ TEST_P(RijndaelBackendTest, AgreesWithPortableFormOnAnyCountAndAlignment) {
     const RijndaelBackend& portable = portableRijndael();
     std::mt19937 random(20240531);
     auto randomByte = [&random] { return static_cast<std::uint8_t>(random()); };
+    // Every tail length alone and after whole groups (the widest form takes 32 blocks at a time).
     std::vector<std::size_t> counts;
-    for (std::size_t n = 0; n <= 40; ++n) counts.push_back(n);
-    counts.insert(counts.end(), {63, 64, 65, 1000, 4099});
+    for (std::size_t n = 0; n <= 72; ++n) counts.push_back(n);
+    counts.insert(counts.end(), {1000, 4099});
     constexpr std::size_t kGuard = 64;
     constexpr std::uint8_t kGuardByte = 0xA5;
     for (std::size_t count : counts) {
