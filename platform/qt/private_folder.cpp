@@ -4,31 +4,19 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/instance_lock.h"
+
 namespace svk::platform {
 
-namespace {
-
-// The runtime folder counts only when it is an absolute path to a folder of ours closed to others
-// (a foreign or shared runtime folder would let someone else plant the socket).
-bool usableRuntimeFolder(const QByteArray& path) {
-    if (path.isEmpty() || path.front() != '/') return false;
-    struct stat st {};
-    if (lstat(path.constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
-
-}  // namespace
-
 QString defaultInstanceFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (usableRuntimeFolder(runtime))
-        return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("Silvervaultkeeperstudio"));
-    return QStringLiteral("/tmp/Silvervaultkeeperstudio-%1").arg(geteuid());
+    // The same place the command-line companion looks for the lock.
+    const QString lock = QFile::decodeName(QByteArray::fromStdString(desktopInstanceLockPath()));
+    return QFileInfo(lock).path();
 }
 
 bool ensurePrivateFolder(const QString& path, QString* error) {

@@ -4,8 +4,8 @@
 
 namespace svk::platform {
 
-// $XDG_RUNTIME_DIR/Silvervaultkeeperstudio when the runtime folder is usable, else
-// /tmp/Silvervaultkeeperstudio-<uid>. Not created.
+// $XDG_RUNTIME_DIR/Silvervaultkeeperstudio when the runtime folder is ours and closed to others,
+// else /tmp/Silvervaultkeeperstudio-<uid> (see platform/core/instance_lock.h). Not created.
 QString defaultInstanceFolder();
 
 // Creates `path` with mode 0700 when missing and checks that it is a real folder (not a link)

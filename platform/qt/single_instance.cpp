@@ -98,8 +98,14 @@ bool SingleInstance::tryLock() {
         error_ = QStringLiteral("cannot open %1: %2").arg(lockPath(), QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    const int cause = errno;
+    // The command-line companion holds a shared lock for an instant when it asks whether we run.
+    int cause = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+        cause = errno;
+        if (cause != EWOULDBLOCK) break;
+        QThread::msleep(kRetryPauseMs);
+    }
     close(lockFd_);
     lockFd_ = -1;
     if (cause != EWOULDBLOCK)

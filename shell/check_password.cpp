@@ -1,0 +1,77 @@
+#include "shell/check_password.h"
+
+#include <QLineEdit>
+
+#include "cipher/secure_wipe.h"
+#include "platform/message_seam.h"
+#include "shell/owned_messages.h"
+#include "resources/templates/check_password_template.h"
+#include "resources/dialog_templates.h"
+#include "resources/text_codec.h"
+#include "store/app_settings.h"
+
+namespace svk {
+
+namespace {
+
+// The process-wide "a CCheckPassword is open" flag (user-interface thread only).
+bool g_checkPasswordOpen = false;
+
+}  // namespace
+
+CCheckPassword::CCheckPassword(AppSettings& settings, QWidget* owner) : ui::CDialogBox(owner), settings_(settings) {
+    buildFromTemplate(*ui::findDialogTemplate(ui::check_password::kDialogId));
+    if (auto* box = ui::control<QLineEdit>(this, ui::check_password::kPasswordBox)) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setFocus();
+    }
+}
+
+CCheckPassword::~CCheckPassword() {
+    if (holdsOpenFlag_) g_checkPasswordOpen = false;
+}
+
+bool CCheckPassword::anyOpen() { return g_checkPasswordOpen; }
+
+int CCheckPassword::exec() {
+    // Another one is open: give up at once and leave its flag alone.
+    if (g_checkPasswordOpen) return QDialog::Rejected;
+    g_checkPasswordOpen = true;
+    holdsOpenFlag_ = true;
+    clearPasswordBox();
+    return QDialog::exec();
+}
+
+void CCheckPassword::done(int result) {
+    if (holdsOpenFlag_) {
+        g_checkPasswordOpen = false;
+        holdsOpenFlag_ = false;
+    }
+    clearPasswordBox();
+    QDialog::done(result);
+}
+
+void CCheckPassword::onCommand(int id, int notification) {
+    if (id != ui::check_password::kOkButton || notification != ui::kNotifyClicked) return;
+    auto* box = ui::control<QLineEdit>(this, ui::check_password::kPasswordBox);
+    if (box == nullptr) return;
+    WipedString password(ui::toBytes(box->text()));
+    if (password.get().empty()) {
+        ShowOwnedMessage(this, "Error", "", "Please enter the password.", kIconExclamation);
+        return;
+    }
+    const bool accepted = settings_.unlockPurpose == 1 ? settings_.storedPasswords.unlockStore(std::move(password.get()))
+                                                       : settings_.checkProtectPassword(password.get());
+    if (accepted) {
+        accept();
+        return;
+    }
+    ShowOwnedMessage(this, "Error", "", "Wrong password.", kIconExclamation);
+    clearPasswordBox();
+}
+
+void CCheckPassword::clearPasswordBox() {
+    if (auto* box = ui::control<QLineEdit>(this, ui::check_password::kPasswordBox)) box->clear();
+}
+
+}  // namespace svk

@@ -1,0 +1,34 @@
+#pragma once
+// CCheckPassword: dialog 140, "Enter password". Accepts the start-up password (unlockPurpose 0)
+// or the stored-passwords password (unlockPurpose 1); any number of tries; Escape or the close
+// box give up. At most one is open in the process: a second one ends at once with Cancel.
+#include "resources/dialog_builder.h"
+
+namespace svk {
+
+class AppSettings;
+
+class CCheckPassword : public ui::CDialogBox {
+    Q_OBJECT
+public:
+    explicit CCheckPassword(AppSettings& settings, QWidget* owner = nullptr);
+    ~CCheckPassword() override;
+
+    // Accepted exactly when a password was accepted.
+    int exec() override;
+
+    // Whether some CCheckPassword is open in this process.
+    static bool anyOpen();
+
+protected:
+    void onCommand(int id, int notification) override;
+    void done(int result) override;
+
+private:
+    void clearPasswordBox();
+
+    AppSettings& settings_;
+    bool holdsOpenFlag_ = false;
+};
+
+}  // namespace svk

@@ -1,0 +1,48 @@
+# Installing: `cmake --install BUILD --prefix FOLDER` puts the desktop program, the command-line
+# companion and the help file directly into FOLDER, the installation folder, which also receives
+# the data files settings.dat and forms.dat when the program runs. Then it records FOLDER for the
+# installing user (the desktop program reads that record at start-up), except when DESTDIR is set:
+# a package is being staged and the record belongs to whoever installs the package.
+# `ninja uninstall` (or `make uninstall`) removes the installed files and that record; the data
+# files are left alone.
+
+# A per-user folder unless the builder chose one.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
+  set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local/opt/Silvervaultkeeperstudio" CACHE PATH "Installation folder" FORCE)
+endif()
+
+# The help file comes from the help build when there is one.
+set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Vevedod.chm" CACHE FILEPATH "Compiled help file to install")
+
+# The rules run after every folder is known (the companion is defined after this folder), in
+# this order: programs, help file, record.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL svk_install_rules)
+
+function(svk_install_rules)
+  install(TARGETS silvervaultkeeperstudio RUNTIME DESTINATION .)
+  if(TARGET silvervaultkeeperstudio-cli)
+    install(TARGETS silvervaultkeeperstudio-cli RUNTIME DESTINATION .)
+  endif()
+  install(FILES "${SVK_HELP_FILE}" DESTINATION . OPTIONAL)
+  # The application icon for the desktop launcher.
+  install(FILES "${CMAKE_SOURCE_DIR}/resources/images/icon200_64.png" DESTINATION . RENAME silvervaultkeeperstudio.png)
+  install(CODE "
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      get_filename_component(_svk_folder \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+      execute_process(COMMAND \"$<TARGET_FILE:svk_installer_record>\" write \"\${_svk_folder}\"
+                      RESULT_VARIABLE _svk_result)
+      if(NOT _svk_result EQUAL 0)
+        message(FATAL_ERROR \"The installer record could not be written.\")
+      endif()
+    else()
+      message(STATUS \"DESTDIR is set: no installer record written\")
+    endif()")
+
+  add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND}
+      -DSVK_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+      -DSVK_RECORD_TOOL=$<TARGET_FILE:svk_installer_record>
+      -P ${CMAKE_SOURCE_DIR}/shell/install/uninstall.cmake
+    DEPENDS svk_installer_record
+    COMMENT "Removing the installed files and the installer record")
+endfunction()

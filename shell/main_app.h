@@ -1,0 +1,33 @@
+#pragma once
+// CMainApp: the first and the last code of a run. Finds the installation folder, makes sure one
+// instance runs per user (a second launch only brings the running window forward), prepares the
+// services, creates and sets up the main window, runs the event loop until the exit routine ends
+// it, and releases everything in order.
+#include <QString>
+#include <string>
+
+namespace svk {
+
+namespace platform {
+class SingleInstance;
+}
+
+class CMainApp {
+public:
+    // Needs a QApplication and the message boxes installed.
+    CMainApp() = default;
+    CMainApp(const CMainApp&) = delete;
+    CMainApp& operator=(const CMainApp&) = delete;
+
+    // The whole run; returns the process's exit code.
+    int run();
+
+    // The compiled help file beside the executable.
+    static QString helpFilePath();
+
+private:
+    // A second launch: the running instance's window comes forward; this process saves nothing.
+    int runSecondInstance(const platform::SingleInstance& instance, const std::string& dataFolder);
+};
+
+}  // namespace svk

@@ -1,0 +1,407 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "dialogs/splitter_bar.h"
+#include "jobs/file_job_thread.h"
+#include "platform/core/folders.h"
+#include "platform/message_seam.h"
+#include "resources/image_resources.h"
+#include "resources/page_ids.h"
+#include "resources/window_message_event.h"
+#include "resources/window_messages.h"
+#include "shell/check_password.h"
+#include "shell/command_ids.h"
+#include "shell/file_job_owner.h"
+#include "shell/main_toolbar.h"
+#include "shell/owned_messages.h"
+#include "shell/navigation/left_panel.h"
+#include "shell/navigation/right_panel.h"
+#include "shell/product.h"
+#include "shell/quick_hot_keys.h"
+#include "shell/tray_menu.h"
+#include "shell/work_folder_cleanup.h"
+#include "store/app_settings.h"
+
+namespace svk {
+
+namespace {
+
+constexpr int kSplitterWidth = 3;
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimised = 2;
+constexpr int kShowMaximised = 3;
+
+// Offers a page's running job to the exit routine when the page knows how.
+FileJobOwner* jobOwnerOf(QWidget* page) { return dynamic_cast<FileJobOwner*>(page); }
+
+}  // namespace
+
+CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
+    : QWidget(nullptr), settings_(settings), services_(std::move(services)) {
+    setWindowTitle(QString::fromLatin1(kProductDisplayName));
+    setWindowIcon(ui::iconById(ui::kIconApplication));
+    setObjectName(QString::fromLatin1(kWindowClassName));
+    trayHost_ = std::move(services_.trayIconHost);
+    if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
+    if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
+    settings_.unlockPurpose = 0;
+}
+
+CMainWindow::~CMainWindow() {
+    registry_.clear();
+    delete trayMenu_.data();
+}
+
+bool CMainWindow::InitialiseMainWindow() {
+    settings_.settingsFileMissing = false;
+    settings_.loadSettings();
+    settings_.storedPasswords.decideStoreMode();
+
+    toolbar_ = new CMainToolbar(settings_.storedPasswords.storeLocked, this);
+    connect(toolbar_, &CMainToolbar::commandClicked, this, &CMainWindow::onCommand);
+
+    rightPanel_ = new CWindowRightPanel(this);
+    registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
+    registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
+    pages_ = createPages(rightPanel_, registry_);
+
+    if (settings_.storedPasswords.storeMode == kStorePlain)
+        settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
+
+    leftPanel_ = new CWindowLeftPanel(this);
+    leftPanel_->setUp(this);
+
+    initialSplitterPosition_ = settings_.splitterPosition;
+    splitter_ = new ui::CSplitterBar(QRect(settings_.splitterPosition, 0, 0, 0), this, kSplitterBarId);
+    splitter_->SetOrientation(ui::CSplitterBar::kVertical);
+    splitter_->show();
+
+    registry_.ShowPage(kPageSettings);
+    if (leftPanel_->tree() != nullptr) leftPanel_->tree()->setFocus();
+
+    if (services_.hotKeys != nullptr) services_.hotKeys->RegisterQuickHotKeys();
+
+    trayMenu_ = new CTrayMenu;
+    connect(trayMenu_, &CTrayMenu::commandChosen, this, &CMainWindow::onCommand);
+
+    if (!settings_.invisibleMode) {
+        connect(trayHost_.get(), &platform::TrayIconHost::mouseMessage, this,
+                [this](int message) { ui::postWindowMessage(this, WM_TRAY_NOTIFY, kTrayIconId, message); });
+        trayHost_->add(ui::iconById(ui::kIconTrayPadlock), QString::fromLatin1(kProductDisplayName) + " \n");
+    }
+
+    move(settings_.windowLeft, settings_.windowTop);
+    resize(settings_.windowWidth, settings_.windowHeight);
+    layoutChildren();
+    if (settings_.windowShowState != 0) showWithCommand(settings_.windowShowState);
+    return true;
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+void CMainWindow::layoutChildren() {
+    if (toolbar_ == nullptr || splitter_ == nullptr || leftPanel_ == nullptr || rightPanel_ == nullptr) return;
+    if (isMinimized()) return;
+    const int clientWidth = width();
+    toolbar_->setGeometry(0, 0, clientWidth, toolbar_->sizeHint().height());
+    const QRect area(0, toolbar_->height(), clientWidth, height() - toolbar_->height());
+    const int s = std::min(splitter_->x(), clientWidth - 6);
+    leftPanel_->setGeometry(area.left(), area.top(), std::max(0, s - area.left()), area.height());
+    splitter_->setGeometry(s, area.top(), kSplitterWidth, area.height());
+    update(QRect(s, area.top(), kSplitterWidth, area.height()));
+    rightPanel_->setGeometry(s + kSplitterWidth, area.top(), std::max(0, clientWidth - s - kSplitterWidth),
+                             area.height());
+    if (CPageWindow* page = registry_.currentPage()) page->setGeometry(rightPanel_->rect());
+    splitter_->SetRange(initialSplitterPosition_,
+                        splitterMaximum(clientWidth, registry_.currentMinimumSize().width()));
+    adoptMinimumSize();
+}
+
+void CMainWindow::adoptMinimumSize() {
+    const int panelWidth = leftPanel_ != nullptr ? leftPanel_->width() : 0;
+    const int toolbarHeight = toolbar_ != nullptr ? toolbar_->height() : 0;
+    setMinimumSize(minimumMainWindowSize(registry_.currentMinimumSize(), panelWidth, toolbarHeight));
+}
+
+void CMainWindow::onPageShown(const CPageWindow& page) {
+    // A window smaller than the page's minimum grows (and lays itself out again).
+    adoptMinimumSize();
+    layoutChildren();
+    if (splitter_ != nullptr)
+        splitter_->SetRange(initialSplitterPosition_, splitterMaximum(width(), page.pageMinimumSize().width()));
+}
+
+void CMainWindow::onSplitterMoved(int distance) {
+    if (leftPanel_ == nullptr || rightPanel_ == nullptr) return;
+    ui::CSplitterBar::AdjustPaneEdge(leftPanel_, distance, 1);
+    ui::CSplitterBar::AdjustPaneEdge(rightPanel_, distance, 2);
+    if (CPageWindow* page = registry_.currentPage()) page->setGeometry(rightPanel_->rect());
+    adoptMinimumSize();
+}
+
+void CMainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void CMainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    layoutChildren();
+}
+
+void CMainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) layoutChildren();
+}
+
+// --- window messages ----------------------------------------------------------------------------
+
+void CMainWindow::customEvent(QEvent* event) {
+    ui::WindowMessageEvent* message = ui::asWindowMessage(event);
+    if (message == nullptr) return QWidget::customEvent(event);
+    switch (message->number()) {
+        case WM_TRAY_NOTIFY:
+            onTrayNotify(static_cast<int>(message->wParam()), static_cast<int>(message->lParam()));
+            break;
+        case WM_SPLITTER_MOVED:
+            onSplitterMoved(static_cast<int>(message->lParam()));
+            message->setResult(0);
+            break;
+        case WM_SHOW_PAGE:
+            message->setResult(registry_.ShowPage(static_cast<int>(message->wParam())));
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainWindow::onTrayNotify(int iconId, int mouseMessage) {
+    if (iconId != kTrayIconId) return;
+    if (mouseMessage == platform::kTrayLeftDoubleClick) {
+        bringToForeground();
+        ShowMainWindow();
+    } else if (mouseMessage == platform::kTrayRightButtonDown && trayMenu_ != nullptr) {
+        const QPoint cursor = QCursor::pos();
+        bringToForeground();
+        trayMenu_->openAt(cursor);
+    }
+}
+
+// --- closing, showing ---------------------------------------------------------------------------
+
+void CMainWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides; the window ends through the exit routine alone.
+    event->ignore();
+    if (ConfirmLeaveSettings()) hide();
+}
+
+void CMainWindow::showWithCommand(int showCommand) {
+    switch (showCommand) {
+        case kShowMinimised:
+        case 6:   // minimise
+        case 7:   // minimised, not activated
+        case 11:  // forced minimise
+            showMinimized();
+            break;
+        case kShowMaximised:
+            showMaximized();
+            break;
+        default:
+            showNormal();
+            break;
+    }
+}
+
+void CMainWindow::bringToForeground() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+}
+
+void CMainWindow::ShowMainWindow() {
+    if (settings_.protectWithPassword && !isVisible()) {
+        settings_.unlockPurpose = 0;
+        CCheckPassword dialog(settings_);
+        if (dialog.exec() != QDialog::Accepted) {
+            settings_.windowShowState = 0;
+            return;
+        }
+        if (settings_.windowShowState == 0) settings_.windowShowState = kShowNormal;
+    }
+    int showCommand = settings_.windowShowState;
+    if ((isMinimized() || !isVisible()) && !settings_.protectWithPassword) showCommand = kShowNormal;
+    if (showCommand == 0) showCommand = kShowNormal;
+    showWithCommand(showCommand);
+    raise();
+    activateWindow();
+}
+
+bool CMainWindow::ConfirmLeaveSettings() {
+    CWindowProxySettings* page = pages_.settings;
+    if (page == nullptr || !page->isDirty()) return true;
+    if (!AskOwnedYesNo(this, "Warning", "", "You didn't apply any changes. Do you want to reset them?", kIconQuestion))
+        return false;
+    page->reset();
+    return true;
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+void CMainWindow::onCommand(int command) {
+    if (shutDown_) return;
+    switch (command) {
+        case kCmdTools:
+            if (!ConfirmLeaveSettings()) return;
+            toolbar_->pressButton(kCmdTools);
+            leftPanel_->BuildNavigationList(kNavigationTools);
+            break;
+        case kCmdHelp:
+            if (!ConfirmLeaveSettings()) return;
+            toolbar_->pressButton(kCmdHelp);
+            leftPanel_->BuildNavigationList(kNavigationHelp);
+            break;
+        case kCmdSave:
+            if (!ConfirmLeaveSettings()) return;
+            toolbar_->pressButton(kCmdSave);
+            settings_.saveSettings();
+            settings_.storedPasswords.persistStoredPasswords();
+            ShowOwnedMessage(this, kProductDisplayName, "", "All settings have been saved.", kIconExclamation);
+            toolbar_->releaseButton(kCmdSave);
+            break;
+        case kCmdExit:
+        case kCmdTrayExit:
+            if (!ConfirmLeaveSettings()) return;
+            Shutdown();
+            break;
+        case kCmdTrayOpen:
+            ShowMainWindow();
+            break;
+        case kCmdTrayAbout:
+            showHelpPage(kPageAbout);
+            break;
+        case kCmdTrayHelp:
+            showHelpPage(kPageHelp);
+            break;
+        case kCmdTrayCheckVersion:
+            showHelpPage(kPageCheckForUpdates);
+            break;
+        case kCmdLock:
+        case kCmdTrayLock:
+            // Locking and unlocking the stored passwords come with the stored-passwords work.
+            break;
+        case kCmdCancel:
+        case kCmdClose:
+        default:
+            break;
+    }
+}
+
+void CMainWindow::showHelpPage(int pageId) {
+    if (!ConfirmLeaveSettings()) return;
+    ShowMainWindow();
+    toolbar_->pressButton(kCmdHelp);
+    leftPanel_->BuildNavigationList(kNavigationHelp);
+    leftPanel_->SelectPageItem(pageId);
+}
+
+// --- second launch ------------------------------------------------------------------------------
+
+platform::InstanceWindowState CMainWindow::instanceWindowState() { return {isVisible(), isMinimized()}; }
+
+void CMainWindow::performInstanceCommand(platform::InstanceCommand command) {
+    if (shutDown_) return;
+    switch (command) {
+        case platform::InstanceCommand::ShowNormal:
+            showNormal();
+            break;
+        case platform::InstanceCommand::Restore:
+            // Back to the state before minimising (which may be maximised).
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            break;
+        case platform::InstanceCommand::BringToFront:
+            bringToForeground();
+            break;
+    }
+}
+
+// --- exit ---------------------------------------------------------------------------------------
+
+void CMainWindow::onSessionEnding() { Shutdown(); }
+
+bool CMainWindow::confirmExitDuringJob(bool encryption) {
+    const FileJob& job = settings_.fileJob;
+    if ((encryption ? job.encryptionRunning.load() : job.decryptionRunning.load()) == 0) return true;
+
+    FileJobOwner* owner = encryption ? services_.encryptionJobs : services_.decryptionJobs;
+    if (owner == nullptr) owner = jobOwnerOf(encryption ? static_cast<QWidget*>(pages_.encryption)
+                                                        : static_cast<QWidget*>(pages_.decryption));
+    QObject* progressWindow = owner != nullptr ? owner->progressWindow() : nullptr;
+    const CFileJobThread* thread = owner != nullptr ? owner->jobThread() : nullptr;
+
+    ui::sendWindowMessage(progressWindow, WM_JOB_PAUSE);
+    const bool mayLoseData = thread != nullptr && thread->sameFile.load() != 0 && thread->passesDone.load() != 0;
+    const char* text = nullptr;
+    if (encryption)
+        text = mayLoseData ? "Your data are being encrypted.\nAttention! It can be lost!\nDo you really want to exit?"
+                           : "Your data are being encrypted. Do you really want to exit?";
+    else
+        text = mayLoseData ? "Your data are being decrypted.\nAttention! It can be lost!\nDo you really want to exit?"
+                           : "Your data are being decrypted. Do you really want to exit?";
+    const bool exit = AskOwnedYesNo(this, "Attention!", "", text, kIconQuestion);
+    ui::sendWindowMessage(progressWindow, WM_JOB_RESUME);
+    if (!exit) return false;
+    ui::sendWindowMessage(progressWindow, WM_JOB_ABORT);
+    return true;
+}
+
+void CMainWindow::storeWindowState() {
+    const bool normal = !isMinimized() && !isMaximized();
+    QRect restored = normal ? geometry() : normalGeometry();
+    if (!restored.isValid()) restored = geometry();
+    // Position of the frame, size of the client area: what the next start gives move() and resize().
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    settings_.windowLeft = restored.left() + frameOffset.x();
+    settings_.windowTop = restored.top() + frameOffset.y();
+    settings_.windowWidth = restored.width();
+    settings_.windowHeight = restored.height();
+    settings_.windowShowState = !isVisible() ? 0 : isMinimized() ? kShowMinimised : isMaximized() ? kShowMaximised
+                                                                                                 : kShowNormal;
+    if (splitter_ != nullptr) settings_.splitterPosition = splitter_->x();
+}
+
+void CMainWindow::Shutdown() {
+    if (shutdownRunning_ || shutDown_) return;
+    shutdownRunning_ = true;
+    // Each question pauses its job while it is open; No keeps the program (and the job) going.
+    if (!confirmExitDuringJob(true) || !confirmExitDuringJob(false)) {
+        shutdownRunning_ = false;
+        return;
+    }
+
+    deleteTemporaryFiles(services_.workFolder);
+
+    trayHost_->remove();
+    delete trayMenu_.data();
+
+    storeWindowState();
+
+    if (services_.hotKeys != nullptr) services_.hotKeys->UnregisterQuickHotKeys();
+    registry_.clear();
+
+    settings_.saveSettings();
+    settings_.storedPasswords.persistStoredPasswords();
+
+    shutDown_ = true;
+    shutdownRunning_ = false;
+    QTimer::singleShot(kExitGraceMs, this, [this] {
+        hide();
+        emit finished();
+    });
+}
+
+}  // namespace svk

@@ -1,0 +1,125 @@
+#pragma once
+// CMainWindow: the program's only top-level window. A toolbar along the top, below it the
+// navigation panel, the splitter bar and the right panel with the current page; the tray icon and
+// its menu; the commands; the exit routine. Closing the window only hides it.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/qt/single_instance.h"
+#include "platform/qt/tray_icon_host.h"
+#include "shell/navigation/page_registry.h"
+#include "shell/navigation/page_set.h"
+#include "shell/tray_menu.h"
+
+namespace svk {
+
+namespace ui {
+class CSplitterBar;
+}
+
+class AppSettings;
+class CMainToolbar;
+class CWindowLeftPanel;
+class CWindowRightPanel;
+class FileJobOwner;
+class QuickHotKeys;
+
+// What the main window gets from outside; tests replace the parts with fakes.
+struct MainWindowServices {
+    // The tray icon; null: the desktop's tray.
+    std::unique_ptr<platform::TrayIconHost> trayIconHost;
+    // The global hot keys; null: none are registered.
+    QuickHotKeys* hotKeys = nullptr;
+    // Reach running file jobs at exit; null: the Encryption and Decryption pages, when they offer it.
+    FileJobOwner* encryptionJobs = nullptr;
+    FileJobOwner* decryptionJobs = nullptr;
+    // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
+    std::string workFolder;
+};
+
+class CMainWindow : public QWidget, public platform::InstanceCommandHandler {
+    Q_OBJECT
+public:
+    // Grace given to cancelled jobs between the end of the exit routine and the window's end.
+    static constexpr int kExitGraceMs = 500;
+
+    explicit CMainWindow(AppSettings& settings, MainWindowServices services = {});
+    ~CMainWindow() override;
+
+    // Set-up, once, after construction: settings, stored passwords, toolbar, pages, panels,
+    // splitter, hot keys, tray, placement. True on success.
+    bool InitialiseMainWindow();
+    // The exit routine: asks about running jobs (and may return with the program going on),
+    // cleans up, saves, and after the grace emits finished().
+    void Shutdown();
+    // "Open Main Window": asks the start-up password first when the window is hidden and
+    // protected.
+    void ShowMainWindow();
+    // True when the Settings page has no unapplied changes or the user agreed to reset them.
+    bool ConfirmLeaveSettings();
+    // Runs a command of the toolbar or the tray menu.
+    void onCommand(int command);
+
+    // Second launch (platform::InstanceCommandHandler).
+    platform::InstanceWindowState instanceWindowState() override;
+    void performInstanceCommand(platform::InstanceCommand command) override;
+
+    // Parts, for the pages and for tests.
+    CMainToolbar* toolbar() const { return toolbar_; }
+    CTrayMenu* trayMenu() const { return trayMenu_; }
+    platform::TrayIconHost* trayIconHost() const { return trayHost_.get(); }
+    CWindowLeftPanel* leftPanel() const { return leftPanel_; }
+    CWindowRightPanel* rightPanel() const { return rightPanel_; }
+    ui::CSplitterBar* splitterBar() const { return splitter_; }
+    PageRegistry& pageRegistry() { return registry_; }
+    const PageSet& pages() const { return pages_; }
+    AppSettings& settings() const { return settings_; }
+    // True once the exit routine has run to its end.
+    bool shutDown() const { return shutDown_; }
+
+public slots:
+    // The session ends (log-off, SIGTERM, SIGHUP, SIGINT): the exit routine.
+    void onSessionEnding();
+
+signals:
+    // The exit routine has ended and its grace is over: the event loop should end.
+    void finished();
+
+protected:
+    void customEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutChildren();
+    void adoptMinimumSize();
+    void onPageShown(const CPageWindow& page);
+    void onTrayNotify(int iconId, int mouseMessage);
+    void onSplitterMoved(int distance);
+    void showWithCommand(int showCommand);
+    void bringToForeground();
+    void showHelpPage(int pageId);
+    // One running job: pause, ask, resume, cancel on Yes. False when the user answered No.
+    bool confirmExitDuringJob(bool encryption);
+    void storeWindowState();
+
+    AppSettings& settings_;
+    MainWindowServices services_;
+    std::unique_ptr<platform::TrayIconHost> trayHost_;
+    CMainToolbar* toolbar_ = nullptr;
+    CWindowLeftPanel* leftPanel_ = nullptr;
+    CWindowRightPanel* rightPanel_ = nullptr;
+    ui::CSplitterBar* splitter_ = nullptr;
+    QPointer<CTrayMenu> trayMenu_;
+    PageRegistry registry_;
+    PageSet pages_;
+    int initialSplitterPosition_ = 0;
+    bool shutdownRunning_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace svk
