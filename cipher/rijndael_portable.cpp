@@ -45,9 +45,6 @@ constexpr Tables makeTables() {
 
 constexpr Tables kTables = makeTables();
 
-// Row r of the state moves left by kShift[r] columns.
-constexpr int kShift1 = 1, kShift2 = 3, kShift3 = 4;
-
 inline std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -68,31 +65,99 @@ struct Schedule {
     ~Schedule() { secureWipe(rk, sizeof rk); }
 };
 
+using Table = std::uint32_t[4][256];
+
+// One output column of a full round: rows 0..3 come from the columns the row shift brings here.
+inline std::uint32_t col(const Table& T, std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3,
+                         std::uint32_t key) {
+    return T[0][c0 & 0xFF] ^ T[1][(c1 >> 8) & 0xFF] ^ T[2][(c2 >> 16) & 0xFF] ^ T[3][c3 >> 24] ^ key;
+}
+
+// One output column of the last round: substitution only.
+inline std::uint32_t last(const std::array<std::uint8_t, 256>& box, std::uint32_t c0, std::uint32_t c1,
+                          std::uint32_t c2, std::uint32_t c3, std::uint32_t key) {
+    return word(box[c0 & 0xFF], box[(c1 >> 8) & 0xFF], box[(c2 >> 16) & 0xFF], box[c3 >> 24]) ^ key;
+}
+
+// The state lives in eight scalars so the compiler keeps it in registers. Encryption: row r of
+// the state moves left by 0, 1, 3, 4 columns; decryption by 0, 7, 5, 4.
+inline void encryptBlock(const std::uint32_t (&schedule)[kRijndaelRounds + 1][8], std::uint8_t* p) {
+    const Table& T = kTables.enc;
+    const std::uint32_t* rk = schedule[0];
+    std::uint32_t a0 = load32(p + 0) ^ rk[0];
+    std::uint32_t a1 = load32(p + 4) ^ rk[1];
+    std::uint32_t a2 = load32(p + 8) ^ rk[2];
+    std::uint32_t a3 = load32(p + 12) ^ rk[3];
+    std::uint32_t a4 = load32(p + 16) ^ rk[4];
+    std::uint32_t a5 = load32(p + 20) ^ rk[5];
+    std::uint32_t a6 = load32(p + 24) ^ rk[6];
+    std::uint32_t a7 = load32(p + 28) ^ rk[7];
+    std::uint32_t n0, n1, n2, n3, n4, n5, n6, n7;
+    for (int r = 1; r < kRijndaelRounds; ++r) {
+        rk = schedule[r];
+        n0 = col(T, a0, a1, a3, a4, rk[0]);
+        n1 = col(T, a1, a2, a4, a5, rk[1]);
+        n2 = col(T, a2, a3, a5, a6, rk[2]);
+        n3 = col(T, a3, a4, a6, a7, rk[3]);
+        n4 = col(T, a4, a5, a7, a0, rk[4]);
+        n5 = col(T, a5, a6, a0, a1, rk[5]);
+        n6 = col(T, a6, a7, a1, a2, rk[6]);
+        n7 = col(T, a7, a0, a2, a3, rk[7]);
+        a0 = n0; a1 = n1; a2 = n2; a3 = n3; a4 = n4; a5 = n5; a6 = n6; a7 = n7;
+    }
+    rk = schedule[kRijndaelRounds];
+    store32(p + 0, last(kSbox, a0, a1, a3, a4, rk[0]));
+    store32(p + 4, last(kSbox, a1, a2, a4, a5, rk[1]));
+    store32(p + 8, last(kSbox, a2, a3, a5, a6, rk[2]));
+    store32(p + 12, last(kSbox, a3, a4, a6, a7, rk[3]));
+    store32(p + 16, last(kSbox, a4, a5, a7, a0, rk[4]));
+    store32(p + 20, last(kSbox, a5, a6, a0, a1, rk[5]));
+    store32(p + 24, last(kSbox, a6, a7, a1, a2, rk[6]));
+    store32(p + 28, last(kSbox, a7, a0, a2, a3, rk[7]));
+}
+
+inline void decryptBlock(const std::uint32_t (&schedule)[kRijndaelRounds + 1][8], std::uint8_t* p) {
+    const Table& T = kTables.dec;
+    const std::uint32_t* rk = schedule[0];
+    std::uint32_t a0 = load32(p + 0) ^ rk[0];
+    std::uint32_t a1 = load32(p + 4) ^ rk[1];
+    std::uint32_t a2 = load32(p + 8) ^ rk[2];
+    std::uint32_t a3 = load32(p + 12) ^ rk[3];
+    std::uint32_t a4 = load32(p + 16) ^ rk[4];
+    std::uint32_t a5 = load32(p + 20) ^ rk[5];
+    std::uint32_t a6 = load32(p + 24) ^ rk[6];
+    std::uint32_t a7 = load32(p + 28) ^ rk[7];
+    std::uint32_t n0, n1, n2, n3, n4, n5, n6, n7;
+    for (int r = 1; r < kRijndaelRounds; ++r) {
+        rk = schedule[r];
+        n0 = col(T, a0, a7, a5, a4, rk[0]);
+        n1 = col(T, a1, a0, a6, a5, rk[1]);
+        n2 = col(T, a2, a1, a7, a6, rk[2]);
+        n3 = col(T, a3, a2, a0, a7, rk[3]);
+        n4 = col(T, a4, a3, a1, a0, rk[4]);
+        n5 = col(T, a5, a4, a2, a1, rk[5]);
+        n6 = col(T, a6, a5, a3, a2, rk[6]);
+        n7 = col(T, a7, a6, a4, a3, rk[7]);
+        a0 = n0; a1 = n1; a2 = n2; a3 = n3; a4 = n4; a5 = n5; a6 = n6; a7 = n7;
+    }
+    rk = schedule[kRijndaelRounds];
+    store32(p + 0, last(kInvSbox, a0, a7, a5, a4, rk[0]));
+    store32(p + 4, last(kInvSbox, a1, a0, a6, a5, rk[1]));
+    store32(p + 8, last(kInvSbox, a2, a1, a7, a6, rk[2]));
+    store32(p + 12, last(kInvSbox, a3, a2, a0, a7, rk[3]));
+    store32(p + 16, last(kInvSbox, a4, a3, a1, a0, rk[4]));
+    store32(p + 20, last(kInvSbox, a5, a4, a2, a1, rk[5]));
+    store32(p + 24, last(kInvSbox, a6, a5, a3, a2, rk[6]));
+    store32(p + 28, last(kInvSbox, a7, a6, a4, a3, rk[7]));
+}
+
 void encryptPortable(const RijndaelKey& key, const RijndaelIv& iv, std::uint8_t* blocks, std::size_t count) {
     Schedule s;
     for (int r = 0; r <= kRijndaelRounds; ++r)
         for (int j = 0; j < 8; ++j) s.rk[r][j] = load32(key.roundKeys[r] + 4 * j);
     // XOR with the vector folds into round key 0.
     for (int j = 0; j < 8; ++j) s.rk[0][j] ^= load32(iv.bytes + 4 * j);
-    const auto& T = kTables.enc;
-    std::uint32_t a[8], n[8];
-    for (std::size_t b = 0; b < count; ++b) {
-        std::uint8_t* p = blocks + b * kRijndaelBlockBytes;
-        for (int j = 0; j < 8; ++j) a[j] = load32(p + 4 * j) ^ s.rk[0][j];
-        for (int r = 1; r < kRijndaelRounds; ++r) {
-            for (int j = 0; j < 8; ++j)
-                n[j] = T[0][a[j] & 0xFF] ^ T[1][(a[(j + kShift1) & 7] >> 8) & 0xFF] ^
-                       T[2][(a[(j + kShift2) & 7] >> 16) & 0xFF] ^ T[3][a[(j + kShift3) & 7] >> 24] ^ s.rk[r][j];
-            std::memcpy(a, n, sizeof a);
-        }
-        for (int j = 0; j < 8; ++j)
-            n[j] = word(kSbox[a[j] & 0xFF], kSbox[(a[(j + kShift1) & 7] >> 8) & 0xFF],
-                        kSbox[(a[(j + kShift2) & 7] >> 16) & 0xFF], kSbox[a[(j + kShift3) & 7] >> 24]) ^
-                   s.rk[kRijndaelRounds][j];
-        for (int j = 0; j < 8; ++j) store32(p + 4 * j, n[j]);
-    }
-    secureWipe(a, sizeof a);
-    secureWipe(n, sizeof n);
+    for (std::size_t b = 0; b < count; ++b) encryptBlock(s.rk, blocks + b * kRijndaelBlockBytes);
 }
 
 void decryptPortable(const RijndaelKey& key, const RijndaelIv& iv, std::uint8_t* blocks, std::size_t count) {
@@ -105,27 +170,7 @@ void decryptPortable(const RijndaelKey& key, const RijndaelIv& iv, std::uint8_t*
         }
     // The final XOR with the vector folds into the last key (round key 0).
     for (int j = 0; j < 8; ++j) s.rk[kRijndaelRounds][j] ^= load32(iv.bytes + 4 * j);
-    const auto& T = kTables.dec;
-    // Inverse row shift: row r moves right by its shift, i.e. left by 8 - shift.
-    constexpr int i1 = 8 - kShift1, i2 = 8 - kShift2, i3 = 8 - kShift3;
-    std::uint32_t a[8], n[8];
-    for (std::size_t b = 0; b < count; ++b) {
-        std::uint8_t* p = blocks + b * kRijndaelBlockBytes;
-        for (int j = 0; j < 8; ++j) a[j] = load32(p + 4 * j) ^ s.rk[0][j];
-        for (int r = 1; r < kRijndaelRounds; ++r) {
-            for (int j = 0; j < 8; ++j)
-                n[j] = T[0][a[j] & 0xFF] ^ T[1][(a[(j + i1) & 7] >> 8) & 0xFF] ^
-                       T[2][(a[(j + i2) & 7] >> 16) & 0xFF] ^ T[3][a[(j + i3) & 7] >> 24] ^ s.rk[r][j];
-            std::memcpy(a, n, sizeof a);
-        }
-        for (int j = 0; j < 8; ++j)
-            n[j] = word(kInvSbox[a[j] & 0xFF], kInvSbox[(a[(j + i1) & 7] >> 8) & 0xFF],
-                        kInvSbox[(a[(j + i2) & 7] >> 16) & 0xFF], kInvSbox[a[(j + i3) & 7] >> 24]) ^
-                   s.rk[kRijndaelRounds][j];
-        for (int j = 0; j < 8; ++j) store32(p + 4 * j, n[j]);
-    }
-    secureWipe(a, sizeof a);
-    secureWipe(n, sizeof n);
+    for (std::size_t b = 0; b < count; ++b) decryptBlock(s.rk, blocks + b * kRijndaelBlockBytes);
 }
 
 const RijndaelBackend kPortable{"portable", encryptPortable, decryptPortable};
