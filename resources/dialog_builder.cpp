@@ -463,9 +463,13 @@ void showControl(QWidget* host, int id, bool visible) {
 
 CDialogWindow::CDialogWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) { markHost(this); }
 
+CDialogWindow::~CDialogWindow() { *alive_ = false; }
+
 void CDialogWindow::buildFromTemplate(const DialogTemplate& t) {
     buildDialog(t, this);
-    connectControlCommands(this, [this](int id, int notification) { onCommand(id, notification); });
+    connectControlCommands(this, [this, alive = alive_](int id, int notification) {
+        if (*alive) onCommand(id, notification);
+    });
 }
 
 intptr_t CDialogWindow::onWindowMessage(int, intptr_t, intptr_t) { return 0; }
@@ -476,9 +480,13 @@ void CDialogWindow::customEvent(QEvent* event) {
 
 CDialogBox::CDialogBox(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) { markHost(this); }
 
+CDialogBox::~CDialogBox() { *alive_ = false; }
+
 void CDialogBox::buildFromTemplate(const DialogTemplate& t) {
     buildDialog(t, this);
-    connectControlCommands(this, [this](int id, int notification) { onCommand(id, notification); });
+    connectControlCommands(this, [this, alive = alive_](int id, int notification) {
+        if (*alive) onCommand(id, notification);
+    });
 }
 
 intptr_t CDialogBox::onWindowMessage(int, intptr_t, intptr_t) { return 0; }

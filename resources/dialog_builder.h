@@ -41,6 +41,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "resources/dialog_template.h"
@@ -112,7 +113,9 @@ inline constexpr int kNotifyChanged = 0x300;     // text of an edit (also when s
 
 using CommandHandler = std::function<void(int id, int notification)>;
 
-// Connects every control with an id built on host to handler (call once after buildDialog).
+// Connects every control with an id built on host to handler (call once after buildDialog). The
+// handler may still be called while host is being destroyed (focus leaving a control); the base
+// classes below guard against that.
 // Text changes and combo-box selections made by code raise their notification too (as text set
 // into a Windows edit does); write with the helpers below, which leave an unchanged value alone, so
 // writing back a state raises nothing. Check boxes and radio buttons notify user clicks only.
@@ -141,6 +144,7 @@ class CDialogWindow : public QWidget {
     Q_OBJECT
 public:
     explicit CDialogWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~CDialogWindow() override;
 
     // buildDialog + connectControlCommands to onCommand.
     void buildFromTemplate(const DialogTemplate& t);
@@ -156,6 +160,11 @@ protected:
     // Result goes back to sendWindowMessage; posted messages ignore it.
     virtual intptr_t onWindowMessage(int number, intptr_t wParam, intptr_t lParam);
     void customEvent(QEvent* event) override;
+
+private:
+    // Controls still report (focus leaving, say) while the window is torn down; by then the
+    // subclass is gone and must not be called.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The same for modal and modeless dialogs (password entry, record dialog, ...). The template's
@@ -164,6 +173,7 @@ class CDialogBox : public QDialog {
     Q_OBJECT
 public:
     explicit CDialogBox(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~CDialogBox() override;
 
     void buildFromTemplate(const DialogTemplate& t);
 
@@ -176,6 +186,11 @@ protected:
     virtual void onCommand(int id, int notification) { (void)id, (void)notification; }
     virtual intptr_t onWindowMessage(int number, intptr_t wParam, intptr_t lParam);
     void customEvent(QEvent* event) override;
+
+private:
+    // Controls still report (focus leaving, say) while the window is torn down; by then the
+    // subclass is gone and must not be called.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace svk::ui
