@@ -72,6 +72,9 @@ CWindowLeftPanel::CWindowLeftPanel(QWidget* parent) : QWidget(parent) {
     delete previous;
 }
 
+// The tree outlives this part of the panel by a moment: it must not ask a half-destroyed panel.
+CWindowLeftPanel::~CWindowLeftPanel() { selection_->setAllowChange(nullptr); }
+
 void CWindowLeftPanel::setUp(QObject* mainWindow) {
     mainWindow_ = mainWindow;
     tree_->setGeometry(rect());

@@ -35,6 +35,7 @@ class CWindowLeftPanel : public QWidget {
     Q_OBJECT
 public:
     explicit CWindowLeftPanel(QWidget* parent = nullptr);
+    ~CWindowLeftPanel() override;
 
     // Remembers the window that receives WM_SHOW_PAGE, creates the tree and builds list mode 0.
     // Before set-up, selection changes simply happen.

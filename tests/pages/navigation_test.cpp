@@ -124,6 +124,16 @@ TEST_F(NavigationTest, PagesAreRegisteredHiddenAndSetUpShowsSettingsInTheToolsLi
     EXPECT_EQ(host.left->tree()->property("svkControlId").toInt(), kNavigationTreeId);
 }
 
+// Before set-up the panel knows no main window: selections simply happen and show nothing.
+TEST_F(NavigationTest, BeforeSetUpSelectionsShowNoPage) {
+    host.left->BuildNavigationList(kNavigationHelp);
+    host.left->SelectPageItem(kPageHelp);
+    EXPECT_EQ(host.left->selectedPageId(), kPageHelp);
+    EXPECT_EQ(host.confirmations, 0);
+    EXPECT_EQ(host.registry.currentPageId(), 0);
+    EXPECT_TRUE(visiblePages(host).empty());
+}
+
 TEST_F(NavigationTest, EachTitleShowsItsPage) {
     host.left->setUp(&host);
     const std::pair<int, const char*> tools[] = {
