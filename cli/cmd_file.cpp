@@ -54,19 +54,26 @@ namespace {
 
 const char kQuietOption[] = "--quiet";
 
-// The signal that asked to stop, 0 while none did. Written by the signal handler, so it has to
-// live outside any object; read by the thread that waits for the job.
-std::atomic<int> g_stopSignal{0};
+// How many stop signals arrived. Written by the signal handler, so it has to live outside any
+// object; read by the thread that waits for the job.
+std::atomic<int> g_stopSignals{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void onStopSignal(int signalNumber) { g_stopSignal.store(signalNumber); }
+// The first signal asks the job to stop cleanly; a second one ends the process at once (the
+// target is still whole then: only a temporary file in the work folder can remain).
+extern "C" void onStopSignal(int signalNumber) {
+    if (g_stopSignals.fetch_add(1) == 0) return;
+    static const char kText[] = "\nStopped.\n";
+    [[maybe_unused]] ssize_t ignored = ::write(2, kText, sizeof kText - 1);
+    ::_exit(128 + signalNumber);
+}
 
 // While a job runs, Ctrl+C, SIGTERM and SIGHUP ask it to stop instead of ending the process, and
 // reach only the waiting thread: the job's threads are started with them blocked.
 class StopSignals {
 public:
     StopSignals() {
-        g_stopSignal.store(0);
+        g_stopSignals.store(0);
         struct sigaction action {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
@@ -206,7 +213,7 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
     StopSignals::startBlocked([&] { thread.start(); });
     bool cancelled = false;
     while (!thread.waitFor(std::chrono::milliseconds(50))) {
-        if (!cancelled && g_stopSignal.load() != 0) {
+        if (!cancelled && g_stopSignals.load() != 0) {
             thread.cancel();
             cancelled = true;
         }

@@ -67,6 +67,8 @@ public:
     std::atomic<std::int32_t> cancelRequested{0};
     std::atomic<std::int32_t> passesDone{0};  // all passes done, the final copy has begun
     std::atomic<std::int32_t> sameFile{0};    // the job replaces its own source
+    // The block thread of a pass is the set of block workers inside runBlockPass; they stop at
+    // the pause gate, so no handle to them is kept.
 
 protected:
     enum class Step { Go, Stop };

@@ -204,7 +204,7 @@ TEST_F(CliFile, ProgressLineOnATerminal) {
 
 // A run killed at any moment leaves the file either as it was or completely encrypted.
 TEST_F(CliFile, KilledAtRandomMomentsTheFileIsOriginalOrCompletelyEncrypted) {
-    const std::string plain = test::randomBytes(4 * 1024 * 1024 + 13, 24);
+    const std::string plain = test::randomBytes(2 * 1024 * 1024 + 13, 24);
     const std::string doc = dir_.file("doc");
     test::TempDir other;
     // How long a whole run takes here, to spread the kills over it.
