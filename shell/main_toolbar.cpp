@@ -48,10 +48,8 @@ CMainToolbar::CMainToolbar(bool locked, QWidget* parent) : QToolBar(parent) {
 
     // One width for all, as in a toolbar of uniform buttons, gaps included.
     QSize uniform;
-    for (QToolButton* child : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-        uniform = uniform.expandedTo(child->sizeHint());
-    for (QToolButton* child : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-        child->setFixedSize(uniform);
+    for (QToolButton* child : allButtons_) uniform = uniform.expandedTo(child->sizeHint());
+    for (QToolButton* child : allButtons_) child->setFixedSize(uniform);
 
     pressButton(kCmdTools);
 }
@@ -67,6 +65,7 @@ QToolButton* CMainToolbar::addButton(int command, int bitmapId, const QString& t
     button->setEnabled(enabled);
     button->setFocusPolicy(Qt::NoFocus);
     addWidget(button);
+    allButtons_.push_back(button);
     if (command != kCmdGap) {
         buttons_[command] = button;
         connect(button, &QToolButton::clicked, this, [this, command] { emit commandClicked(command); });

@@ -4,6 +4,7 @@
 // and behave like a radio group; an etched line runs along the bottom.
 #include <QToolBar>
 #include <map>
+#include <vector>
 
 class QToolButton;
 
@@ -20,6 +21,8 @@ public:
     void releaseButton(int command);
     bool isPressed(int command) const;
     QToolButton* button(int command) const;
+    // The seven buttons left to right, the two gaps included.
+    const std::vector<QToolButton*>& buttons() const { return allButtons_; }
     // Commands of the pressed buttons (for tests and the state after a command).
     std::vector<int> pressedCommands() const;
     void setLockText(bool locked);
@@ -34,6 +37,7 @@ private:
     QToolButton* addButton(int command, int bitmapId, const QString& text, bool enabled);
 
     std::map<int, QToolButton*> buttons_;  // the gaps are not in the map
+    std::vector<QToolButton*> allButtons_;  // left to right, gaps included
 };
 
 }  // namespace svk

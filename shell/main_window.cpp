@@ -62,9 +62,11 @@ bool CMainWindow::InitialiseMainWindow() {
     settings_.storedPasswords.decideStoreMode();
 
     toolbar_ = new CMainToolbar(settings_.storedPasswords.storeLocked, this);
+    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());  // a toolbar sizes itself
     connect(toolbar_, &CMainToolbar::commandClicked, this, &CMainWindow::onCommand);
 
     rightPanel_ = new CWindowRightPanel(this);
+    rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
     pages_ = createPages(rightPanel_, registry_);
@@ -73,6 +75,7 @@ bool CMainWindow::InitialiseMainWindow() {
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
 
     leftPanel_ = new CWindowLeftPanel(this);
+    leftPanel_->setGeometry(0, 0, 0, 0);
     leftPanel_->setUp(this);
 
     initialSplitterPosition_ = settings_.splitterPosition;
@@ -96,7 +99,6 @@ bool CMainWindow::InitialiseMainWindow() {
 
     move(settings_.windowLeft, settings_.windowTop);
     resize(settings_.windowWidth, settings_.windowHeight);
-    layoutChildren();
     if (settings_.windowShowState != 0) showWithCommand(settings_.windowShowState);
     return true;
 }
@@ -105,7 +107,7 @@ bool CMainWindow::InitialiseMainWindow() {
 
 void CMainWindow::layoutChildren() {
     if (toolbar_ == nullptr || splitter_ == nullptr || leftPanel_ == nullptr || rightPanel_ == nullptr) return;
-    if (isMinimized()) return;
+    if (!isVisible() || isMinimized()) return;
     const int clientWidth = width();
     toolbar_->setGeometry(0, 0, clientWidth, toolbar_->sizeHint().height());
     const QRect area(0, toolbar_->height(), clientWidth, height() - toolbar_->height());
@@ -118,9 +120,10 @@ void CMainWindow::layoutChildren() {
     if (CPageWindow* page = registry_.currentPage()) page->setGeometry(rightPanel_->rect());
     splitter_->SetRange(initialSplitterPosition_,
                         splitterMaximum(clientWidth, registry_.currentMinimumSize().width()));
-    adoptMinimumSize();
 }
 
+// The minimum size counts the panels as they are now: set when a page is shown and when the
+// splitter moves, as the window's size limits are asked for at those moments.
 void CMainWindow::adoptMinimumSize() {
     const int panelWidth = leftPanel_ != nullptr ? leftPanel_->width() : 0;
     const int toolbarHeight = toolbar_ != nullptr ? toolbar_->height() : 0;
@@ -130,7 +133,6 @@ void CMainWindow::adoptMinimumSize() {
 void CMainWindow::onPageShown(const CPageWindow& page) {
     // A window smaller than the page's minimum grows (and lays itself out again).
     adoptMinimumSize();
-    layoutChildren();
     if (splitter_ != nullptr)
         splitter_->SetRange(initialSplitterPosition_, splitterMaximum(width(), page.pageMinimumSize().width()));
 }

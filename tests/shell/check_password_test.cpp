@@ -1,0 +1,146 @@
+// The start-up password dialog: empty, wrong any number of times, right, a second one, Escape,
+// and the stored-passwords purpose.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "resources/templates/check_password_template.h"
+#include "shell/check_password.h"
+#include "store/app_settings.h"
+#include "store/store_encryption.h"
+#include "tests/support/recording_seam.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+namespace ids = ui::check_password;
+
+class CheckPasswordTest : public ::testing::Test {
+protected:
+    CheckPasswordTest() {
+        settings.setDataFolder(data.path() + "/");
+        settings.setProtectPassword("opensesame");
+    }
+
+    // Runs the dialog modally; `steps` act on it once it is open. A dialog the steps leave open
+    // is cancelled so the test cannot hang.
+    int run(CCheckPassword& dialog, const std::function<void(CCheckPassword&)>& steps) {
+        QTimer::singleShot(0, &dialog, [&] {
+            steps(dialog);
+            if (dialog.isVisible()) {
+                leftOpen = true;
+                dialog.reject();
+            }
+        });
+        return dialog.exec();
+    }
+
+    static void enter(CCheckPassword& dialog, const QString& text) {
+        ui::control<QLineEdit>(&dialog, ids::kPasswordBox)->setText(text);
+        ui::control<QPushButton>(&dialog, ids::kOkButton)->click();
+    }
+    static QString box(CCheckPassword& dialog) { return ui::control<QLineEdit>(&dialog, ids::kPasswordBox)->text(); }
+
+    test::TempDir data;
+    test::RecordingSeam seam;
+    AppSettings settings;
+    bool leftOpen = false;
+};
+
+TEST_F(CheckPasswordTest, IsDialog140WithAMaskedBox) {
+    CCheckPassword dialog(settings);
+    EXPECT_EQ(dialog.windowTitle(), "Enter password");
+    auto* box = ui::control<QLineEdit>(&dialog, ids::kPasswordBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(ui::control<QPushButton>(&dialog, ids::kOkButton)->text(), "Ok");
+}
+
+TEST_F(CheckPasswordTest, EmptyPasswordAsksForOneAndStaysOpen) {
+    CCheckPassword dialog(settings);
+    const int result = run(dialog, [&](CCheckPassword& d) {
+        enter(d, "");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(CCheckPassword::anyOpen());
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(leftOpen);
+    ASSERT_EQ(seam.messages().size(), 1u);
+    const auto message = seam.messages()[0];
+    EXPECT_EQ(message.caption, "Error");
+    EXPECT_EQ(message.groupTitle, "");
+    EXPECT_EQ(message.text, "Please enter the password.");
+    EXPECT_EQ(message.icon, 201);
+    EXPECT_FALSE(CCheckPassword::anyOpen());
+}
+
+TEST_F(CheckPasswordTest, WrongPasswordsAnyNumberOfTimesThenTheRightOne) {
+    CCheckPassword dialog(settings);
+    const int tries = 7;
+    const int result = run(dialog, [&](CCheckPassword& d) {
+        for (int i = 0; i < tries; ++i) {
+            enter(d, QStringLiteral("guess%1").arg(i));
+            EXPECT_TRUE(box(d).isEmpty()) << "the box is emptied after a wrong try";
+            EXPECT_TRUE(d.isVisible());
+        }
+        enter(d, "OPENSESAME");  // case matters
+        enter(d, "opensesame");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(seam.texts(), std::vector<std::string>(tries + 1, "Wrong password."));
+    EXPECT_FALSE(CCheckPassword::anyOpen());
+}
+
+TEST_F(CheckPasswordTest, SecondDialogEndsAtOnceWhileOneIsOpen) {
+    CCheckPassword first(settings);
+    int secondResult = -1;
+    bool flagAfterSecond = false;
+    const int result = run(first, [&](CCheckPassword& d) {
+        CCheckPassword second(settings);
+        secondResult = second.exec();
+        flagAfterSecond = CCheckPassword::anyOpen();
+        enter(d, "opensesame");
+    });
+    EXPECT_EQ(secondResult, QDialog::Rejected);
+    EXPECT_TRUE(flagAfterSecond) << "the second dialog leaves the first one's flag on";
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(CCheckPassword::anyOpen());
+}
+
+TEST_F(CheckPasswordTest, EscapeGivesUpAndClearsTheFlag) {
+    CCheckPassword dialog(settings);
+    const int result = run(dialog, [&](CCheckPassword& d) {
+        ui::control<QLineEdit>(&d, ids::kPasswordBox)->setText("opensesame");
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_TRUE(seam.messages().empty());
+    EXPECT_FALSE(CCheckPassword::anyOpen());
+    // A new dialog opens normally afterwards.
+    CCheckPassword again(settings);
+    EXPECT_EQ(run(again, [&](CCheckPassword& d) { enter(d, "opensesame"); }), QDialog::Accepted);
+}
+
+TEST_F(CheckPasswordTest, StoredPasswordsPurposeChecksTheStorePassword) {
+    ASSERT_TRUE(enableStoreEncryption(settings, "store-pass"));
+    settings.storedPasswords.storeMode = kStoreEncrypted;
+    settings.storedPasswords.lockStore();
+    settings.unlockPurpose = 1;
+    CCheckPassword dialog(settings);
+    const int result = run(dialog, [&](CCheckPassword& d) {
+        enter(d, "opensesame");  // the start-up password is not the store password
+        enter(d, "store-pass");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
+    EXPECT_FALSE(settings.storedPasswords.storeKey.empty());
+}
+
+}  // namespace
+}  // namespace svk

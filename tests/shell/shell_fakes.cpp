@@ -1,0 +1,95 @@
+#include "tests/shell/shell_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QThread>
+
+#include "resources/window_message_event.h"
+
+namespace svk::test {
+
+bool FakeTrayIconHost::add(const QIcon& newIcon, const QString& newToolTip) {
+    icon = newIcon;
+    toolTip = newToolTip;
+    added_ = true;
+    ++adds;
+    return true;
+}
+
+void FakeTrayIconHost::remove() {
+    if (added_) ++removes;
+    added_ = false;
+}
+
+bool RecordingWindow::event(QEvent* event) {
+    if (const ui::WindowMessageEvent* message = ui::asWindowMessage(event)) {
+        messages.push_back(message->number());
+        return true;
+    }
+    return QObject::event(event);
+}
+
+IdleJobThread::IdleJobThread(FileJob& job, CCipher& cipher, JobObserver& observer)
+    : CFileJobThread(job, cipher, observer, "/nonexistent", counter(), running_) {}
+
+IdleJobThread::~IdleJobThread() { stopAndJoin(); }
+
+BlockCounter& IdleJobThread::counter() {
+    static BlockCounter shared;
+    return shared;
+}
+
+ShellFixture::ShellFixture() {
+    settings.setDataFolder(data.path() + "/");
+    encryptionJobs = std::make_unique<FakeJobOwner>(settings.fileJob, settings.cipher);
+    decryptionJobs = std::make_unique<FakeJobOwner>(settings.fileJob, settings.cipher);
+}
+
+ShellFixture::~ShellFixture() {
+    window.reset();
+    settings.fileJob.encryptionRunning = 0;
+    settings.fileJob.decryptionRunning = 0;
+}
+
+void ShellFixture::writeSettings(const std::function<void(PersistedSettings&)>& change) {
+    AppSettings written;
+    written.setDataFolder(data.path() + "/");
+    change(written);
+    ASSERT_TRUE(written.saveSettings());
+}
+
+CMainWindow& ShellFixture::startWindow() {
+    MainWindowServices services;
+    auto fakeTray = std::make_unique<FakeTrayIconHost>();
+    tray = fakeTray.get();
+    services.trayIconHost = std::move(fakeTray);
+    services.hotKeys = &hotKeys;
+    services.encryptionJobs = encryptionJobs.get();
+    services.decryptionJobs = decryptionJobs.get();
+    services.workFolder = work.path();
+    window = std::make_unique<CMainWindow>(settings, std::move(services));
+    EXPECT_TRUE(window->InitialiseMainWindow());
+    QCoreApplication::processEvents();
+    return *window;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+std::int32_t int32At(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes.at(offset + i));
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace svk::test
