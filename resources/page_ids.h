@@ -1,5 +1,5 @@
 #pragma once
-// Ids of the work pages (also their dialog template numbers and navigation item data).
+// Ids of the work pages, as the navigation list and WM_SHOW_PAGE carry them.
 
 namespace svk {
 
