@@ -1,0 +1,98 @@
+// The installed desktop program as a user meets it: first start, a second launch, the end of the
+// session, a start after hiding, a start without installation.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QProcess>
+#include <filesystem>
+
+#include "store/app_settings.h"
+#include "store/settings_file.h"
+#include "tests/x11/x11_helpers.h"
+
+namespace svk {
+namespace {
+
+const QString kMainWindowTitle = "^Silvervaultkeeperstudio$";
+
+// Ends the program through the session end, as a log-off does.
+void endSession(QProcess& program) {
+    ASSERT_EQ(kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+PersistedSettings settingsIn(const test::Installation& installation) {
+    const auto read = readSettingsBytes(test::readFileBytes(installation.settingsPath()));
+    EXPECT_EQ(read.status, SettingsReadStatus::Complete);
+    return read.values;
+}
+
+TEST(DesktopProgram, FirstStartSecondLaunchAndEndOfSession) {
+    test::Installation installation;
+    QProcess first;
+    installation.start(first);
+    const QString window = test::waitForVisibleWindow(kMainWindowTitle);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    EXPECT_EQ(test::windowGeometry(window), QRect(20, 20, 640, 525));
+
+    QProcess second;
+    installation.start(second);
+    ASSERT_TRUE(second.waitForFinished(5000)) << "a second launch ends at once";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(test::findWindows(kMainWindowTitle, true), QStringList{window}) << "still one main window";
+
+    endSession(first);
+    EXPECT_EQ(test::readFileBytes(installation.settingsPath()).size(), 140u);
+    EXPECT_EQ(settingsIn(installation).windowShowState, 1);
+    EXPECT_FALSE(std::filesystem::exists(installation.socketPath()));
+}
+
+TEST(DesktopProgram, HiddenAtExitStartsHiddenAndASecondLaunchShowsIt) {
+    test::Installation installation;
+    {
+        AppSettings hidden;
+        hidden.setDataFolder(installation.folder());
+        hidden.windowShowState = 0;
+        hidden.windowLeft = 40;
+        hidden.windowTop = 50;
+        ASSERT_TRUE(hidden.saveSettings());
+    }
+    QProcess first;
+    installation.start(first);
+    ASSERT_TRUE(test::waitFor([&] { return std::filesystem::exists(installation.socketPath()); }, 10000));
+    EXPECT_TRUE(test::findWindows(kMainWindowTitle, true).isEmpty()) << "started visible";
+
+    QProcess second;
+    installation.start(second);
+    ASSERT_TRUE(second.waitForFinished(5000));
+    const QString window = test::waitForVisibleWindow(kMainWindowTitle);
+    ASSERT_FALSE(window.isEmpty()) << "the second launch did not show the window";
+    EXPECT_EQ(test::windowGeometry(window).topLeft(), QPoint(40, 50));
+
+    endSession(first);
+    EXPECT_EQ(settingsIn(installation).windowShowState, 1);
+}
+
+TEST(DesktopProgram, WithoutInstallerRecordItSaysSoAndEnds) {
+    test::Installation installation(/*recorded=*/false);
+    QProcess program;
+    installation.start(program);
+    const QString box = test::waitForVisibleWindow("^Error$");
+    ASSERT_FALSE(box.isEmpty()) << "no error box";
+    test::runTool("xdotool", {"key", "--window", box, "Return"});
+    if (!program.waitForFinished(3000)) {
+        test::runTool("xdotool", {"windowfocus", "--sync", box});
+        test::runTool("xdotool", {"key", "Return"});
+    }
+    ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_FALSE(std::filesystem::exists(installation.settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(installation.socketPath()));
+}
+
+}  // namespace
+}  // namespace svk

@@ -1,0 +1,40 @@
+#pragma once
+// Running the desktop program and the X tools from the X11 tests.
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "tests/support/test_paths.h"
+
+namespace svk::test {
+
+// Runs a program to its end; its standard output, trimmed.
+QString runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
+
+// X window ids (decimal) of windows whose title matches the pattern; visible ones only when asked.
+QStringList findWindows(const QString& titlePattern, bool visibleOnly);
+// Waits until exactly one visible window matches; its id, or empty.
+QString waitForVisibleWindow(const QString& titlePattern, int timeoutMs = 10000);
+// Position and size of a window on the screen.
+QRect windowGeometry(const QString& windowId);
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
+
+// A per-user world of its own for the desktop program: configuration (with or without the
+// installer record), runtime, data and home folders, and the installation folder.
+class Installation {
+public:
+    explicit Installation(bool recorded = true);
+    std::string folder() const { return root.file("opt") + "/"; }
+    std::string settingsPath() const { return root.file("opt/settings.dat"); }
+    std::string socketPath() const { return root.file("run/Silvervaultkeeperstudio/instance.sock"); }
+    // Starts the desktop program in this world.
+    void start(QProcess& process) const;
+
+    TempDir root;
+};
+
+}  // namespace svk::test
