@@ -8,9 +8,9 @@
 //   outer widths 335 and 300; the window manager adds its own decoration around the client).
 // The line height is that of the application's default font (height plus leading), which is a
 // little larger than the lines of the box's own font, so some space stays below the text.
-#include <QGroupBox>
 #include <string>
 
+#include "dialogs/box_frame.h"
 #include "dialogs/box_text_area.h"
 #include "resources/dialog_builder.h"
 
@@ -37,7 +37,7 @@ class CCommonBox : public CDialogBox {
     Q_OBJECT
 public:
     CBoxTextArea* textArea() const { return text_; }
-    QGroupBox* frame() const { return frame_; }
+    CBoxFrame* frame() const { return frame_; }
     int lineCount() const { return lines_; }
     int lineHeight() const { return lineHeight_; }
     int textHeight() const { return lines_ * lineHeight_; }  // h
@@ -59,7 +59,7 @@ private:
     void centreOverOwner();
 
     CBoxTextArea* text_ = nullptr;
-    QGroupBox* frame_ = nullptr;
+    CBoxFrame* frame_ = nullptr;
     int lines_ = 1;
     int lineHeight_ = 0;
     bool centred_ = false;

@@ -14,6 +14,9 @@ public:
 
     void setCaption(const std::string& caption);
     void setText(const std::string& text);
+
+    // Escape and the close box leave it open: it lives as long as its object.
+    void reject() override {}
 };
 
 }  // namespace svk::ui

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 #include "dialogs/answer_box.h"
 #include "dialogs/message_box.h"
@@ -129,6 +130,10 @@ TEST(BoxLayout, WaitBoxKeepsItsSizeWhenTitleAndTextChange) {
     EXPECT_EQ(box.size(), size);
     EXPECT_FALSE(box.isModal());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    box.show();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    box.close();
+    EXPECT_TRUE(box.isVisible());  // only destroying the object closes it
 }
 
 TEST(BoxLayout, TextIsDrawnBlack) {
