@@ -8,6 +8,8 @@ set(_folder "")
 foreach(_file IN LISTS _files)
   if(_file MATCHES "/silvervaultkeeperstudio$")
     get_filename_component(_folder "${_file}" DIRECTORY)
+    cmake_path(NORMAL_PATH _folder)  # the manifest writes FOLDER/./NAME
+    string(REGEX REPLACE "/$" "" _folder "${_folder}")
   endif()
   if(EXISTS "${_file}" OR IS_SYMLINK "${_file}")
     message(STATUS "Removing ${_file}")
