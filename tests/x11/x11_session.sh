@@ -7,15 +7,17 @@ command="${1:?usage: x11_session.sh start|stop STATE_DIR}"
 state="${2:?usage: x11_session.sh start|stop STATE_DIR}"
 
 stop_session() {
+  # Both at once: each takes a moment to end.
+  local pids=()
   for name in trayer xvfb; do
-    if [ -f "$state/$name.pid" ]; then
-      pid="$(cat "$state/$name.pid")"
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$pid" 2>/dev/null || true
-      rm -f "$state/$name.pid"
-    fi
+    [ -f "$state/$name.pid" ] && pids+=("$(cat "$state/$name.pid")")
+    rm -f "$state/$name.pid"
   done
+  if [ "${#pids[@]}" -gt 0 ]; then
+    kill "${pids[@]}" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "${pids[@]}" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "${pids[@]}" 2>/dev/null || true
+  fi
   rm -f "$state/display"
 }
 
