@@ -42,7 +42,7 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
     text_->setCentered(lines_ == 1);
 
     // 6. Frame from (5, 0) to (Wf, h + 30).
-    frame_ = new CBoxFrame(toQString(groupTitle), this);
+    frame_ = new CGroupFrame(toQString(groupTitle), this);
     frame_->setGeometry(QRect(QPoint(5, 0), QPoint(geometry.frameRight - 1, h + 30 - 1)));
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame_->lower();

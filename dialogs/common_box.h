@@ -10,9 +10,9 @@
 // little larger than the lines of the box's own font, so some space stays below the text.
 #include <string>
 
-#include "dialogs/box_frame.h"
 #include "dialogs/box_text_area.h"
 #include "resources/dialog_builder.h"
+#include "resources/group_frame.h"
 
 namespace svk::ui {
 
@@ -37,7 +37,7 @@ class CCommonBox : public CDialogBox {
     Q_OBJECT
 public:
     CBoxTextArea* textArea() const { return text_; }
-    CBoxFrame* frame() const { return frame_; }
+    CGroupFrame* frame() const { return frame_; }
     int lineCount() const { return lines_; }
     int lineHeight() const { return lineHeight_; }
     int textHeight() const { return lines_ * lineHeight_; }  // h
@@ -59,7 +59,7 @@ private:
     void centreOverOwner();
 
     CBoxTextArea* text_ = nullptr;
-    CBoxFrame* frame_ = nullptr;
+    CGroupFrame* frame_ = nullptr;
     int lines_ = 1;
     int lineHeight_ = 0;
     bool centred_ = false;

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 
+#include "resources/group_frame.h"
 #include "resources/hot_key_edit.h"
 #include "resources/image_resources.h"
 #include "resources/text_codec.h"
@@ -110,7 +111,7 @@ QWidget* createWidget(const ControlTemplate& c, QWidget* host) {
         return label;
     }
     case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(text, host);
+        auto* box = new CGroupFrame(text, host);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }

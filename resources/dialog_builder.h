@@ -10,7 +10,8 @@
 //
 // Widgets per control kind (what control<T>() may ask for):
 //   Static         QLabel (word-wrapped; kFlagCentered / kFlagRightAligned set the alignment)
-//   GroupBox       QGroupBox (kept below its neighbours, transparent for the mouse)
+//   GroupBox       CGroupFrame, a QGroupBox (resources/group_frame.h; kept below its neighbours,
+//                  transparent for the mouse)
 //   PushButton     QPushButton            DefPushButton  QPushButton with setDefault(true)
 //   CheckBox       QCheckBox              RadioButton    QRadioButton (exclusive per group, see below)
 //   Edit           QLineEdit              PasswordEdit   QLineEdit in password echo mode

@@ -1,10 +1,10 @@
-#include "dialogs/box_frame.h"
+#include "resources/group_frame.h"
 
 #include <QPainter>
 
 namespace svk::ui {
 
-void CBoxFrame::paintEvent(QPaintEvent*) {
+void CGroupFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const int top = metrics.height() / 2;
