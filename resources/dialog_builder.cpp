@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -254,18 +255,23 @@ intptr_t dispatchWindowMessage(QEvent* event, const std::function<intptr_t(int, 
 }  // namespace
 
 QFont dialogFont(const std::string& fontName, int pointSize) {
-    QFont font(isFixedPitchName(fontName) ? QStringLiteral("Monospace") : QStringLiteral("Sans Serif"));
-    font.setStyleHint(isFixedPitchName(fontName) ? QFont::Monospace : QFont::SansSerif);
+    // The layouts were drawn for a proportional font whose average character is 6 pixels wide at
+    // 8 points; DejaVu Sans Condensed at the same pixel height has about that width, so texts fit
+    // the rectangles they were given.
+    const bool fixed = isFixedPitchName(fontName);
+    QFont font(fixed ? QStringLiteral("Monospace") : QStringLiteral("DejaVu Sans Condensed"));
+    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
     font.setPixelSize(std::max(1, mulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
     font.setWeight(QFont::Normal);
     return font;
 }
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {(width / 26 + 1) / 2, metrics.height()};
+    // Fixed at the base units the dialog layouts were designed with (6 x 13 pixels for an 8-point
+    // dialog font at 96 dpi), scaled with the font's pixel size: positions then do not depend on
+    // which fonts a machine happens to have.
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    return {std::max(1, mulDiv(6, pixels, 11)), std::max(1, mulDiv(13, pixels, 11))};
 }
 
 int dialogUnitsToPixelsX(int x, const DialogBaseUnits& base) { return mulDiv(x, base.x, 4); }

@@ -154,7 +154,11 @@ TEST_F(CliFile, AFullDiskEndsTheJobAndLeavesTheSourceWhole) {
 }
 
 TEST_F(CliFile, CtrlCDuringTheJobCancelsCleanly) {
-    const std::string plain = test::randomBytes(6 * kChunkBytes, 22);
+    // Enough work that the job is still running when the signal arrives, even with the fastest
+    // cipher form on an idle machine: the portable form over 16 chunks, ten passes.
+    const std::string plain = test::randomBytes(16 * kChunkBytes, 22);
+    CliOptions slow = options_;
+    slow.cipherForm = "portable";
     const std::string doc = dir_.file("doc");
     for (bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace ? "in place" : "to another file");
@@ -162,7 +166,7 @@ TEST_F(CliFile, CtrlCDuringTheJobCancelsCleanly) {
         if (!inPlace) test::writeBytes(dir_.file("target"), "old target");
         std::vector<std::string> args{"encrypt-file", doc, "--passes", "10"};
         if (!inPlace) args.push_back(dir_.file("target"));
-        test::CliProcess process(withPassword(args), options_);
+        test::CliProcess process(withPassword(args), slow);
         // The job runs once its temporary file exists.
         bool running = false;
         for (int i = 0; i < 5000 && !running; ++i) {

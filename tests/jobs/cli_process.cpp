@@ -32,6 +32,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
         // No controlling terminal: a password prompt fails instead of waiting.
         ::setsid();
         ::setenv("XDG_DATA_HOME", options.applicationData.c_str(), 1);
+        if (!options.cipherForm.empty()) ::setenv("SVK_RIJNDAEL_BACKEND", options.cipherForm.c_str(), 1);
         if (options.fileSizeLimit) {
             rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);

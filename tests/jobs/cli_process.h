@@ -12,6 +12,7 @@ struct CliOptions {
     std::string applicationData;             // XDG_DATA_HOME of the child
     std::optional<long> fileSizeLimit;       // RLIMIT_FSIZE in bytes
     bool stderrOnTerminal = false;           // standard error is a pseudo-terminal
+    std::string cipherForm;                  // SVK_RIJNDAEL_BACKEND of the child, when set
 };
 
 struct CliResult {
