@@ -4,14 +4,17 @@
 # of the machine's speed touches all of them alike; the medians and their ratios are printed, with
 # the peak memory of our two commands.
 #
-# Usage: bench/file_speed.sh [CLI] [SIZE_MIB] [ROUNDS]
-#   CLI       the command-line companion (default: build/release/cli/silvervaultkeeperstudio-cli)
+# Usage: bench/file_speed.sh [CLI|BUILD_DIR] [SIZE_MIB] [ROUNDS]
+#   CLI       the command-line companion, or the build folder that holds it
+#             (default: build/release/cli/silvervaultkeeperstudio-cli)
 #   SIZE_MIB  size of the test file (default 256)
 #   ROUNDS    timed rounds (default 5; one more untimed round warms up)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cli="$(realpath "${1:-$root/build/release/cli/silvervaultkeeperstudio-cli}")"
+cli="${1:-$root/build/release/cli/silvervaultkeeperstudio-cli}"
+[ -d "$cli" ] && cli="$cli/cli/silvervaultkeeperstudio-cli"
+cli="$(realpath "$cli")"
 size_mib="${2:-256}"
 rounds="${3:-5}"
 [ -x "$cli" ] || { echo "no command-line companion at $cli (build it first)" >&2; exit 1; }
