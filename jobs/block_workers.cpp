@@ -46,10 +46,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(33);
 
 class Pass {
 public:
-    Pass(const PassSpec& spec, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
+    Pass(const PassPlan& plan, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
          BlockCounter& counter)
-        : spec_(spec), gate_(gate), cancelRequested_(cancelRequested), counter_(counter),
-          chunks_((spec.length + static_cast<std::int64_t>(kChunkBytes) - 1) / static_cast<std::int64_t>(kChunkBytes)) {}
+        : plan_(plan), gate_(gate), cancelRequested_(cancelRequested), counter_(counter),
+          chunks_((plan.length + static_cast<std::int64_t>(kChunkBytes) - 1) / static_cast<std::int64_t>(kChunkBytes)) {}
 
     PassResult run(const std::function<void(std::int32_t)>& progress) {
         int wanted = static_cast<int>(std::min<std::int64_t>(blockWorkerCount(), chunks_));
@@ -110,12 +110,12 @@ private:
 
     bool doChunk(std::int64_t k, std::uint8_t* buffer) {
         const std::int64_t offset = k * static_cast<std::int64_t>(kChunkBytes);
-        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(kChunkBytes, spec_.length - offset));
+        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(kChunkBytes, plan_.length - offset));
         const auto fromInput =
-            static_cast<std::size_t>(std::clamp<std::int64_t>(spec_.inputLength - offset, 0, static_cast<std::int64_t>(size)));
+            static_cast<std::size_t>(std::clamp<std::int64_t>(plan_.inputLength - offset, 0, static_cast<std::int64_t>(size)));
         std::size_t got = 0;
         int cause = 0;
-        if (fromInput > 0 && !readAt(*spec_.input, buffer, fromInput, spec_.inputOffset + offset, got, cause)) {
+        if (fromInput > 0 && !readAt(*plan_.input, buffer, fromInput, plan_.inputOffset + offset, got, cause)) {
             fail(PassStatus::ReadFailed, cause);
             return false;
         }
@@ -125,11 +125,11 @@ private:
         }
         std::fill(buffer + fromInput, buffer + size, std::uint8_t{0});
         const std::size_t blocks = size / kRijndaelBlockBytes;
-        if (spec_.transform == BlockTransform::Encrypt)
-            encryptBlocks(*spec_.key, *spec_.iv, buffer, blocks);
-        else if (spec_.transform == BlockTransform::Decrypt)
-            decryptBlocks(*spec_.key, *spec_.iv, buffer, blocks);
-        if (!writeAt(*spec_.output, buffer, size, spec_.outputOffset + offset, cause)) {
+        if (plan_.transform == BlockTransform::Encrypt)
+            encryptBlocks(*plan_.key, *plan_.iv, buffer, blocks);
+        else if (plan_.transform == BlockTransform::Decrypt)
+            decryptBlocks(*plan_.key, *plan_.iv, buffer, blocks);
+        if (!writeAt(*plan_.output, buffer, size, plan_.outputOffset + offset, cause)) {
             fail(PassStatus::WriteFailed, cause);
             return false;
         }
@@ -137,7 +137,7 @@ private:
         return true;
     }
 
-    const PassSpec& spec_;
+    const PassPlan& plan_;
     JobGate& gate_;
     const std::atomic<std::int32_t>& cancelRequested_;
     BlockCounter& counter_;
@@ -154,9 +154,9 @@ private:
 
 }  // namespace
 
-PassResult runBlockPass(const PassSpec& spec, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
+PassResult runBlockPass(const PassPlan& plan, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
                         BlockCounter& counter, const std::function<void(std::int32_t)>& progress) {
-    Pass pass(spec, gate, cancelRequested, counter);
+    Pass pass(plan, gate, cancelRequested, counter);
     return pass.run(progress);
 }
 

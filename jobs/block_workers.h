@@ -31,7 +31,7 @@ struct BlockCounter {
 
 enum class BlockTransform { Copy, Encrypt, Decrypt };
 
-struct PassSpec {
+struct PassPlan {
     const File* input = nullptr;
     std::int64_t inputOffset = 0;
     // Bytes of input that belong to the range; the rest of the range is zero filler.
@@ -58,7 +58,7 @@ int blockWorkerCount();
 // Runs the pass on worker threads and returns when it is done, cancelled or failed. Workers pass
 // the gate before every chunk and stop when `cancelRequested` is set. `progress` is called on the
 // calling thread with the block counter, about 30 times a second and once at the end.
-PassResult runBlockPass(const PassSpec& spec, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
+PassResult runBlockPass(const PassPlan& plan, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,
                         BlockCounter& counter, const std::function<void(std::int32_t)>& progress);
 
 }  // namespace svk

@@ -61,8 +61,8 @@ void CDecryptionThread::run() {
 
     // The copy-in of the body is the first pass; a last partial block is completed with zeros
     // (its bytes are cut off with the filler).
-    PassSpec first{&job.sourceFile, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
-    PassSpec later{&tempFile, 0, wholeBlocks, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
+    PassPlan first{&job.sourceFile, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
+    PassPlan later{&tempFile, 0, wholeBlocks, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
     const auto passRange = static_cast<std::int32_t>(body <= kRijndaelBlockBytes ? kRijndaelBlockBytes : body / kRijndaelBlockBytes);
     Step step = runPasses(job.passes, first, later, passRange);
     secureWipe(&iv, sizeof iv);

@@ -58,8 +58,8 @@ void CEncryptionThread::run() {
 
     // The copy-in is the first pass: it reads the source and writes its encryption; later passes
     // work in place on the temporary file.
-    PassSpec first{&job.sourceFile, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
-    PassSpec later{&tempFile, headerLength, body, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
+    PassPlan first{&job.sourceFile, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
+    PassPlan later{&tempFile, headerLength, body, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
     const auto passRange = static_cast<std::int32_t>(length <= kRijndaelBlockBytes ? kRijndaelBlockBytes : length / kRijndaelBlockBytes);
     Step step = runPasses(passes_, first, later, passRange);
     secureWipe(&iv, sizeof iv);

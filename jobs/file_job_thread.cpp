@@ -106,16 +106,16 @@ bool CFileJobThread::createTempFile() {
     return true;
 }
 
-CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassSpec& first, const PassSpec& later,
+CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later,
                                                std::int32_t rangeMaximum) {
     const std::int32_t count = std::max<std::int32_t>(passes, 1);
     for (std::int32_t pass = 0; pass < count; ++pass) {
         if (checkpoint() == Step::Stop) return Step::Stop;
-        PassSpec spec = pass == 0 ? first : later;
-        if (passes <= 0) spec.transform = BlockTransform::Copy;
+        PassPlan plan = pass == 0 ? first : later;
+        if (passes <= 0) plan.transform = BlockTransform::Copy;
         counter_.reset();
         setRange(rangeMaximum);
-        PassResult result = runBlockPass(spec, gate_, cancelRequested, counter_,
+        PassResult result = runBlockPass(plan, gate_, cancelRequested, counter_,
                                          [this](std::int32_t blocks) { setPosition(blocks); });
         setPosition(counter_.value(), true);
         switch (result.status) {

@@ -92,7 +92,7 @@ protected:
     bool createTempFile();
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
-    Step runPasses(std::int32_t passes, const PassSpec& first, const PassSpec& later, std::int32_t rangeMaximum);
+    Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later, std::int32_t rangeMaximum);
     // Flushes the temporary file, gives it the permission bits of the file it replaces and renames
     // it onto the target. Reports failures; Stop on a failure or a cancel.
     Step placeResult(std::int32_t rangeMaximum);
