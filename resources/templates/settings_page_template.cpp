@@ -38,7 +38,7 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
              10, kFlagTabStop},
             {kNoId, GroupBox, "Multiple encryption", 7, 164, 105, 28},
-            {kNoId, Static, "Number of passes", 13, 177, 58, 8},
+            {kNoId, Static, "Number of passes", 11, 177, 61, 8},
             {ids::kPassesBox, NumberEdit, "", 72, 175, 25, 12, kFlagTabStop},
             {ids::kPassesSpin, SpinButton, "", 97, 175, 10, 12},
             {kNoId, GroupBox, "Hot Keys", 117, 164, 163, 70},
