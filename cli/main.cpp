@@ -1,4 +1,5 @@
 // silvervaultkeeperstudio-cli: the desktop program's engine for scripts and headless machines.
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -41,9 +42,11 @@ void printToolHelp(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace svk::cli;
-    // A core dump would hold passwords and keys.
+    // A core dump would hold passwords and keys; not dumpable also keeps other processes of the
+    // user from attaching to read them.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 
     if (argc < 2) {
         printToolHelp(stderr);
