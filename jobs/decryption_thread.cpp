@@ -49,15 +49,8 @@ void CDecryptionThread::run() {
     if (!createTempFile()) return finish(JobOutcome::Failed);
 
     RijndaelKey key;
-    if (makeKey(&key, kDirectionDecrypt, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
-        reportCipherError(kMakeKeyError);
-        return finish(JobOutcome::Failed);
-    }
-    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
-        reportCipherError(kCipherInitError);
-        return finish(JobOutcome::Failed);
-    }
-    RijndaelIv iv = cipher_.iv;
+    RijndaelIv iv;
+    if (!prepareKey(kDirectionDecrypt, key, iv)) return finish(JobOutcome::Failed);
 
     // The copy-in of the body is the first pass; a last partial block is completed with zeros
     // (its bytes are cut off with the filler).
@@ -72,15 +65,7 @@ void CDecryptionThread::run() {
         return finish(JobOutcome::Failed);
     }
 
-    if (sameFile.load() == 0) job.sourceFile.close();
-    passesDone.store(1);
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
-    const std::int64_t chunks = body / 4096;
-    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? body : chunks)) == Step::Stop)
-        return finish(stoppedOutcome());
-    reportWarning(kDecryptionCompleted);
-    finish(JobOutcome::Completed);
+    finishAfterPasses(body, kDecryptionCompleted);
 }
 
 }  // namespace svk

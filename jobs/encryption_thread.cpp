@@ -46,15 +46,8 @@ void CEncryptionThread::run() {
     rangeLast = headerLength + body - 1;
 
     RijndaelKey key;
-    if (makeKey(&key, kDirectionEncrypt, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
-        reportCipherError(kMakeKeyError);
-        return finish(JobOutcome::Failed);
-    }
-    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
-        reportCipherError(kCipherInitError);
-        return finish(JobOutcome::Failed);
-    }
-    RijndaelIv iv = cipher_.iv;
+    RijndaelIv iv;
+    if (!prepareKey(kDirectionEncrypt, key, iv)) return finish(JobOutcome::Failed);
 
     // The copy-in is the first pass: it reads the source and writes its encryption; later passes
     // work in place on the temporary file.
@@ -64,17 +57,7 @@ void CEncryptionThread::run() {
     Step step = runPasses(passes_, first, later, passRange);
     secureWipe(&iv, sizeof iv);
     if (step == Step::Stop) return finish(stoppedOutcome());
-
-    // A job onto its own source keeps it open, and locked, until the result replaces it.
-    if (sameFile.load() == 0) job.sourceFile.close();
-    passesDone.store(1);
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
-    const std::int64_t chunks = length / 4096;
-    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? length : chunks)) == Step::Stop)
-        return finish(stoppedOutcome());
-    reportWarning(kEncryptionCompleted);
-    finish(JobOutcome::Completed);
+    finishAfterPasses(length, kEncryptionCompleted);
 }
 
 }  // namespace svk

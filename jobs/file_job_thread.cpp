@@ -232,6 +232,32 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
     return Step::Go;
 }
 
+bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv) {
+    if (makeKey(&key, direction, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
+        reportCipherError(kMakeKeyError);
+        return false;
+    }
+    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
+        reportCipherError(kCipherInitError);
+        return false;
+    }
+    iv = cipher_.iv;
+    return true;
+}
+
+void CFileJobThread::finishAfterPasses(std::int64_t length, const char* completedText) {
+    // A job onto its own source keeps it open, and locked, until the result replaces it.
+    if (sameFile.load() == 0) job.sourceFile.close();
+    passesDone.store(1);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    const std::int64_t chunks = length / 4096;
+    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? length : chunks)) == Step::Stop)
+        return finish(stoppedOutcome());
+    reportWarning(completedText);
+    finish(JobOutcome::Completed);
+}
+
 JobOutcome CFileJobThread::stoppedOutcome() const { return failed_ ? JobOutcome::Failed : JobOutcome::Cancelled; }
 
 void CFileJobThread::setRange(std::int32_t maximum) {

@@ -96,6 +96,11 @@ protected:
     // Flushes the temporary file, gives it the permission bits of the file it replaces and renames
     // it onto the target. Reports failures; Stop on a failure or a cancel.
     Step placeResult(std::int32_t rangeMaximum);
+    // Key object and vector from the cipher's texts; reports "makeKey error!" / "cipherInit error!".
+    bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
+    // After the passes: the source is released (unless the job replaces it), the final copy runs on
+    // a scale of 4,096-byte chunks of `length` bytes, and `completedText` is reported. Ends the job.
+    void finishAfterPasses(std::int64_t length, const char* completedText);
     // The one end: temporary file removed, source closed, running flag cleared, FileJob emptied,
     // then jobEnded (WM_JOB_ENDED) as the last call.
     void finish(JobOutcome outcome);

@@ -51,7 +51,7 @@ protected:
 
     test::TempDir dir_;
     test::TempDir secrets_;
-    CliOptions options_{secrets_.file("xdg"), std::nullopt, false};
+    CliOptions options_{secrets_.file("xdg"), std::nullopt, false, {}};
 };
 
 TEST_F(CliFile, DecryptsWhatItEncryptedInPlaceAndToAnotherFile) {
