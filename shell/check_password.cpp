@@ -6,7 +6,7 @@
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/owned_messages.h"
+#include "dialogs/owned_messages.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
 
@@ -21,6 +21,8 @@ bool g_checkPasswordOpen = false;
 
 CCheckPassword::CCheckPassword(AppSettings& settings, QWidget* owner) : ui::CDialogBox(owner), settings_(settings) {
     buildFromTemplate(*ui::findDialogTemplate(ui::check_password::kDialogId));
+    // A dialog frame, like the boxes: the controls stand where the template puts them.
+    setFixedSize(size());
     if (auto* box = ui::control<QLineEdit>(this, ui::check_password::kPasswordBox)) {
         box->setEchoMode(QLineEdit::Password);
         box->setFocus();

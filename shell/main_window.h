@@ -37,6 +37,9 @@ struct MainWindowServices {
     FileJobOwner* decryptionJobs = nullptr;
     // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
     std::string workFolder;
+    // The password dialog, file dialogs and clipboard of the Encryption and Decryption pages
+    // (their settings are the main window's); nulls: the real ones.
+    WorkPageServices workPages;
 };
 
 class CMainWindow : public QWidget, public platform::InstanceCommandHandler {
@@ -97,6 +100,7 @@ protected:
 private:
     void layoutChildren();
     void adoptMinimumSize();
+    int navigationPanelWidth() const;
     void onPageShown(const CPageWindow& page);
     void onTrayNotify(int iconId, int mouseMessage);
     void onSplitterMoved(int distance);

@@ -6,14 +6,14 @@
 
 namespace svk {
 
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry) {
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, const WorkPageServices& workServices) {
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
     pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
     pages.help = new CWindowHelp(rightPanel);
-    pages.encryption = new CWindowEncryption(rightPanel);
-    pages.decryption = new CWindowDecryption(rightPanel);
+    pages.encryption = new CWindowEncryption(rightPanel, workServices);
+    pages.decryption = new CWindowDecryption(rightPanel, workServices);
     pages.storedPasswords = new CWindowStoredPasswords(rightPanel);
     pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel);
     pages.importExport = new CWindowImportExport(rightPanel);

@@ -31,7 +31,7 @@ struct PageSet {
 
 // Creates the pages in their fixed order (About, Settings, Check for updates, Help, Encryption,
 // Decryption, Stored Passwords, Password Generator, Import/Export), then enters each under its
-// page id. The pages are owned by rightPanel.
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry);
+// page id. The pages are owned by rightPanel; the two work pages get `workServices`.
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, const WorkPageServices& workServices);
 
 }  // namespace svk

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -20,22 +21,33 @@
 #include "resources/templates/encryption_page_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
+#include "store/app_settings.h"
 #include "ui/dialog_builder.h"
 
 namespace svk {
 namespace {
+
+// The work pages need the shared settings; none of these tests touches them.
+AppSettings& sharedSettings() {
+    static AppSettings settings;
+    return settings;
+}
 
 struct PageCase {
     const char* name;
     std::function<CPageWindow*(QWidget*)> make;
     int dialogId;
     QSize minimumSize;
+    // Controls the page's initialisation enables although the template has them disabled.
+    std::vector<int> enabledAtStart = {};
 };
 
 const PageCase kPages[] = {
     {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 450}},
-    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p); }, 97, {550, 500}},
-    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p); }, 98, {550, 500}},
+    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p, WorkPageServices(sharedSettings())); }, 97, {550, 500},
+     {1064, 1094}},
+    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p, WorkPageServices(sharedSettings())); }, 98, {550, 500},
+     {1066, 1115}},
     {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p); }, 99, {555, 500}},
     {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p); }, 100, {500, 450}},
     {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p); }, 70, {500, 450}},
@@ -63,7 +75,9 @@ TEST_P(PageClassTest, BuildsFromItsTemplateHiddenWithItsMinimumSize) {
         if (control.id == ui::kNoId) continue;
         QWidget* w = page->item(control.id);
         ASSERT_NE(w, nullptr) << "id " << control.id;
-        EXPECT_EQ(w->isEnabled(), !(control.flags & ui::kFlagDisabled)) << "id " << control.id;
+        const bool enabledAtStart = std::find(c.enabledAtStart.begin(), c.enabledAtStart.end(), control.id) !=
+                                    c.enabledAtStart.end();
+        EXPECT_EQ(w->isEnabled(), enabledAtStart || !(control.flags & ui::kFlagDisabled)) << "id " << control.id;
         EXPECT_EQ(w->isVisibleTo(page), !(control.flags & ui::kFlagHidden)) << "id " << control.id;
     }
 }
@@ -97,8 +111,8 @@ TEST(TextPageLayout, TextModeControlsFollowTheSizeFileModeControlsStay) {
     QWidget panel;
     panel.resize(800, 700);
     panel.show();
-    auto* encryption = new CWindowEncryption(&panel);
-    auto* decryption = new CWindowDecryption(&panel);
+    auto* encryption = new CWindowEncryption(&panel, WorkPageServices(sharedSettings()));
+    auto* decryption = new CWindowDecryption(&panel, WorkPageServices(sharedSettings()));
     const QRect sourceBoxAtStart = geometryOf(encryption, enc::kSourcePathBox);
     encryption->resize(700, 601);
     decryption->resize(700, 601);
