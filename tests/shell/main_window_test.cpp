@@ -292,6 +292,22 @@ TEST_F(MainWindowTest, PanelsAndSplitterSitBelowTheToolbar) {
     EXPECT_EQ(window.splitterBar()->maximum(), 652 - 500 - 3);
 }
 
+// At the default splitter position every title of both lists shows whole beside the lines.
+TEST_F(MainWindowTest, EveryNavigationTitleFitsThePanelAtItsDefaultWidth) {
+    CMainWindow& window = startWindow();
+    QTreeWidget* tree = window.leftPanel()->tree();
+    ASSERT_EQ(window.leftPanel()->width(), 140);
+    for (int list : {kNavigationTools, kNavigationHelp}) {
+        window.leftPanel()->BuildNavigationList(list);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            const int textRight =
+                tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(item->text(0)) + 2 * 3;
+            EXPECT_LE(textRight, tree->viewport()->width()) << item->text(0).toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, SplitterMoveWidensOnePaneAndNarrowsTheOther) {
     CMainWindow& window = startWindow();
     window.resize(900, 600);
