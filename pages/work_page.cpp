@@ -269,7 +269,7 @@ void CWorkPage::resizeEvent(QResizeEvent* event) {
     CPageWindow::resizeEvent(event);
     layoutTextPage(this,
                    {ids_.inputBox, ids_.resultLabel, ids_.resultBox, ids_.clearButton, ids_.copyButton,
-                    ids_.runAndCopyButton, ids_.runButton, ids_.resultLabelWidth},
+                    ids_.runAndCopyButton, ids_.runButton, ids_.resultLabelWidth, ids_.jobNote},
                    event->size());
 }
 

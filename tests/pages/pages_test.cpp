@@ -136,6 +136,8 @@ TEST(TextPageLayout, TextModeControlsFollowTheSizeFileModeControlsStay) {
         {decryption, dec::kResultTextLabel, {9, h + 71, 123, 13}},
         {decryption, dec::kResultTextBox, {6, h + 88, 690, h}},
         {decryption, dec::kDecryptButton, {541, 571, 150, 23}},
+        {encryption, enc::kJobNote, {9, 553, 682, 15}},
+        {decryption, dec::kJobNote, {9, 553, 682, 15}},
     };
     for (const Row& r : rows) EXPECT_EQ(geometryOf(r.page, r.id), r.rect) << "id " << r.id;
     EXPECT_EQ(geometryOf(encryption, enc::kSourcePathBox), sourceBoxAtStart);
