@@ -59,7 +59,8 @@ ModernStatus runModernChunks(const ModernChunkRun& run, const ModernChunkIo& io)
 // The same over whole buffers in memory, without copies through chunk buffers. Sealing reads
 // layout.plainLength() bytes at `plain` and writes the chunks (not the header) to their places
 // in `container` (layout.containerLength() bytes, header included). Opening reads the chunks
-// from `container` and writes layout.plainLength() bytes at `plain`.
+// from `container` and writes layout.plainLength() bytes at `plain`; after a failure `plain` may
+// still hold the chunks that did open, and the caller wipes it.
 ModernStatus sealModernChunks(const ModernChunkRun& run, const std::uint8_t* plain, std::uint8_t* container);
 ModernStatus openModernChunks(const ModernChunkRun& run, const std::uint8_t* container, std::uint8_t* plain);
 
