@@ -16,7 +16,7 @@ namespace {
 using Direction = ModernChunkCipher::Direction;
 
 // A container and its plain as "files" the callbacks read and write at the chunk's offsets.
-class ModernChunkRun : public ::testing::Test {
+class ModernChunkRunIo : public ::testing::Test {
 protected:
     void SetUp() override {
         header_ = test::quickHeader(12);
@@ -62,7 +62,7 @@ protected:
     std::string plain_;
 };
 
-TEST_F(ModernChunkRun, CallbacksInRangesGiveTheSameBytesAsMemory) {
+TEST_F(ModernChunkRunIo, CallbacksInRangesGiveTheSameBytesAsMemory) {
     auto layout = *layoutForPlain(plain_.size(), 12);
     std::string reference(layout.containerLength(), '\0');
     auto run = runFor(Direction::Seal, layout, 1);
@@ -109,7 +109,7 @@ TEST_F(ModernChunkRun, CallbacksInRangesGiveTheSameBytesAsMemory) {
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
-TEST_F(ModernChunkRun, DamagedChunkIsNeverWritten) {
+TEST_F(ModernChunkRunIo, DamagedChunkIsNeverWritten) {
     std::string container;
     ASSERT_EQ(sealThroughCallbacks(container, 2, 0, 10), ModernStatus::Ok);
     auto layout = *layoutForContainer(container.size(), 12);
@@ -133,7 +133,7 @@ TEST_F(ModernChunkRun, DamagedChunkIsNeverWritten) {
     }
 }
 
-TEST_F(ModernChunkRun, ReadWriteFailuresAndCancelStopTheRun) {
+TEST_F(ModernChunkRunIo, ReadWriteFailuresAndCancelStopTheRun) {
     std::string container;
     ASSERT_EQ(sealThroughCallbacks(container, 2, 0, 10), ModernStatus::Ok);
     auto layout = *layoutForContainer(container.size(), 12);
@@ -176,7 +176,7 @@ TEST_F(ModernChunkRun, ReadWriteFailuresAndCancelStopTheRun) {
     }
 }
 
-TEST_F(ModernChunkRun, WrongKeyIsToldByChunkZeroAlone) {
+TEST_F(ModernChunkRunIo, WrongKeyIsToldByChunkZeroAlone) {
     std::string container;
     ASSERT_EQ(sealThroughCallbacks(container, 2, 0, 10), ModernStatus::Ok);
     auto layout = *layoutForContainer(container.size(), 12);
