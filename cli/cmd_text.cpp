@@ -89,6 +89,7 @@ int encryptModernText(const Arguments& args) {
         return kExitUsage;
     }
     ModernSealResult sealed = sealModernContainer(*plain, std::move(*password));
+    secureWipe(*password);  // a moved-from short string keeps its characters in place
     secureWipe(*plain);
     if (sealed.status != ModernStatus::Ok) {
         reportModernFailure(sealed.status, ModernSubject::Text, kModernWriterParameters.memoryKiB);
@@ -128,6 +129,7 @@ int decryptModernText(const Arguments& args, ModernTextInput input) {
     auto password = obtainPassword(args, /*confirm=*/false);
     if (!password) return kExitUsage;
     ModernOpenResult opened = openModernContainer(input.container, std::move(*password));
+    secureWipe(*password);
     if (opened.status != ModernStatus::Ok) {
         reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB);
         return exitCodeOf(opened.status);

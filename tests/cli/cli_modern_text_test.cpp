@@ -47,7 +47,8 @@ protected:
 };
 
 TEST_F(CliModernText, ArmorOutAndBytesBackExactly) {
-    const std::string plain = std::string("line one\r\nzero \0 byte, umlaut \xC3\xBC\n", 35);
+    static const char kPlain[] = "line one\r\nzero \0 byte, umlaut \xC3\xBC\n";
+    const std::string plain(kPlain, sizeof kPlain - 1);
     auto enc = encrypt(plain, {"--format", "modern"});
     ASSERT_EQ(enc.exitCode, 0) << enc.err;
     EXPECT_EQ(enc.out.rfind(std::string(kModernArmorBegin) + "\n", 0), 0u);
