@@ -35,8 +35,9 @@ ModernSealResult sealModernContainer(std::string_view plain, std::string passwor
         return {ModernStatus::TooLarge, {}};
     }
     ModernKey key;
-    if (ModernStatus status = deriveModernKey(std::move(password), header, key); status != ModernStatus::Ok)
-        return {status, {}};
+    const ModernStatus derived = deriveModernKey(std::move(password), header, key);
+    secureWipe(password);  // a moved-from short string keeps its characters in place
+    if (derived != ModernStatus::Ok) return {derived, {}};
     ModernChunkRun run;
     run.direction = ModernChunkCipher::Direction::Seal;
     run.key = &key;
@@ -58,7 +59,9 @@ ModernSealResult sealModernContainer(std::string_view plain, std::string passwor
         secureWipe(password);
         return {ModernStatus::RandomFailed, {}};
     }
-    return sealModernContainer(plain, std::move(password), *header);
+    ModernSealResult result = sealModernContainer(plain, std::move(password), *header);
+    secureWipe(password);
+    return result;
 }
 
 ModernOpenResult openModernContainer(std::string_view container, std::string password, int workers) {
@@ -75,8 +78,9 @@ ModernOpenResult openModernContainer(std::string_view container, std::string pas
         return {ModernStatus::Damaged, {}, header->parameters};
     }
     ModernKey key;
-    if (ModernStatus status = deriveModernKey(std::move(password), *header, key); status != ModernStatus::Ok)
-        return {status, {}, header->parameters};
+    const ModernStatus derived = deriveModernKey(std::move(password), *header, key);
+    secureWipe(password);
+    if (derived != ModernStatus::Ok) return {derived, {}, header->parameters};
     ModernChunkRun run;
     run.direction = ModernChunkCipher::Direction::Open;
     run.key = &key;
