@@ -73,33 +73,15 @@ bool writeStandardOutput(const std::string& bytes) {
     return true;
 }
 
-int encryptModernText(const Arguments& args) {
-    auto plain = readStandardInput();
-    if (!plain) {
-        std::perror("Cannot read standard input");
-        return kExitIoError;
-    }
-    if (plain->empty()) {
-        std::fprintf(stderr, "Nothing to encrypt: standard input is empty.\n");
-        return kExitUsage;
-    }
-    auto password = obtainPassword(args, /*confirm=*/true);
-    if (!password) {
-        secureWipe(*plain);
-        return kExitUsage;
-    }
-    ModernSealResult sealed = sealModernContainer(*plain, std::move(*password));
-    secureWipe(*password);  // a moved-from short string keeps its characters in place
-    secureWipe(*plain);
+// The armored container of `plain`; empty after reporting a failure.
+std::string encryptModernText(const std::string& plain, std::string password) {
+    ModernSealResult sealed = sealModernContainer(plain, std::move(password));
+    secureWipe(password);  // a moved-from short string keeps its characters in place
     if (sealed.status != ModernStatus::Ok) {
         reportModernFailure(sealed.status, ModernSubject::Text, kModernWriterParameters.memoryKiB);
-        return kExitIoError;
+        return {};
     }
-    if (!writeStandardOutput(armorModernContainer(sealed.container))) {
-        std::perror("Cannot write standard output");
-        return kExitIoError;
-    }
-    return kExitOk;
+    return armorModernContainer(sealed.container);
 }
 
 int exitCodeOf(ModernStatus status) {
@@ -155,9 +137,8 @@ int runEncryptText(const Args& argv) {
     }
     auto format = readEncryptionFormat(*args);
     if (!format) return kExitUsage;
-    if (*format == EncryptionFormat::Modern) return encryptModernText(*args);
-    auto options = readEncryptionOptions(*args);
-    if (!options) return kExitUsage;
+    std::optional<EncryptionOptions> options;
+    if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(*args))) return kExitUsage;
     auto plain = readStandardInput();
     if (!plain) {
         std::perror("Cannot read standard input");
@@ -172,12 +153,17 @@ int runEncryptText(const Args& argv) {
         secureWipe(*plain);
         return kExitUsage;
     }
-    CCipher cipher;
-    std::string encrypted =
-        EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+    std::string encrypted;
+    if (*format == EncryptionFormat::Modern) {
+        encrypted = encryptModernText(*plain, std::move(*password));  // the armor ends in a newline
+    } else {
+        CCipher cipher;
+        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+        if (!encrypted.empty()) encrypted.push_back('\n');
+    }
+    secureWipe(*password);
     secureWipe(*plain);
     if (encrypted.empty()) return kExitIoError;  // a cipher failure, already reported
-    encrypted.push_back('\n');
     if (!writeStandardOutput(encrypted)) {
         std::perror("Cannot write standard output");
         return kExitIoError;

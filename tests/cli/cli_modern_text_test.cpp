@@ -5,6 +5,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_armor.h"
 #include "cipher/modern_header.h"
+#include "tests/cli/cli_text_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_paths.h"
 
@@ -16,24 +17,9 @@ using test::runProgram;
 
 constexpr char kChangedOrCut[] = "Text couldn't be decrypted as it was changed or cut after encryption.\n";
 
-class CliModernText : public ::testing::Test {
+class CliModernText : public test::CliTextFixture {
 protected:
-    void SetUp() override { writePassword("correct horse\n"); }
-    void writePassword(const std::string& line) {
-        FILE* f = std::fopen(passwordFile().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fclose(f);
-    }
-    std::string passwordFile() const { return dir_.file("password"); }
-    test::ProgramResult encrypt(const std::string& plain, std::vector<std::string> extra) {
-        extra.insert(extra.begin(), {"encrypt-text", "--password-file", passwordFile()});
-        return runProgram(cliPath(), extra, plain);
-    }
-    test::ProgramResult decrypt(const std::string& text) {
-        return runProgram(cliPath(), {"decrypt-text", "--password-file", passwordFile()}, text);
-    }
-    // A vector of tests/data/modern.txt: its password and the given field.
+    // A field of one case of tests/data/modern.txt.
     static std::string vectorField(const std::string& caseName, const std::string& key) {
         const std::string all = test::readFileBytes(test::testDataDir() + "/modern.txt");
         std::size_t at = all.find("\nCASE=" + caseName + "\n");
@@ -43,7 +29,6 @@ protected:
         if (key == "TEXT") return all.substr(start, all.find("END-TEXT", start) - start);
         return all.substr(start, all.find('\n', start) - start);
     }
-    test::TempDir dir_;
 };
 
 TEST_F(CliModernText, ArmorOutAndBytesBackExactly) {
