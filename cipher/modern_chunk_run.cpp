@@ -121,8 +121,10 @@ private:
         const bool last = run_.layout.isLast(0);
         ModernStatus status = worker.process(0, last);
         if (status == ModernStatus::Damaged) {
-            status = worker.process(0, !last, /*probeOnly=*/true) == ModernStatus::Ok ? ModernStatus::Damaged
-                                                                                     : ModernStatus::WrongPassword;
+            const ModernStatus probe = worker.process(0, !last, /*probeOnly=*/true);
+            status = probe == ModernStatus::Ok        ? ModernStatus::Damaged
+                     : probe == ModernStatus::Damaged ? ModernStatus::WrongPassword
+                                                      : probe;
         }
         if (status == ModernStatus::Ok) {
             done_.fetch_add(1);

@@ -157,6 +157,20 @@ TEST_F(ModernChunkRunIo, ReadWriteFailuresAndCancelStopTheRun) {
         failRead = 0;
         EXPECT_EQ(runModernChunks(run, io), ModernStatus::ReadFailed);
         EXPECT_EQ(reads.load(), 1);
+        // Chunk 0 does not open and fails to be read the second time, to tell a cut from a wrong key.
+        const std::string saved = container;
+        container[layout.sealedOffset(0)] ^= 1;
+        failRead = 99;
+        reads = 0;
+        auto plainRead = io.read;
+        io.read = [&](std::uint64_t i, std::uint8_t* to, std::size_t size) {
+            const bool again = reads.load() > 0;
+            return plainRead(i, to, size) && !again;
+        };
+        EXPECT_EQ(runModernChunks(run, io), ModernStatus::ReadFailed);
+        EXPECT_EQ(reads.load(), 2);
+        container = saved;
+        io.read = plainRead;
         failRead = 5;
         EXPECT_EQ(runModernChunks(run, io), ModernStatus::ReadFailed);
         failRead = 99;
