@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -86,6 +89,21 @@ void WorkPagesFixture::type(QWidget* page, int id, const QString& text) {
     } else {
         FAIL() << "id " << id << " is no text box";
     }
+}
+
+bool WorkPagesFixture::enabled(const QWidget* page, int id) {
+    const QWidget* w = ui::controlById(page, id);
+    return w != nullptr && w->isEnabled();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
 }
 
 QString WorkPagesFixture::boxText(const QWidget* page, int id) {

@@ -2,6 +2,7 @@
 // Fakes of the work pages' services and a fixture holding both pages on one panel.
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     bool secret = false;
 };
 
+// Spins the event loop until `done` or the timeout; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
 // Both work pages on a panel with fakes; messages are recorded.
 class WorkPagesFixture {
 public:
@@ -72,6 +76,7 @@ public:
     // Replaces a box's text as typing or pasting would.
     static void type(QWidget* page, int id, const QString& text);
     static QString boxText(const QWidget* page, int id);
+    static bool enabled(const QWidget* page, int id);
 
     RecordingSeam seam;
     AppSettings settings;

@@ -31,7 +31,6 @@ using test::WorkPagesFixture;
 class WorkPagesTextTest : public testing::Test, public WorkPagesFixture {
 protected:
     bool visible(const QWidget* page, int id) const { return ui::controlById(page, id)->isVisibleTo(page); }
-    bool enabled(const QWidget* page, int id) const { return ui::controlById(page, id)->isEnabled(); }
     // Plain text of an encrypted text, with a password.
     std::string decrypt(const std::string& encrypted, const std::string& password) {
         CCipher cipher;
