@@ -10,7 +10,8 @@ namespace svk {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t";
+    // A stray carriage return counts as a blank, so a file from Windows reads the same after a write.
+    constexpr std::string_view kBlanks = " \t\r";
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);

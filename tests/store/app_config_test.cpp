@@ -22,11 +22,13 @@ TEST(AppConfig, ReadsKeysAndKeepsOtherLinesOnWrite) {
         "format=compatible\n"
         "format=modern\n"
         "  = no key\n"
+        "stray.cr = x \r\r\n"
         "last.line=without line end";
     AppConfig config(text);
     EXPECT_EQ(config.get("update.server"), "example.test:8080");
     EXPECT_EQ(config.get("format"), "modern");  // the last line of a key counts
     EXPECT_EQ(config.get("last.line"), "without line end");
+    EXPECT_EQ(config.get("stray.cr"), "x");
     EXPECT_FALSE(config.get("no equals sign here"));
     EXPECT_FALSE(config.get(""));
     EXPECT_EQ(config.get("update.web", "fallback"), "fallback");
@@ -45,6 +47,7 @@ TEST(AppConfig, ReadsKeysAndKeepsOtherLinesOnWrite) {
               "format=compatible\n"
               "format=compatible\n"
               "  = no key\n"
+              "stray.cr = x \r\n"
               "last.line=without line end\n"
               "update.web=www.example.test\n");
     config.remove("format");
