@@ -138,7 +138,8 @@ TEST(HelpContents, NestingTitlesAndTopics) {
 
     std::string deep;
     for (int i = 0; i < 100; ++i) deep += R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="x"></OBJECT>)";
-    const HelpContentsEntry* e = &parseHelpContents(deep).front();
+    const auto nested = parseHelpContents(deep);
+    const HelpContentsEntry* e = &nested.front();
     int depth = 1;
     while (!e->children.empty()) e = &e->children.front(), ++depth;
     EXPECT_EQ(depth, kMaxHelpContentsDepth);
