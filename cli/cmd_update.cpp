@@ -14,6 +14,7 @@
 #include "cli/exit_codes.h"
 #include "store/app_config.h"
 #include "update/update_check.h"
+#include "update/product_version.h"
 #include "update/update_config.h"
 
 namespace svk::cli {
@@ -33,8 +34,6 @@ const char kCheckUpdateUsage[] =
 
 namespace {
 
-// The program's name in the texts, as the desktop program shows it.
-constexpr char kProductName[] = "Silvervaultkeeperstudio";
 constexpr char kServerOption[] = "--server";
 constexpr char kHostOption[] = "--host";
 

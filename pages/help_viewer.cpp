@@ -124,8 +124,8 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
     connect(browser_, &QTextBrowser::sourceChanged, this, &CHelpViewer::syncTree);
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item == nullptr) return;
-        const QString topic = item->data(0, kTopicRole).toString();
-        if (!topic.isEmpty() && helpTopicUrl(topic) != browser_->source()) browser_->setSource(helpTopicUrl(topic));
+        const QUrl topic = item->data(0, kTopicRole).toUrl();
+        if (!topic.isEmpty() && topic != browser_->source()) browser_->setSource(topic);
     });
 }
 
@@ -159,8 +159,11 @@ bool CHelpViewer::open(const QString& path) {
     toolbar_->show();
     splitter_->show();
     browser_->setHelpFile(file_.get());
-    fillTree(entries, nullptr);
-    tree_->expandAll();
+    {
+        const QSignalBlocker quiet(tree_);
+        fillTree(entries, nullptr);
+        tree_->expandAll();
+    }
     home();
     browser_->clearHistory();
     return true;
@@ -179,7 +182,7 @@ void CHelpViewer::fillTree(const std::vector<HelpContentsEntry>& entries, QTreeW
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
         item->setText(0, QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
         if (!entry.local.empty())
-            item->setData(0, kTopicRole, helpTopicUrl(QString::fromUtf8(entry.local.data(), static_cast<qsizetype>(entry.local.size()))).toString());
+            item->setData(0, kTopicRole, helpTopicUrl(QString::fromUtf8(entry.local.data(), static_cast<qsizetype>(entry.local.size()))));
         fillTree(entry.children, item);
     }
 }
@@ -193,13 +196,19 @@ void CHelpViewer::showLink(const QUrl& link) {
     QUrl url = link.isRelative() ? browser_->source().resolved(link) : link;
     if (url.scheme() != QLatin1String(kHelpUrlScheme)) return;
     browser_->setSource(url);
+    syncTree();
 }
 
 void CHelpViewer::home() {
-    if (file_) browser_->setSource(helpTopicUrl(QString::fromLatin1(kHelpHomeTopic)));
+    if (!file_) return;
+    browser_->setSource(helpTopicUrl(QString::fromLatin1(kHelpHomeTopic)));
+    syncTree();
 }
 
-void CHelpViewer::back() { browser_->backward(); }
+void CHelpViewer::back() {
+    browser_->backward();
+    syncTree();
+}
 
 void CHelpViewer::print(QPrinter* printer) {
     if (!file_) return;
@@ -214,14 +223,10 @@ void CHelpViewer::print(QPrinter* printer) {
 QString CHelpViewer::currentTopic() const { return browser_->source().path(); }
 
 void CHelpViewer::syncTree() {
-    QUrl shown = browser_->source();
-    shown.setFragment(QString());
-    const QString wanted = shown.toString();
-    QTreeWidgetItemIterator it(tree_);
-    for (; *it != nullptr; ++it) {
-        QUrl topic((*it)->data(0, kTopicRole).toString());
-        topic.setFragment(QString());
-        if (topic.toString() == wanted) {
+    const QUrl shown = browser_->source().adjusted(QUrl::RemoveFragment);
+    if (shown.isEmpty()) return;
+    for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
+        if ((*it)->data(0, kTopicRole).toUrl().adjusted(QUrl::RemoveFragment) == shown) {
             const QSignalBlocker quiet(tree_);
             tree_->setCurrentItem(*it);
             return;

@@ -1,6 +1,7 @@
 #pragma once
-// The version of this program: the About page shows it, the update check compares the newest
-// published version with it. Change it here only.
+// The program's name and version as the user sees them: the About page shows them, the update
+// check names the program and compares the newest published version with this one. Plain C++, so
+// that the command-line companion says the same. Change them here only.
 #include <cstdint>
 
 namespace svk {
@@ -15,6 +16,7 @@ struct ProductVersion {
     }
 };
 
+inline constexpr char kProductName[] = "Silvervaultkeeperstudio";
 inline constexpr ProductVersion kProductVersion{3, 0};
 
 }  // namespace svk

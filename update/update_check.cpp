@@ -162,28 +162,29 @@ void runUpdateCheck(const UpdateCheckSettings& settings, UpdateStatus& status, c
     Check(settings, status, cancel, notify).run(runningVersionNote);
 }
 
-UpdateChecker::UpdateChecker(UpdateNotify notify) : notify_(std::move(notify)) {}
+UpdateChecker::UpdateChecker(UpdateCheckerNotify notify) : notify_(std::move(notify)) {}
 
 UpdateChecker::~UpdateChecker() { cancel(); }
 
-bool UpdateChecker::start(UpdateCheckSettings settings) {
-    if (running_.load()) return false;
+int UpdateChecker::start(UpdateCheckSettings settings) {
+    if (running_.load()) return 0;
     wait();
     cancel_.store(false);
     running_.store(true);
-    thread_ = std::thread([this, settings = std::move(settings)] {
+    const int number = ++checks_;
+    thread_ = std::thread([this, number, settings = std::move(settings)] {
         std::string note;
-        runUpdateCheck(settings, status_, cancel_, [this, &note](bool finished) {
+        runUpdateCheck(settings, status_, cancel_, [this, number, &note](bool finished) {
             if (finished) {
                 std::lock_guard lock(noteMutex_);
                 note_ = note;
                 // Not running any more once the last word is out: a new start may follow at once.
                 running_.store(false);
             }
-            if (notify_) notify_(finished);
+            if (notify_) notify_(finished, number);
         }, &note);
     });
-    return true;
+    return number;
 }
 
 void UpdateChecker::cancel() {

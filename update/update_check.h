@@ -57,15 +57,19 @@ using UpdateNotify = std::function<void(bool finished)>;
 void runUpdateCheck(const UpdateCheckSettings& settings, UpdateStatus& status, const std::atomic<bool>& cancel,
                     const UpdateNotify& notify, std::string* runningVersionNote = nullptr);
 
+// Called on the checking thread like UpdateNotify, with the number start() gave the check, so
+// that a message of an earlier check is told from one of the current check.
+using UpdateCheckerNotify = std::function<void(bool finished, int checkNumber)>;
+
 class UpdateChecker {
 public:
-    explicit UpdateChecker(UpdateNotify notify);
+    explicit UpdateChecker(UpdateCheckerNotify notify);
     ~UpdateChecker();  // cancels a running check and waits for it
     UpdateChecker(const UpdateChecker&) = delete;
     UpdateChecker& operator=(const UpdateChecker&) = delete;
 
-    // Starts a check unless one runs; false when one runs.
-    bool start(UpdateCheckSettings settings);
+    // Starts a check unless one runs: its number (1, 2, ...), or 0 when one runs.
+    int start(UpdateCheckSettings settings);
     // True from start() until the thread has posted "finished" (or was cancelled and waited for).
     bool running() const { return running_.load(); }
     // Sets the cancellation request and waits for the thread; nothing when none runs.
@@ -78,8 +82,9 @@ public:
     std::string runningVersionNote() const;
 
 private:
-    UpdateNotify notify_;
+    UpdateCheckerNotify notify_;
     UpdateStatus status_;
+    int checks_ = 0;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{false};
     mutable std::mutex noteMutex_;

@@ -146,8 +146,8 @@ TEST(UpdateCheck, ConnectionFailures) {
 // Waits for the checker's notifications on the test's thread, as the page does.
 class Notifications {
 public:
-    UpdateNotify callback() {
-        return [this](bool finished) {
+    UpdateCheckerNotify callback() {
+        return [this](bool finished, int) {
             std::lock_guard lock(mutex_);
             ++count_;
             finished_ = finished_ || finished;
@@ -173,8 +173,8 @@ TEST(UpdateCheck, CancelledCheckEndsAndTheNextRunsNormally) {
     UpdateChecker checker(notes.callback());
     {
         LoopbackServer slow(LoopbackServer::Behaviour::Silent);
-        ASSERT_TRUE(checker.start(settingsFor(slow.port())));
-        EXPECT_FALSE(checker.start(settingsFor(slow.port())));  // one check at a time
+        ASSERT_EQ(checker.start(settingsFor(slow.port())), 1);
+        EXPECT_EQ(checker.start(settingsFor(slow.port())), 0);  // one check at a time
         notes.waitFor([&] { return checker.status().find("Getting information") != std::string::npos; });
         checker.cancel();
         EXPECT_FALSE(checker.running());
@@ -184,7 +184,7 @@ TEST(UpdateCheck, CancelledCheckEndsAndTheNextRunsNormally) {
     }
     notes.reset();
     LoopbackServer server(LoopbackServer::Behaviour::Answer, kHeaders + std::string("\n\n3.1;3.0;next\n"));
-    ASSERT_TRUE(checker.start(settingsFor(server.port())));
+    ASSERT_EQ(checker.start(settingsFor(server.port())), 2);
     notes.waitFor([&] { return notes.finished(); });
     checker.wait();
     EXPECT_FALSE(checker.running());
