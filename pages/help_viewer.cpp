@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
@@ -29,6 +31,25 @@ std::string pathInFile(const QUrl& url) { return url.path(QUrl::FullyDecoded).to
 QString missingTopicHtml(const QUrl& url) {
     return QStringLiteral("<html><body><h1>Topic not found</h1><p>The help file has no topic %1.</p></body></html>")
         .arg(url.path().toHtmlEscaped());
+}
+
+// A small printer for the Print button where the desktop's icon theme has none.
+QIcon printIcon() {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!themed.isNull()) return themed;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);    // paper going in
+    p.setBrush(QColor(170, 170, 170));
+    p.drawRect(1, 6, 14, 6);   // body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);   // paper coming out
+    p.drawLine(6, 12, 10, 12);
+    p.end();
+    return QIcon(picture);
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -86,7 +107,7 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
     toolbar_->setIconSize(QSize(16, 16));
     backAction_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"), this, &CHelpViewer::back);
     homeAction_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this, &CHelpViewer::home);
-    printAction_ = toolbar_->addAction(QIcon::fromTheme(QStringLiteral("document-print")), tr("Print"), this,
+    printAction_ = toolbar_->addAction(printIcon(), tr("Print"), this,
                                        [this] { print(); });
     backAction_->setEnabled(false);
     layout->addWidget(toolbar_);

@@ -303,8 +303,9 @@ void logo(QPainter& p, int w, int h) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) & 0x7fff;
     };
+    // Whole digits only: the rows end before the right edge instead of cutting a digit.
     for (int row = 0, y = 11; y < h + 4; ++row, y += 13) {
-        for (int x = 2 + (row % 2) * step / 2; x < w; x += step + 1) {
+        for (int x = 2 + (row % 2) * step / 2; x + step <= w - 2; x += step + 1) {
             const int shade = static_cast<int>(next() % 90);
             p.setPen(QColor(40 + shade / 2, 70 + shade, 200 + shade / 3, 70 + static_cast<int>(next() % 110)));
             p.drawText(x, y, next() % 2 ? QStringLiteral("1") : QStringLiteral("0"));
