@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/core/text_encoding.h"
+
 namespace svk {
 
 namespace {
@@ -14,24 +16,6 @@ std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // The character references of an attribute value; unknown ones stay as written.
@@ -44,7 +28,7 @@ std::string decodeEntities(std::string_view text) {
             continue;
         }
         const std::string name = lower(text.substr(i + 1, semicolon - i - 1));
-        std::optional<std::uint32_t> cp;
+        std::optional<char32_t> cp;
         if (name == "amp") cp = '&';
         else if (name == "lt") cp = '<';
         else if (name == "gt") cp = '>';
@@ -56,7 +40,7 @@ std::string decodeEntities(std::string_view text) {
             if (!digits.empty() && digits.size() <= 6 &&
                 std::all_of(digits.begin(), digits.end(), [hex](char c) { return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)); })) {
                 const unsigned long value = std::stoul(digits, nullptr, hex ? 16 : 10);
-                if (value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) cp = static_cast<std::uint32_t>(value);
+                if (value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) cp = static_cast<char32_t>(value);
             }
         }
         if (!cp) {
