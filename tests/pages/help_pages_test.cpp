@@ -25,7 +25,7 @@
 #include "resources/templates/about_page_template.h"
 #include "resources/templates/check_updates_page_template.h"
 #include "tests/support/test_paths.h"
-#include "tests/update/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_resources.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/atomic_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_paths.h"
-#include "tests/update/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace svk {
 namespace {

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "tests/update/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "update/update_check.h"
 #include "update/update_texts.h"
 #include "update/version_file.h"
