@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"encrypt-file", "encrypt a file, into another file or in place", kEncryptFileUsage, runEncryptFile},
     {"decrypt-file", "decrypt an encrypted file, into another file or in place", kDecryptFileUsage, runDecryptFile},
     {"passwords", "list, add or remove the stored passwords of the data folder", kPasswordsUsage, runPasswords},
+    {"check-update", "ask the update server whether a newer version exists", kCheckUpdateUsage, runCheckUpdate},
 };
 
 void printToolHelp(std::FILE* out) {
