@@ -10,13 +10,13 @@
 
 #include "store/csv.h"
 #include "store/password_csv.h"
-#include "store/store_text_utf8.h"
+#include "platform/core/text_encoding.h"
 
 namespace {
 
 bool allUtf8(const svk::StoredPassword& e) {
     for (const std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url})
-        if (svk::storeTextAsUtf8(*f) != *f) return false;
+        if (svk::utf8FromText(*f) != *f) return false;
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 #include "cipher/secure_wipe.h"
 #include "store/csv.h"
-#include "store/store_text_utf8.h"
+#include "platform/core/text_encoding.h"
 
 namespace svk {
 
@@ -164,10 +164,8 @@ std::string formPasswordCsv(const std::vector<StoredPassword>& entries) {
         size += 4 * (e.login.size() + e.encryptionPassword.size() + e.decryptionPassword.size() + e.url.size()) + 32;
     out.reserve(size);  // no reallocation leaves copies of the passwords behind
     for (const StoredPassword& e : entries) {
-        std::vector<std::string> row{storeTextAsUtf8(e.login),
-                                     storeTextAsUtf8(e.encryptionPassword),
-                                     storeTextAsUtf8(e.decryptionPassword),
-                                     storeTextAsUtf8(e.url),
+        std::vector<std::string> row{utf8FromText(e.login), utf8FromText(e.encryptionPassword),
+                                     utf8FromText(e.decryptionPassword), utf8FromText(e.url),
                                      e.isDefaultForEncryption() ? kDefaultMarkSet : kDefaultMarkClear,
                                      e.isDefaultForDecryption() ? kDefaultMarkSet : kDefaultMarkClear};
         std::string line = csvRecord(row);
