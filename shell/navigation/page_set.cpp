@@ -6,7 +6,7 @@
 
 namespace svk {
 
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry) {
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings) {
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
@@ -14,9 +14,12 @@ PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry) {
     pages.help = new CWindowHelp(rightPanel);
     pages.encryption = new CWindowEncryption(rightPanel);
     pages.decryption = new CWindowDecryption(rightPanel);
-    pages.storedPasswords = new CWindowStoredPasswords(rightPanel);
-    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel);
-    pages.importExport = new CWindowImportExport(rightPanel);
+    pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
+    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel, settings);
+    pages.importExport = new CWindowImportExport(rightPanel, settings);
+    // An import shows up in the table at once.
+    QObject::connect(pages.importExport, &CWindowImportExport::storedPasswordsChanged, pages.storedPasswords,
+                     &CWindowStoredPasswords::Refresh);
 
     registry.enter(kPageAbout, pages.about);
     registry.enter(kPageSettings, pages.settings);
