@@ -4,7 +4,9 @@
 // for the generated password and three buttons: "Generate password" fills the box, "Copy
 // password" puts the box's text on the clipboard, "Generate and copy" does both. A password on
 // the clipboard carries the hint that keeps clipboard history tools from storing it.
-#include "cipher/password_generator.h"
+#include <string>
+
+#include "pages/generator_options.h"
 #include "pages/page_window.h"
 
 namespace svk {
@@ -27,15 +29,12 @@ protected:
     void onCommand(int id, int notification) override;
 
 private:
-    void leaveLengthBox();
-    void groupClicked();
     // False (after the message) when no group is on.
     bool generate();
     void copy();
 
     AppSettings& settings_;
-    int length_ = 1;
-    GeneratorGroups groups_;
+    GeneratorOptions options_;
     std::string password_;
 };
 
