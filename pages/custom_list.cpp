@@ -20,14 +20,13 @@ QString wrappedTip(const QString& text) {
 
 }  // namespace
 
-CCustomList::CCustomList(QTreeWidget* list) : QObject(list), list_(list) {
+CCustomList::CCustomList(QTreeWidget* list) : QObject(list), list_(list), header_(list->header()) {
     list_->setColumnCount(0);
-    QHeaderView* header = list_->header();
-    header->setSectionsMovable(false);
-    header->setStretchLastSection(false);
-    header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionResized, this, [this] { recomputeToolRects(); });
-    connect(header, &QHeaderView::geometriesChanged, this, [this] { recomputeToolRects(); });
+    header_->setSectionsMovable(false);
+    header_->setStretchLastSection(false);
+    header_->viewport()->installEventFilter(this);
+    connect(header_, &QHeaderView::sectionResized, this, [this] { recomputeToolRects(); });
+    connect(header_, &QHeaderView::geometriesChanged, this, [this] { recomputeToolRects(); });
     connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { recomputeToolRects(); });
 }
 
@@ -43,11 +42,10 @@ void CCustomList::InsertColumn(const QString& title, Qt::Alignment alignment, in
 }
 
 void CCustomList::recomputeToolRects() {
-    QHeaderView* header = list_->header();
-    const int height = header->height();
+    const int height = header_->height();
     for (std::size_t i = 0; i < tools_.size(); ++i) {
         const int column = static_cast<int>(i);
-        tools_[i].rect = QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column), height);
+        tools_[i].rect = QRect(header_->sectionViewportPosition(column), 0, header_->sectionSize(column), height);
     }
 }
 
@@ -58,12 +56,14 @@ QString CCustomList::toolTipAt(const QPoint& pos) const {
 }
 
 bool CCustomList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->header()->viewport() && event->type() == QEvent::ToolTip) {
+    // Only the type is looked at first: the header's viewport also reports while the list is
+    // being torn down, when the list is no longer a list.
+    if (event->type() == QEvent::ToolTip && watched == header_->viewport()) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (const Tool& tool : tools_) {
             if (!tool.rect.contains(help->pos())) continue;
             // Shown while the pointer stays over this column's part of the header.
-            QToolTip::showText(help->globalPos(), wrappedTip(tool.text), list_->header()->viewport(), tool.rect);
+            QToolTip::showText(help->globalPos(), wrappedTip(tool.text), header_->viewport(), tool.rect);
             return true;
         }
         QToolTip::hideText();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <vector>
 
+class QHeaderView;
 class QTreeWidget;
 
 namespace svk {
@@ -45,6 +46,7 @@ private:
         QRect rect;
     };
     QTreeWidget* list_;
+    QHeaderView* header_;
     std::vector<Tool> tools_;
 };
 
