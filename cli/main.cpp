@@ -22,6 +22,7 @@ const Command kCommands[] = {
      runPasswords},
     {"generate-password", "print random passwords of letters, capitals and digits", kGeneratePasswordUsage,
      runGeneratePassword},
+    {"check-update", "ask the update server whether a newer version exists", kCheckUpdateUsage, runCheckUpdate},
 };
 
 void printToolHelp(std::FILE* out) {

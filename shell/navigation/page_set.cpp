@@ -1,6 +1,7 @@
 #include "shell/navigation/page_set.h"
 
 #include "resources/page_ids.h"
+#include "shell/main_app.h"
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/right_panel.h"
 
@@ -12,6 +13,7 @@ PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSe
     pages.settings = new CWindowProxySettings(rightPanel);
     pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
     pages.help = new CWindowHelp(rightPanel);
+    pages.help->setHelpFile(CMainApp::helpFilePath());
     pages.encryption = new CWindowEncryption(rightPanel);
     pages.decryption = new CWindowDecryption(rightPanel);
     pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
