@@ -69,12 +69,11 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    WorkPageServices workPages = services_.workPages;
-    workPages.settings = &settings_;
-    pages_ = createPages(rightPanel_, registry_, workPages);
+    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
+    pages_.storedPasswords->Refresh();
 
     leftPanel_ = new CWindowLeftPanel(this);
     leftPanel_->setGeometry(0, 0, 0, 0);

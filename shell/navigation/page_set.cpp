@@ -7,7 +7,9 @@
 
 namespace svk {
 
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, const WorkPageServices& workServices) {
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings,
+                    WorkPageServices workServices) {
+    workServices.settings = &settings;
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
@@ -16,9 +18,12 @@ PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, const
     pages.help->setHelpFile(CMainApp::helpFilePath());
     pages.encryption = new CWindowEncryption(rightPanel, workServices);
     pages.decryption = new CWindowDecryption(rightPanel, workServices);
-    pages.storedPasswords = new CWindowStoredPasswords(rightPanel);
-    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel);
-    pages.importExport = new CWindowImportExport(rightPanel);
+    pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
+    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel, settings);
+    pages.importExport = new CWindowImportExport(rightPanel, settings);
+    // An import shows up in the table at once.
+    QObject::connect(pages.importExport, &CWindowImportExport::storedPasswordsChanged, pages.storedPasswords,
+                     &CWindowStoredPasswords::Refresh);
 
     registry.enter(kPageAbout, pages.about);
     registry.enter(kPageSettings, pages.settings);

@@ -27,7 +27,7 @@ public:
 
     NavigationHost() {
         right = new CWindowRightPanel(this);
-        pages = createPages(right, registry, WorkPageServices(settings));
+        pages = createPages(right, registry, settings);
         left = new CWindowLeftPanel(this);
         registry.setConfirmLeave([this] {
             ++confirmations;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "pages/about_page.h"
 #include "pages/check_updates_page.h"
@@ -27,30 +28,31 @@
 namespace svk {
 namespace {
 
-// The work pages need the shared settings; none of these tests touches them.
-AppSettings& sharedSettings() {
-    static AppSettings settings;
-    return settings;
-}
-
 struct PageCase {
     const char* name;
     std::function<CPageWindow*(QWidget*)> make;
     int dialogId;
     QSize minimumSize;
-    // Controls the page's initialisation enables although the template has them disabled.
-    std::vector<int> enabledAtStart = {};
+    std::set<int> disabledAtStart = {};  // enabled in the template, disabled by the page's own rule
+    std::set<int> enabledAtStart = {};   // disabled in the template, enabled by the page's set-up
 };
+
+// The settings and stored passwords the pages work on (an empty list, default settings).
+AppSettings& pageSettings() {
+    static AppSettings settings;
+    return settings;
+}
 
 const PageCase kPages[] = {
     {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 450}},
-    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p, WorkPageServices(sharedSettings())); }, 97, {550, 500},
-     {1064, 1094}},
-    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p, WorkPageServices(sharedSettings())); }, 98, {550, 500},
-     {1066, 1115}},
-    {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p); }, 99, {555, 500}},
-    {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p); }, 100, {500, 450}},
-    {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p); }, 70, {500, 450}},
+    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p, WorkPageServices(pageSettings())); }, 97,
+     {550, 500}, {}, {1064, 1094}},
+    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p, WorkPageServices(pageSettings())); }, 98,
+     {550, 500}, {}, {1066, 1115}},
+    {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p, pageSettings()); }, 99, {555, 500},
+     {ui::stored_passwords_page::kModifyButton, ui::stored_passwords_page::kDeleteButton}},  // nothing selected
+    {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p, pageSettings()); }, 100, {500, 450}},
+    {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p, pageSettings()); }, 70, {500, 450}},
     {"About", [](QWidget* p) { return new CWindowHelpAbout(p); }, 130, {500, 450}},
     {"Help", [](QWidget* p) { return new CWindowHelp(p); }, 135, {550, 450}},
     {"CheckForUpdates", [](QWidget* p) { return new CWindowHelpCheckUpdates(p); }, 134, {500, 450}},
@@ -75,9 +77,9 @@ TEST_P(PageClassTest, BuildsFromItsTemplateHiddenWithItsMinimumSize) {
         if (control.id == ui::kNoId) continue;
         QWidget* w = page->item(control.id);
         ASSERT_NE(w, nullptr) << "id " << control.id;
-        const bool enabledAtStart = std::find(c.enabledAtStart.begin(), c.enabledAtStart.end(), control.id) !=
-                                    c.enabledAtStart.end();
-        EXPECT_EQ(w->isEnabled(), enabledAtStart || !(control.flags & ui::kFlagDisabled)) << "id " << control.id;
+        const bool disabled = ((control.flags & ui::kFlagDisabled) && !c.enabledAtStart.count(control.id)) ||
+                              c.disabledAtStart.count(control.id);
+        EXPECT_EQ(w->isEnabled(), !disabled) << "id " << control.id;
         EXPECT_EQ(w->isVisibleTo(page), !(control.flags & ui::kFlagHidden)) << "id " << control.id;
     }
 }
@@ -111,8 +113,8 @@ TEST(TextPageLayout, TextModeControlsFollowTheSizeFileModeControlsStay) {
     QWidget panel;
     panel.resize(800, 700);
     panel.show();
-    auto* encryption = new CWindowEncryption(&panel, WorkPageServices(sharedSettings()));
-    auto* decryption = new CWindowDecryption(&panel, WorkPageServices(sharedSettings()));
+    auto* encryption = new CWindowEncryption(&panel, WorkPageServices(pageSettings()));
+    auto* decryption = new CWindowDecryption(&panel, WorkPageServices(pageSettings()));
     const QRect sourceBoxAtStart = geometryOf(encryption, enc::kSourcePathBox);
     encryption->resize(700, 601);
     decryption->resize(700, 601);
@@ -148,7 +150,7 @@ TEST(StoredPasswordsLayout, ListGroupAndButtonsFollowTheSize) {
     QWidget panel;
     panel.resize(800, 700);
     panel.show();
-    auto* page = new CWindowStoredPasswords(&panel);
+    auto* page = new CWindowStoredPasswords(&panel, pageSettings());
     const QRect checkAtStart = geometryOf(page, ids::kShowPasswordsCheck);
     page->resize(600, 520);
     page->show();
