@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/files.h"
+
 namespace svk {
 
 // Writes a temporary file beside the target, flushes it to disk, renames it over the target and
@@ -12,7 +14,7 @@ namespace svk {
 // owner only (the data files hold passwords).
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string targetPath);
+    explicit AtomicFileWriter(const std::string& targetPath);
     ~AtomicFileWriter();  // removes the temporary file unless it was committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -21,8 +23,6 @@ public:
     bool open();
     // Appends bytes to the temporary file (after open()).
     bool write(std::string_view bytes);
-    // Closes the descriptor so that another writer can fill tempPath() by name.
-    void closeDescriptor();
     // Flushes, renames over the target, flushes the folder. False: the target is unchanged.
     bool commit();
 
@@ -35,15 +35,12 @@ private:
 
     std::string targetPath_;
     std::string tempPath_;
-    int fd_ = -1;
+    File file_;
     int error_ = 0;
     bool committed_ = false;
 };
 
 // The whole replacement in one call: 0 on success, else the errno value of the failure.
 int writeFileAtomically(const std::string& path, std::string_view bytes);
-
-// Flushes a folder's entries (after a rename or a new link in it).
-void syncFolderOf(const std::string& path);
 
 }  // namespace svk
