@@ -165,7 +165,9 @@ bool readAll(int fd, std::string& out, std::size_t maxSize, int& cause) {
     for (;;) {
         // One byte beyond the limit is enough to know the source is too long.
         const std::size_t left = maxSize - used;
-        const std::size_t room = left >= kStep ? kStep : left + 1;
+        std::size_t room = left >= kStep ? kStep : left + 1;
+        // Within the room reserved for a file of known length, so no copy is left behind.
+        if (out.capacity() > used) room = std::min(room, out.capacity() - used);
         out.resize(used + room);
         ssize_t n = ::read(fd, out.data() + used, room);
         if (n < 0 && errno == EINTR) continue;
