@@ -1,0 +1,12 @@
+#pragma once
+// Waiting in tests without an event loop: for conditions that other threads make true.
+#include <chrono>
+#include <functional>
+
+namespace svk::test {
+
+// Polls the condition (every millisecond) until it holds or the time is up; returns it.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+}  // namespace svk::test
