@@ -4,11 +4,12 @@
 
 namespace svk::test {
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool eventually(const std::function<bool()>& condition, std::chrono::microseconds timeout,
+                std::chrono::microseconds pause) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
     return true;
 }

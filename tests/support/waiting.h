@@ -5,8 +5,9 @@
 
 namespace svk::test {
 
-// Polls the condition (every millisecond) until it holds or the time is up; returns it.
+// Polls the condition (every `pause`) until it holds or the time is up; returns it.
 bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                std::chrono::microseconds timeout = std::chrono::milliseconds(5000),
+                std::chrono::microseconds pause = std::chrono::milliseconds(1));
 
 }  // namespace svk::test
