@@ -18,13 +18,18 @@ const Command kCommands[] = {
     {"decrypt-text", "decrypt an encrypted text from standard input", kDecryptTextUsage, runDecryptText},
     {"encrypt-file", "encrypt a file, into another file or in place", kEncryptFileUsage, runEncryptFile},
     {"decrypt-file", "decrypt an encrypted file, into another file or in place", kDecryptFileUsage, runDecryptFile},
-    {"passwords", "list, add or remove the stored passwords of the data folder", kPasswordsUsage, runPasswords},
+    {"passwords", "list, add, remove, import or export the stored passwords of the data folder", kPasswordsUsage,
+     runPasswords},
+    {"generate-password", "print random passwords of letters, capitals and digits", kGeneratePasswordUsage,
+     runGeneratePassword},
+    {"check-update", "ask the update server whether a newer version exists", kCheckUpdateUsage, runCheckUpdate},
 };
 
 void printToolHelp(std::FILE* out) {
     std::fprintf(out,
                  "Usage: silvervaultkeeperstudio-cli COMMAND [OPTIONS] [ARGS]\n"
-                 "Encrypts and decrypts texts and files with passwords (Rijndael, 256-bit block and key).\n"
+                 "Encrypts and decrypts texts and files with passwords (Rijndael, 256-bit block and key;\n"
+                 "texts also in the modern format: Argon2id and AES-256-GCM, see encrypt-text --help).\n"
                  "Passwords are prompted without echo, or read with --password-file FILE or\n"
                  "--password-fd N (the first line, without its line ending); never from the command line.\n\n"
                  "Commands:\n");

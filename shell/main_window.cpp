@@ -16,7 +16,7 @@
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
 #include "shell/navigation/right_panel.h"
-#include "shell/owned_messages.h"
+#include "dialogs/owned_messages.h"
 #include "shell/product.h"
 #include "shell/quick_hot_keys.h"
 #include "shell/tray_menu.h"
@@ -68,10 +68,11 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    pages_ = createPages(rightPanel_, registry_);
+    pages_ = createPages(rightPanel_, registry_, settings_);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
+    pages_.storedPasswords->Refresh();
 
     leftPanel_ = new CWindowLeftPanel(this);
     leftPanel_->setGeometry(0, 0, 0, 0);

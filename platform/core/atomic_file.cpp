@@ -17,7 +17,8 @@ std::string baseNameOf(const std::string& path) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& targetPath) : targetPath_(replacementPath(targetPath)) {}
+AtomicFileWriter::AtomicFileWriter(const std::string& targetPath, int permissions)
+    : targetPath_(replacementPath(targetPath)), permissions_(permissions) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     file_.close();
@@ -36,6 +37,7 @@ bool AtomicFileWriter::open() {
     int cause = 0;
     file_ = createUniqueFile(parentFolder(targetPath_), "." + baseNameOf(targetPath_) + ".", "", tempPath_, cause);
     if (!file_.isOpen()) return fail(cause);
+    if (permissions_ != kKeepPermissions) return setFilePermissions(file_, permissions_, cause) || fail(cause);
     // A regular file keeps its permission bits; a new one stays readable by its owner only.
     struct stat st {};
     if (::stat(targetPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) setFilePermissions(file_, st.st_mode & 07777, cause);
@@ -59,8 +61,8 @@ bool AtomicFileWriter::commit() {
     return true;
 }
 
-int writeFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
+int writeFileAtomically(const std::string& path, std::string_view bytes, int permissions) {
+    AtomicFileWriter writer(path, permissions);
     if (!writer.open() || !writer.write(bytes) || !writer.commit()) return writer.error();
     return 0;
 }

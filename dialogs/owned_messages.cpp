@@ -1,4 +1,4 @@
-#include "shell/owned_messages.h"
+#include "dialogs/owned_messages.h"
 
 #include "dialogs/box_message_seam.h"
 #include "dialogs/show_message.h"
