@@ -2,7 +2,10 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
+#include "jobs/decryption_thread.h"
+#include "jobs/prepare_decryption.h"
 #include "pages/password_prompt.h"
+#include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/window_messages.h"
 #include "store/app_settings.h"
@@ -79,7 +82,7 @@ void CWindowDecryption::runMain() {
     } writeBack{this};
 
     if (mode_ == Mode::File) {
-        // File jobs are started here once the job interface is in place.
+        decryptFile();
         return;
     }
 
@@ -88,10 +91,25 @@ void CWindowDecryption::runMain() {
         warn(kTextNotEncrypted);
         return;
     }
-    // A check value lets the password be verified; without one a typing error would only show as
-    // a garbled text, so the settings may ask for the password twice.
-    const bool confirm = header->checkValue.empty() && settings().confirmOnDecrypt;
+    std::optional<std::string> password = askPassword(*header);
+    if (!password) return;
 
+    if (!OpenEncryptedHeader(settings().cipher, *header, std::move(*password))) {
+        warn(kWrongPassword);
+        return;
+    }
+    std::optional<std::string> plain = DecryptTextBody(settings().cipher, *header, inputText_);
+    if (!plain) {
+        warn(kTextNotEncrypted);
+        return;
+    }
+    resultText_ = std::move(*plain);
+}
+
+std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
+    // A check value lets the password be verified; without one a typing error would only show as
+    // a garbled result, so the settings may ask for the password twice.
+    const bool confirm = header.checkValue.empty() && settings().confirmOnDecrypt;
     WipedString password;
     if (settings().useDefaultPassword) password.get() = settings().storedPasswords.defaultDecryptionPassword();
     if (password.get().empty()) {
@@ -102,19 +120,29 @@ void CWindowDecryption::runMain() {
         const bool ok = passwordPrompt().askPassword(this, request, answer);
         password.get() = std::move(answer.password);
         secureWipe(answer.password);
-        if (!ok) return;
+        if (!ok) return std::nullopt;
     }
+    return std::optional<std::string>(std::move(password.get()));
+}
 
-    if (!OpenEncryptedHeader(settings().cipher, *header, std::move(password.get()))) {
-        warn(kWrongPassword);
-        return;
-    }
-    std::optional<std::string> plain = DecryptTextBody(settings().cipher, *header, inputText_);
-    if (!plain) {
-        warn(kTextNotEncrypted);
-        return;
-    }
-    resultText_ = std::move(*plain);
+void CWindowDecryption::decryptFile() {
+    FileJob& job = settings().fileJob;
+    job.sourcePath = sourcePath_;
+    job.targetPath = targetPath_;
+    if (!job.PrecheckFileJob()) return;
+    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
+    CCipher cipher;
+    const DecryptionSetup setup =
+        prepareDecryption(job, cipher, [this](const EncryptedHeader& header) { return askPassword(header); });
+    if (setup != DecryptionSetup::Ready || !confirmOtherNames()) return;
+    startFileJob([&](CWindowProgress& window) {
+        return std::make_unique<CDecryptionThread>(job, cipher, window.observer(), applicationDataFolder(),
+                                                   window.waiter());
+    });
+}
+
+CWindowProgress* CWindowDecryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
+    return new CWindowProgressDecrypt(encryptionPage, decryptionPage != nullptr ? decryptionPage : this);
 }
 
 }  // namespace svk

@@ -8,6 +8,10 @@
 // when the text carries no check value and the settings ask for a confirmation), and the decrypted
 // text shown. Its bytes are shown as UTF-8, or as Windows-1252 when they are not valid UTF-8
 // (texts from Windows installations). "Copy" offers it to the clipboard as a secret.
+#include <optional>
+#include <string>
+
+#include "cipher/encrypted_text.h"
 #include "pages/work_page.h"
 
 namespace svk {
@@ -28,6 +32,15 @@ protected:
     void onInputChanged() override;
     void showTextModeExtras() override;
     bool resultIsSecret() const override { return true; }
+    CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
+
+private:
+    // The default decryption password, else the dialog's (asked twice when the header carries no
+    // check value and the settings want a confirmation); nullopt when the user cancelled.
+    std::optional<std::string> askPassword(const EncryptedHeader& header);
+    // File mode after the checks: pre-check, header and password, the question about other
+    // names, the job.
+    void decryptFile();
 };
 
 }  // namespace svk

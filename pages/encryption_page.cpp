@@ -4,7 +4,9 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
+#include "jobs/encryption_thread.h"
 #include "pages/password_prompt.h"
+#include "pages/progress_window.h"
 #include "pages/text_limit.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
@@ -124,9 +126,29 @@ void CWindowEncryption::runMain() {
         resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes,
                                          kWriteCheckValue);
     } else {
-        // File jobs are started here once the job interface is in place.
+        encryptFile(std::move(password.get()), passes, kWriteCheckValue);
     }
     writeControls();
+}
+
+void CWindowEncryption::encryptFile(std::string password, int passes, bool checkFlag) {
+    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
+    CCipher cipher;
+    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes, checkFlag));
+    FileJob& job = settings().fileJob;
+    job.sourcePath = sourcePath_;
+    job.targetPath = targetPath_;
+    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
+    job.headerText = header.get();
+    startFileJob([&](CWindowProgress& window) {
+        return std::make_unique<CEncryptionThread>(job, cipher, passes, window.observer(), applicationDataFolder(),
+                                                   window.waiter());
+    });
+    secureWipe(job.headerText);
+}
+
+CWindowProgress* CWindowEncryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
+    return new CWindowProgressEncrypt(encryptionPage != nullptr ? encryptionPage : this, decryptionPage);
 }
 
 }  // namespace svk

@@ -5,6 +5,8 @@
 // Text mode: the text is trimmed of surrounding blanks, encrypted with the default or an asked
 // password into a printable text, and shown; "Copy" puts it on the clipboard. Counters show the
 // input length and what is still available below the box's limit.
+#include <string>
+
 #include "pages/work_page.h"
 
 namespace svk {
@@ -35,8 +37,12 @@ protected:
     void onInputChanged() override;
     void showTextModeExtras() override;
     void writeExtraControls() override;
+    CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
 
 private:
+    // File mode after the password: header, pre-check, the question about other names, the job.
+    void encryptFile(std::string password, int passes, bool checkFlag);
+
     bool checkFlag_ = false;
     int inputLength_ = 0;
     int available_ = 0;

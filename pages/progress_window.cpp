@@ -42,27 +42,36 @@ CWindowProgress::CWindowProgress(Kind kind, CWorkPage* owner, CWorkPage* encrypt
     connect(timer_, &QTimer::timeout, this, &CWindowProgress::showProgress);
 }
 
-CWindowProgress::~CWindowProgress() = default;
+CWindowProgress::~CWindowProgress() {
+    // A job still running is cancelled and collected here; whatever it posts meanwhile finds no
+    // job any more.
+    std::unique_ptr<ProgressJob> job = std::move(job_);
+    job.reset();
+}
 
 QProgressBar* CWindowProgress::progressBar() const { return ui::control<QProgressBar>(this, ids::kProgressBar); }
 
-void CWindowProgress::open(std::unique_ptr<ProgressJob> job) {
-    job_ = std::move(job);
+bool CWindowProgress::open(std::unique_ptr<ProgressJob> job) {
+    if (job_ != nullptr || job == nullptr) return false;
     endPending_ = false;
-    observer_.maximum = 0;
-    observer_.position = 0;
+    job_ = std::move(job);
+    if (!job_->start()) {
+        job_.reset();
+        return false;
+    }
     showProgress();
     timer_->start();
     show();
     raise();
+    return true;
 }
 
 void CWindowProgress::showProgress() {
     QProgressBar* bar = progressBar();
     if (bar == nullptr) return;
-    const int maximum = std::max(1, static_cast<int>(observer_.maximum.load()));
+    const int maximum = std::max(1, static_cast<int>(observer_.rangeMaximum()));
     if (bar->maximum() != maximum) bar->setRange(0, maximum);
-    bar->setValue(std::clamp(static_cast<int>(observer_.position.load()), 0, maximum));
+    bar->setValue(std::clamp(static_cast<int>(observer_.position()), 0, maximum));
 }
 
 const char* CWindowProgress::cancelQuestion(Kind kind, bool finalCopyRunning, bool sameFile) {
@@ -107,7 +116,15 @@ void CWindowProgress::keyPressEvent(QKeyEvent* event) {
 
 intptr_t CWindowProgress::onWindowMessage(int number, intptr_t, intptr_t) {
     switch (number) {
+        case WM_ENCRYPTION_STARTED:
+        case WM_DECRYPTION_STARTED: {
+            // The other page's text operations wait for the end of this job.
+            CWorkPage* other = kind_ == Kind::Encryption ? decryptionPage_.data() : encryptionPage_.data();
+            if (other != nullptr) ui::sendWindowMessage(other, number);
+            break;
+        }
         case WM_JOB_ENDED:
+            if (job_ == nullptr) break;
             if (asking_)
                 endPending_ = true;
             else
@@ -131,28 +148,14 @@ intptr_t CWindowProgress::onWindowMessage(int number, intptr_t, intptr_t) {
 void CWindowProgress::onJobEnded() {
     endPending_ = false;
     timer_->stop();
-    for (CWorkPage* page : {encryptionPage_, decryptionPage_})
-        if (page != nullptr) page->onFileJobEnded();
-    // The job has posted its end as its last act: releasing it only joins its thread.
+    showProgress();
+    // The job posted its end as its last act: collecting it only joins its thread and clears the
+    // running flag, before the pages look at it.
+    job_->collect();
     job_.reset();
     hide();
+    for (const QPointer<CWorkPage>& page : {encryptionPage_, decryptionPage_})
+        if (page != nullptr) page->onFileJobEnded();
 }
-
-// --- reports from the job's threads ---------------------------------------------------------------
-
-void CWindowProgress::Observer::jobStarted(int message) {
-    // Tells the other page, whose text operations wait for the shared cipher.
-    CWorkPage* other = message == WM_ENCRYPTION_STARTED ? window_.decryptionPage_ : window_.encryptionPage_;
-    ui::postWindowMessage(other, message);
-}
-
-void CWindowProgress::Observer::progressRange(std::int32_t newMaximum) {
-    position = 0;
-    maximum = newMaximum;
-}
-
-void CWindowProgress::Observer::progressPosition(std::int32_t newPosition) { position = newPosition; }
-
-void CWindowProgress::Observer::jobEnded(int message) { ui::postWindowMessage(&window_, message); }
 
 }  // namespace svk

@@ -1,21 +1,21 @@
 #pragma once
 // CWindowProgressEncrypt and CWindowProgressDecrypt: the small modeless window (dialog 122) that
 // shows a file job's progress and lets the user abort it. Each work page owns one; its window
-// exists while the job runs.
+// shows while the job runs.
 //
 // Cancel, the close box and Escape are one command: the job pauses, the question is asked, the
 // job resumes, and on Yes it is asked to stop. The window closes only when the job has ended
-// (WM_JOB_ENDED), whatever way it ended; then both pages get their main buttons back and hide
-// their notes.
+// (WM_JOB_ENDED), whatever way it ended; then it collects the job, and both pages get their main
+// buttons back and hide their notes.
 //
-// The job reports from its own threads through the window's observer: the bar's range and
-// position go into atomics the window shows on a timer, the start and the end arrive as posted
-// window messages.
-#include <atomic>
-#include <cstdint>
+// The job reports from its own threads through the window's PostedJobObserver: the bar's range
+// and position go into atomics the window shows on a timer, the start and the end arrive as
+// posted window messages. The window passes the start on to the other page.
+#include <QPointer>
 #include <memory>
 
-#include "jobs/job_observer.h"
+#include "jobs/file_job_thread.h"
+#include "pages/job_events.h"
 #include "ui/dialog_builder.h"
 
 class QProgressBar;
@@ -25,11 +25,13 @@ namespace svk {
 
 class CWorkPage;
 
-// What the window needs of the job it shows.
+// What the window needs of the job it shows; every call comes from the user-interface thread.
 class ProgressJob {
 public:
     virtual ~ProgressJob() = default;
-    // From the user-interface thread. Pausing holds the job's threads at their next chunk.
+    // Lets the job run; false when it could not start (reported, nothing changed).
+    virtual bool start() = 0;
+    // Pausing holds the job's threads at their next chunk.
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual void cancel() = 0;
@@ -37,6 +39,25 @@ public:
     virtual bool finalCopyRunning() const = 0;
     // The job replaces its own source.
     virtual bool sameFile() const = 0;
+    // The job has reported its end: collects it (clears the running flag and its fields).
+    virtual void collect() = 0;
+};
+
+// A real file job behind the window.
+class RunningFileJob : public ProgressJob {
+public:
+    explicit RunningFileJob(std::unique_ptr<CFileJobThread> job) : job_(std::move(job)) {}
+    bool start() override { return job_->start(); }
+    void pause() override { job_->pause(); }
+    void resume() override { job_->resume(); }
+    void cancel() override { job_->cancel(); }
+    bool finalCopyRunning() const override { return job_->passesDone.load() != 0; }
+    bool sameFile() const override { return job_->sameFile.load() != 0; }
+    void collect() override { job_->wait(); }
+    CFileJobThread& thread() const { return *job_; }
+
+private:
+    std::unique_ptr<CFileJobThread> job_;
 };
 
 class CWindowProgress : public ui::CDialogWindow {
@@ -44,14 +65,17 @@ class CWindowProgress : public ui::CDialogWindow {
 public:
     enum class Kind { Encryption, Decryption };
 
-    // A hidden window of its page; open() shows it. The pages are remembered for the job's end.
+    // A hidden window of its page; open() shows it. The pages are remembered for the job's end;
+    // either may be null.
     CWindowProgress(Kind kind, CWorkPage* owner, CWorkPage* encryptionPage, CWorkPage* decryptionPage);
     ~CWindowProgress() override;
 
-    // The observer the job reports to (valid as long as the window).
+    // What a job of this window reports to and waits with (valid as long as the window).
     JobObserver& observer() { return observer_; }
-    // Shows the window for the job, which reports to observer().
-    void open(std::unique_ptr<ProgressJob> job);
+    JobWaiter* waiter() { return &waiter_; }
+    // Starts the job, which reports to observer(), and shows the window. False when the job could
+    // not start (it has said why); the window stays closed.
+    bool open(std::unique_ptr<ProgressJob> job);
     // The running job; null while the window is closed.
     ProgressJob* job() const { return job_.get(); }
     bool isOpen() const { return job_ != nullptr; }
@@ -68,41 +92,28 @@ public:
 
 protected:
     void onCommand(int id, int notification) override;
-    // WM_JOB_ENDED from the job; WM_JOB_PAUSE, WM_JOB_RESUME, WM_JOB_ABORT from the main window's
-    // exit routine.
+    // WM_ENCRYPTION_STARTED / WM_DECRYPTION_STARTED and WM_JOB_ENDED from the job; WM_JOB_PAUSE,
+    // WM_JOB_RESUME, WM_JOB_ABORT from the main window's exit routine.
     intptr_t onWindowMessage(int number, intptr_t wParam, intptr_t lParam) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Reports of the job's threads; every call comes from one of them.
-    class Observer : public JobObserver {
-    public:
-        explicit Observer(CWindowProgress& window) : window_(window) {}
-        void jobStarted(int message) override;
-        void progressRange(std::int32_t maximum) override;
-        void progressPosition(std::int32_t position) override;
-        void jobEnded(int message) override;
-
-        std::atomic<std::int32_t> maximum{0};
-        std::atomic<std::int32_t> position{0};
-
-    private:
-        CWindowProgress& window_;
-    };
-
     void showProgress();
     void onJobEnded();
 
     Kind kind_;
     bool endPending_ = false;  // the job ended while the question was open
-    // The pages live as long as the program; the job's threads read these too.
-    CWorkPage* const encryptionPage_;
-    CWorkPage* const decryptionPage_;
-    Observer observer_{*this};
-    std::unique_ptr<ProgressJob> job_;
-    QTimer* timer_ = nullptr;
     bool asking_ = false;
+    // The pages may go before the window at the program's end.
+    const QPointer<CWorkPage> encryptionPage_;
+    const QPointer<CWorkPage> decryptionPage_;
+    QTimer* timer_ = nullptr;
+    PostedJobObserver observer_{this};
+    ServingJobWaiter waiter_;
+    // Last, so that it goes first: a job still running is cancelled and collected while its
+    // observer and waiter exist.
+    std::unique_ptr<ProgressJob> job_;
 };
 
 class CWindowProgressEncrypt : public CWindowProgress {

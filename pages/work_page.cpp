@@ -17,16 +17,20 @@
 #include <QUrl>
 
 #include "dialogs/owned_messages.h"
+#include "jobs/file_job_thread.h"
 #include "pages/box_text.h"
 #include "pages/file_chooser.h"
 #include "pages/page_clipboard.h"
 #include "pages/password_dialog_prompt.h"
+#include "pages/progress_window.h"
 #include "pages/text_limit.h"
 #include "pages/text_page_layout.h"
 #include "platform/core/files.h"
 #include "platform/message_seam.h"
+#include "resources/window_messages.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
+#include "ui/window_message_event.h"
 
 namespace svk {
 
@@ -386,6 +390,43 @@ bool CWorkPage::anyJobRunning() const {
     return jobInterlocked_ || job.encryptionRunning.load() != 0 || job.decryptionRunning.load() != 0;
 }
 
+void CWorkPage::pair(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
+    for (CWorkPage* page : {encryptionPage, decryptionPage}) {
+        page->encryptionPage_ = encryptionPage;
+        page->decryptionPage_ = decryptionPage;
+    }
+}
+
+bool CWorkPage::startFileJob(const std::function<std::unique_ptr<CFileJobThread>(CWindowProgress&)>& makeJob) {
+    if (progress_ == nullptr) progress_ = makeProgressWindow(encryptionPage_, decryptionPage_);
+    // The main button is off while a job runs, so the window is free.
+    if (progress_->isOpen()) {
+        settings().fileJob.sourceFile.close();
+        return false;
+    }
+    if (!progress_->open(std::make_unique<RunningFileJob>(makeJob(*progress_)))) return false;
+    // The job's start and end reach the pages as posted messages, so this comes first.
+    enterJobRunning();
+    return true;
+}
+
+void CWorkPage::pauseJob() {
+    if (progress_ != nullptr && progress_->isOpen()) ui::sendWindowMessage(progress_, WM_JOB_PAUSE);
+}
+
+void CWorkPage::resumeJob() {
+    if (progress_ != nullptr && progress_->isOpen()) ui::sendWindowMessage(progress_, WM_JOB_RESUME);
+}
+
+void CWorkPage::abortJob() {
+    if (progress_ != nullptr && progress_->isOpen()) ui::sendWindowMessage(progress_, WM_JOB_ABORT);
+}
+
+bool CWorkPage::finalCopyOfSameFileRuns() const {
+    const ProgressJob* job = progress_ != nullptr ? progress_->job() : nullptr;
+    return job != nullptr && job->finalCopyRunning() && job->sameFile();
+}
+
 void CWorkPage::enterJobRunning() {
     jobInterlocked_ = true;
     ui::enableControl(this, ids_.runButton, false);
@@ -424,6 +465,25 @@ bool CWorkPage::checkFilePaths() {
             return false;
     }
     return true;
+}
+
+std::string CWorkPage::otherNamesText(const std::string& path, std::int64_t others) const {
+    const bool encrypting = std::string(ids_.verb) == "encrypt";
+    const std::string names = others == 1 ? "1 other name (hard link), which keeps"
+                                          : std::to_string(others) + " other names (hard links), which keep";
+    return "File \"" + path + "\" has " + names + (encrypting ? " the unencrypted" : " the encrypted") +
+           " content. Do you want to " + ids_.verb + " it anyway?";
+}
+
+bool CWorkPage::confirmOtherNames() {
+    FileJob& job = settings().fileJob;
+    // Only a job that replaces its source leaves content behind under the other names.
+    if (job.targetPath != job.sourcePath && !sameFile(job.sourcePath, job.targetPath)) return true;
+    int cause = 0;
+    const std::int64_t links = linkCount(job.sourceFile, cause);
+    if (links <= 1 || ask(otherNamesText(job.sourcePath, links - 1))) return true;
+    job.sourceFile.close();
+    return false;
 }
 
 void CWorkPage::warn(const std::string& text) { ShowOwnedMessage(this, "Warning", "", text, kIconExclamation); }

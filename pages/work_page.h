@@ -10,11 +10,13 @@
 // Texts are 8-bit strings (UTF-8) as everywhere below the widgets; the result text is kept as the
 // cipher made it and only shown through the codec, so "Copy" gives exactly what was stored.
 #include <QSize>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "jobs/file_job_owner.h"
 #include "pages/page_window.h"
 
 class QDropEvent;
@@ -23,6 +25,8 @@ class QPlainTextEdit;
 namespace svk {
 
 class AppSettings;
+class CFileJobThread;
+class CWindowProgress;
 class FileChooser;
 class PageClipboard;
 class PasswordPrompt;
@@ -67,12 +71,24 @@ struct WorkPageIds {
     const char* verb;             // "encrypt" or "decrypt", in the file checks' texts
 };
 
-class CWorkPage : public CPageWindow {
+class CWorkPage : public CPageWindow, public FileJobOwner {
     Q_OBJECT
 public:
     enum class Mode { Text, File };
 
     ~CWorkPage() override;
+
+    // Makes the two pages partners: a job of either stops the other's text operations, and its
+    // end gives both their buttons back. Called once, when both exist.
+    static void pair(CWorkPage* encryptionPage, CWorkPage* decryptionPage);
+    // This page's progress window; null until its first job.
+    CWindowProgress* progressWindow() const { return progress_; }
+
+    // The exit routine reaches the running job of this page through these (FileJobOwner).
+    void pauseJob() override;
+    void resumeJob() override;
+    void abortJob() override;
+    bool finalCopyOfSameFileRuns() const override;
 
     Mode mode() const { return mode_; }
     // The stored result text (what "Copy" puts on the clipboard).
@@ -93,6 +109,8 @@ public:
 
     // Texts of the page's checks.
     static std::string fileNotFoundText(const std::string& path);
+    // The question before a job that replaces a file with `others` further names.
+    std::string otherNamesText(const std::string& path, std::int64_t others) const;
 
     void readControls() override;
     void writeControls() override;
@@ -125,6 +143,17 @@ protected:
     // given and exists, asks about the same file or an existing target. False: stop (the user was
     // told or said No).
     bool checkFilePaths();
+
+    // After a successful pre-check: when the job replaces its source and the source has other
+    // names (hard links), they keep the old content; asks whether to go on. False: stop (the
+    // source file is closed again).
+    bool confirmOtherNames();
+    // Opens this page's progress window with the job made for it and enters the job-running
+    // state. `makeJob` builds the job with the window's observer and waiter. False when the job
+    // could not start (reported).
+    bool startFileJob(const std::function<std::unique_ptr<CFileJobThread>(CWindowProgress&)>& makeJob);
+    // The page's progress window, made at the first job.
+    virtual CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) = 0;
 
     // "Warning" box of this page (caption "Warning", empty group title, exclamation mark).
     void warn(const std::string& text);
@@ -169,6 +198,9 @@ private:
     int resultLimit_;
     bool jobInterlocked_ = false;
     int writing_ = 0;
+    CWorkPage* encryptionPage_ = nullptr;  // the pair, this page included
+    CWorkPage* decryptionPage_ = nullptr;
+    CWindowProgress* progress_ = nullptr;  // a child of the page
 };
 
 // Removes leading and trailing blanks (the space character only; tabs and line breaks stay).

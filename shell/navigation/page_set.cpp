@@ -18,6 +18,7 @@ PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSe
     pages.help->setHelpFile(CMainApp::helpFilePath());
     pages.encryption = new CWindowEncryption(rightPanel, workServices);
     pages.decryption = new CWindowDecryption(rightPanel, workServices);
+    CWorkPage::pair(pages.encryption, pages.decryption);
     pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
     pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel, settings);
     pages.importExport = new CWindowImportExport(rightPanel, settings);

@@ -15,6 +15,7 @@
 #include "resources/templates/progress_window_template.h"
 #include "resources/window_messages.h"
 #include "tests/pages/work_page_fakes.h"
+#include "tests/support/qt_waiting.h"
 #include "ui/window_message_event.h"
 
 namespace svk {
@@ -31,6 +32,8 @@ struct Log {
 class FakeJob : public ProgressJob {
 public:
     FakeJob(Log& log, bool finalCopy, bool same) : log_(log), finalCopy_(finalCopy), same_(same) {}
+    bool start() override { return true; }
+    void collect() override { log_.entries.push_back("collect"); }
     void pause() override { log_.entries.push_back("pause"); }
     void resume() override { log_.entries.push_back("resume"); }
     void cancel() override { log_.entries.push_back("cancel"); }
@@ -66,9 +69,9 @@ protected:
     CWindowProgress& openEncryption(bool finalCopy, bool same) {
         window = std::make_unique<CWindowProgressEncrypt>(encryption, decryption);
         encryption->enterJobRunning();
-        ui::postWindowMessage(decryption, WM_ENCRYPTION_STARTED);
+        EXPECT_TRUE(window->open(std::make_unique<FakeJob>(log, finalCopy, same)));
+        window->observer().jobStarted(JobKind::Encryption);
         QCoreApplication::processEvents();
-        window->open(std::make_unique<FakeJob>(log, finalCopy, same));
         return *window;
     }
 
@@ -121,8 +124,9 @@ TEST_F(ProgressWindowTest, YesCancelsAndTheWindowClosesOnlyAtTheJobsEnd) {
     EXPECT_FALSE(enabled(encryption, enc::kEncryptButton));
     EXPECT_FALSE(enabled(decryption, dec::kDecryptButton));
 
-    w.observer().jobEnded(WM_JOB_ENDED);
+    w.observer().jobEnded(JobKind::Encryption, JobOutcome::Cancelled);
     QCoreApplication::processEvents();
+    EXPECT_EQ(log.entries.back(), "collect");
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.isOpen());
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));
@@ -139,7 +143,7 @@ TEST_F(ProgressWindowTest, EscapeIsCancelTooAndAnEndDuringTheQuestionClosesAfter
     public:
         EndingSeam(Log& log, CWindowProgress& window) : LoggingSeam(log, false), window_(window) {}
         bool askYesNo(const std::string& c, const std::string& g, const std::string& t, int i) override {
-            window_.observer().jobEnded(WM_JOB_ENDED);
+            window_.observer().jobEnded(JobKind::Encryption, JobOutcome::Completed);
             QCoreApplication::processEvents();
             return LoggingSeam::askYesNo(c, g, t, i);
         }
@@ -148,8 +152,8 @@ TEST_F(ProgressWindowTest, EscapeIsCancelTooAndAnEndDuringTheQuestionClosesAfter
         CWindowProgress& window_;
     } seam(log, w);
     QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_EQ(log.entries.front(), "pause");
-    EXPECT_EQ(log.entries.back(), "resume");
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"pause", "Warning 202: Do you want to abort encryption?",
+                                                     "resume", "collect"}));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));
 }
@@ -175,7 +179,8 @@ TEST_F(ProgressWindowTest, TheBarFollowsTheJobsReports) {
 
 TEST_F(ProgressWindowTest, TheJobsStartDisablesTheOtherPage) {
     window = std::make_unique<CWindowProgressDecrypt>(encryption, decryption);
-    window->observer().jobStarted(WM_DECRYPTION_STARTED);
+    ASSERT_TRUE(window->open(std::make_unique<FakeJob>(log, false, false)));
+    window->observer().jobStarted(JobKind::Decryption);
     QCoreApplication::processEvents();
     EXPECT_FALSE(enabled(encryption, enc::kEncryptButton));
     EXPECT_TRUE(ui::controlById(encryption, enc::kJobNote)->isVisibleTo(encryption));

@@ -4,8 +4,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -51,6 +49,7 @@ WorkPagesFixture::WorkPagesFixture() : panel(std::make_unique<QWidget>()) {
     panel->resize(700, 600);
     encryption = new CWindowEncryption(panel.get(), services());
     decryption = new CWindowDecryption(panel.get(), services());
+    CWorkPage::pair(encryption, decryption);
     encryption->setGeometry(panel->rect());
     decryption->setGeometry(panel->rect());
     encryption->show();
@@ -94,16 +93,6 @@ void WorkPagesFixture::type(QWidget* page, int id, const QString& text) {
 bool WorkPagesFixture::enabled(const QWidget* page, int id) {
     const QWidget* w = ui::controlById(page, id);
     return w != nullptr && w->isEnabled();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
 }
 
 QString WorkPagesFixture::boxText(const QWidget* page, int id) {

@@ -14,6 +14,7 @@
 #include "pages/page_clipboard.h"
 #include "pages/password_prompt.h"
 #include "store/app_settings.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"
 
 namespace svk::test {
@@ -60,9 +61,6 @@ public:
     QString text;
     bool secret = false;
 };
-
-// Spins the event loop until `done` or the timeout; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 // Both work pages on a panel with fakes; messages are recorded.
 class WorkPagesFixture {

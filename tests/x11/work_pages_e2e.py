@@ -10,6 +10,7 @@ Run inside its own D-Bus session (dbus-run-session), which carries the accessibi
 """
 import hashlib
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -179,6 +180,27 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def settings_dat(use_default_password, passes):
+    """settings.dat with the defaults, the default password switched on or off and the passes."""
+    data = b"Silvervaultkeeperstudio settings.dat 3.0\0"
+    data += struct.pack("<6i", 20, 20, 640, 525, 1, 140)
+    data += bytes([0, 1 if use_default_password else 0, 0, 0, 1, 0])
+    data += struct.pack("<I", 0)  # no start-up password
+    data += struct.pack("<5I", 3211266, 3276802, 3342338, 3407874, 0)
+    data += struct.pack("<i", 12) + bytes([1, 1, 1, 1]) + struct.pack("<i", 0) + bytes([0])
+    data += struct.pack("<4I", 0, 0, 0, 0) + struct.pack("<3I", 0, 0, 0)
+    data += struct.pack("<I", passes)
+    return data
+
+
+def leftovers():
+    """Temporary files of file jobs anywhere in the test's world."""
+    found = []
+    for folder, _, names in os.walk(world):
+        found += [os.path.join(folder, n) for n in names if n.endswith(".tmp")]
+    return found
+
+
 # --- the run -------------------------------------------------------------------------------------
 
 with open(os.path.join(STATE, "display")) as f:
@@ -198,6 +220,22 @@ for folder in ("config", "run", "data", "home", "opt"):
 os.environ.update({k: env[k] for k in ("XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME")})
 subprocess.run(["cmake", "--install", BUILD, "--prefix", os.path.join(world, "opt")], check=True,
                stdout=subprocess.DEVNULL, env=env)
+
+# The password entry dialog is not part of this program yet: the pages take the stored password
+# marked as default, with ten passes so that a large file's job runs long enough to be cancelled.
+opt = os.path.join(world, "opt")
+with open(os.path.join(opt, "settings.dat"), "wb") as f:
+    f.write(settings_dat(True, 10))
+with tempfile.NamedTemporaryFile("w", delete=False) as f:
+    f.write(PASSWORD + "\n" + PASSWORD + "\n")
+    passwords_file = f.name
+added = subprocess.run([os.path.join(opt, "silvervaultkeeperstudio-cli"), "passwords", "add", "--login", "e2e",
+                        "--default-encryption", "--default-decryption", "--password-file", passwords_file,
+                        "--data-folder", opt], capture_output=True, env=env, check=False)
+os.unlink(passwords_file)
+if added.returncode != 0:
+    print("FAILED: stored password:", added.stderr.decode())
+    sys.exit(1)
 
 program = subprocess.Popen([os.path.join(world, "opt", "silvervaultkeeperstudio")], env=env,
                            stdin=subprocess.DEVNULL)
@@ -226,16 +264,6 @@ try:
     shot("text-typed")
 
     click(find(main, "Vevedod", "push button"))
-    dialog = window(app, "Enter password")
-    boxes = find_all(dialog, role="password text")
-    check(len(boxes) == 2, "password and confirmation boxes")
-    click(boxes[0])
-    type_text(PASSWORD)
-    click(boxes[1])
-    type_text(PASSWORD)
-    shot("password-dialog-encryption")
-    key("Return")
-    wait_for("the dialog to close", lambda: gone(app, "Enter password"))
     result_box = find(main, "Encrypted text", "text")
     encrypted = wait_for("the encrypted text", lambda: text_of(result_box))
     check(len(encrypted) > 128 and encrypted[64:128].isalnum(), "an encrypted text: " + encrypted[:40])
@@ -254,15 +282,6 @@ try:
     wait_for("the pasted text", lambda: text_of(input_box) == encrypted)
     shot("decryption-pasted")
     click(find(main, "Decrypt", "push button"))
-    dialog = window(app, "Enter password")
-    boxes = find_all(dialog, role="password text")
-    check(len(boxes) == 2, "a text without check value asks the password twice")
-    click(boxes[0])
-    type_text(PASSWORD)
-    click(boxes[1])
-    type_text(PASSWORD)
-    key("Return")
-    wait_for("the dialog to close", lambda: gone(app, "Enter password"))
     decrypted = find(main, "Decrypted text", "text")
     wait_for("the decrypted text", lambda: text_of(decrypted) == typed)
     shot("text-decrypted")
@@ -274,13 +293,67 @@ try:
     click(input_box)
     type_text(made.stdout.decode().strip())
     click(find(main, "Decrypt", "push button"))
-    dialog = window(app, "Enter password")
-    for box in find_all(dialog, role="password text"):
-        click(box)
-        type_text(PASSWORD)
-    key("Return")
     wait_for("the companion's text", lambda: text_of(decrypted) == "Gr\u00fc\u00dfe aus dem Terminal")
     shot("companion-text-decrypted")
+
+    # --- a large file encrypted in place, cancelled from the progress window ----------------------
+    home = os.path.join(world, "home")
+    large = os.path.join(home, "large.bin")
+    with open(large, "wb") as f:
+        for _ in range(128):
+            f.write(os.urandom(1 << 20))
+    large_digest = digest(large)
+    click(find(main, "Encryption"))
+    click(find(main, "File", "radio button"))
+    source_box = find(main, "File you want to encrypt", "text")
+    click(source_box)
+    type_text(large)
+    target_box = find(main, "Save encrypted file to ...", "text")
+    wait_for("the target following the source", lambda: text_of(target_box) == large)
+    shot("file-chosen")
+    click(find(main, "Vevedod", "push button"))
+    check("encrypt in the same file" in answer_box(app, "Warning", "Yes"), "the same-file question")
+    progress = window(app, "Vevedod/Decrypt")
+    shot("progress-window")
+    check(not enabled(find(main, "Vevedod", "push button")), "Vevedod waits for the job")
+    click(find(progress, "Cancel", "push button"))
+    check("Do you want to abort encryption?" in answer_box(app, "Warning", "Yes"), "the cancel question")
+    wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"), 60.0)
+    wait_for("Vevedod back", lambda: enabled(find(main, "Vevedod", "push button")))
+    shot("file-cancelled")
+    check(digest(large) == large_digest, "the cancelled file is as it was")
+    check(not leftovers(), "nothing left behind: %r" % leftovers())
+    os.unlink(large)
+
+    # --- a small file encrypted in place to its end, decrypted on the other page -------------------
+    small = os.path.join(home, "letter.txt")
+    with open(small, "wb") as f:
+        f.write(("\r\n".join(PLAIN_LINES) * 300).encode())
+    small_digest = digest(small)
+    click(find(main, "Clear fields", "push button"))
+    click(source_box)
+    type_text(small)
+    click(find(main, "Vevedod", "push button"))
+    answer_box(app, "Warning", "Yes")
+    check("Encryption is completed." in answer_box(app, "Warning", "Ok"), "the job's end")
+    wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"))
+    check(digest(small) != small_digest, "the file is encrypted")
+    back = os.path.join(home, "letter-cli.txt")
+    made = cli("decrypt-file", small, back)
+    check(made.returncode == 0 and digest(back) == small_digest, "the companion decrypts the page's file")
+
+    click(find(main, "Decryption"))
+    click(find(main, "File", "radio button"))
+    click(find(main, "Encrypted file you want to decrypt", "text"))
+    type_text(small)
+    shot("decryption-file")
+    click(find(main, "Decrypt", "push button"))
+    answer_box(app, "Warning", "Yes")
+    check("Decryption is completed." in answer_box(app, "Warning", "Ok"), "the decryption's end")
+    wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"))
+    check(digest(small) == small_digest, "decrypted back on the Decryption page")
+    check(not leftovers(), "nothing left behind: %r" % leftovers())
+    shot("file-decrypted")
 
     # --- exit ---------------------------------------------------------------------------------------
     click(find(main, "Exit", "check box"))
