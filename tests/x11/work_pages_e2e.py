@@ -19,6 +19,7 @@ import time
 import pyatspi
 
 BUILD, STATE, SHOTS = sys.argv[1:4]
+STARTED = time.time()
 PASSWORD = "correct horse 7"
 PLAIN_LINES = ["Meet me at the station at noon.", "Bring the map, not the compass."]
 
@@ -53,6 +54,8 @@ def shot(name):
     global shot_number
     shot_number += 1
     path = os.path.join(SHOTS, "%02d-%s.png" % (shot_number, name))
+    if os.environ.get("SVK_E2E_TIMES"):
+        print("%5.1f s  %s" % (time.time() - STARTED, name))
     subprocess.run(["import", "-window", "root", path], check=False)
     return path
 
@@ -131,7 +134,7 @@ def click(node):
     x, y = centre(node)
     xdotool("mousemove", "--sync", str(x), str(y))
     xdotool("click", "1")
-    time.sleep(0.2)
+    time.sleep(0.1)
 
 
 def text_of(node):
@@ -140,7 +143,7 @@ def text_of(node):
 
 
 def type_text(text):
-    xdotool("type", "--delay", "15", text)
+    xdotool("type", "--delay", "4", text)
     time.sleep(0.2)
 
 
@@ -159,7 +162,8 @@ def answer_box(app, caption, button):
     text = " ".join(n.name for n in find_all(box) if n.name and n.getRoleName() != "push button")
     shot(caption.lower().replace(" ", "-") + "-box")
     click(find(box, button, "push button"))
-    wait_for("the box to close", lambda: gone(app, caption))
+    # This box, not any of its caption: the next may open at once.
+    wait_for("the box to close", lambda: not showing(box))
     return text
 
 
@@ -300,7 +304,7 @@ try:
     home = os.path.join(world, "home")
     large = os.path.join(home, "large.bin")
     with open(large, "wb") as f:
-        for _ in range(128):
+        for _ in range(192):
             f.write(os.urandom(1 << 20))
     large_digest = digest(large)
     click(find(main, "Encryption"))
@@ -313,11 +317,14 @@ try:
     shot("file-chosen")
     click(find(main, "Vevedod", "push button"))
     check("encrypt in the same file" in answer_box(app, "Warning", "Yes"), "the same-file question")
+    # Cancel at once; the job stands still while its question is open.
     progress = window(app, "Vevedod/Decrypt")
-    shot("progress-window")
-    check(not enabled(find(main, "Vevedod", "push button")), "Vevedod waits for the job")
     click(find(progress, "Cancel", "push button"))
-    check("Do you want to abort encryption?" in answer_box(app, "Warning", "Yes"), "the cancel question")
+    question = window(app, "Warning")
+    check(not enabled(find(main, "Vevedod", "push button")), "Vevedod waits for the job")
+    shot("progress-window-paused")
+    check(find_all(question, "Do you want to abort encryption?"), "the cancel question")
+    answer_box(app, "Warning", "Yes")
     wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"), 60.0)
     wait_for("Vevedod back", lambda: enabled(find(main, "Vevedod", "push button")))
     shot("file-cancelled")
