@@ -143,7 +143,7 @@ def text_of(node):
 
 
 def type_text(text):
-    xdotool("type", "--delay", "4", text)
+    xdotool("type", "--delay", "1", text)
     time.sleep(0.2)
 
 
@@ -291,7 +291,7 @@ try:
     shot("text-decrypted")
 
     # --- a text made by the companion decrypts here ----------------------------------------------
-    made = cli("encrypt-text", stdin="Gr\u00fc\u00dfe aus dem Terminal".encode())
+    made = cli("encrypt-text", "--passes", "1", stdin="Gr\u00fc\u00dfe aus dem Terminal".encode())
     check(made.returncode == 0, "the companion encrypts")
     click(find(main, "Clear fields", "push button"))
     click(input_box)
@@ -303,10 +303,15 @@ try:
     # --- a large file encrypted in place, cancelled from the progress window ----------------------
     home = os.path.join(world, "home")
     large = os.path.join(home, "large.bin")
+    # Sparse: made at once, and ten passes over it take far longer than reaching Cancel.
     with open(large, "wb") as f:
-        for _ in range(192):
-            f.write(os.urandom(1 << 20))
-    large_digest = digest(large)
+        f.truncate(512 << 20)
+
+    def identity(path):
+        st = os.stat(path)
+        return st.st_ino, st.st_size, st.st_mtime_ns, st.st_blocks
+
+    large_identity = identity(large)
     click(find(main, "Encryption"))
     click(find(main, "File", "radio button"))
     source_box = find(main, "File you want to encrypt", "text")
@@ -328,7 +333,7 @@ try:
     wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"), 60.0)
     wait_for("Vevedod back", lambda: enabled(find(main, "Vevedod", "push button")))
     shot("file-cancelled")
-    check(digest(large) == large_digest, "the cancelled file is as it was")
+    check(identity(large) == large_identity, "the cancelled file is as it was (same file, untouched)")
     check(not leftovers(), "nothing left behind: %r" % leftovers())
     os.unlink(large)
 
