@@ -46,12 +46,7 @@ void CModernDecryptionThread::run() {
     rangeFirst = 0;
     rangeLast = static_cast<std::int64_t>(layout->plainLength()) - 1;
 
-    ModernKey key;
-    if (!deriveKey(*header, key)) return;
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-    if (runChunks(ModernChunkCipher::Direction::Open, key, headerBytes, *layout) == Step::Stop)
-        return finish(chunksStoppedOutcome());
-    finishAfterPasses(static_cast<std::int64_t>(layout->plainLength()), kDecryptionCompleted);
+    runChunksAndFinish(ModernChunkCipher::Direction::Open, *header, headerBytes, *layout, kDecryptionCompleted);
 }
 
 }  // namespace svk

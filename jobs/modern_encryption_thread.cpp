@@ -42,12 +42,7 @@ void CModernEncryptionThread::run() {
     rangeFirst = 0;
     rangeLast = static_cast<std::int64_t>(layout->containerLength()) - 1;
 
-    ModernKey key;
-    if (!deriveKey(*header, key)) return;
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-    if (runChunks(ModernChunkCipher::Direction::Seal, key, headerBytes, *layout) == Step::Stop)
-        return finish(chunksStoppedOutcome());
-    finishAfterPasses(static_cast<std::int64_t>(layout->containerLength()), kEncryptionCompleted);
+    runChunksAndFinish(ModernChunkCipher::Direction::Seal, *header, headerBytes, *layout, kEncryptionCompleted);
 }
 
 }  // namespace svk

@@ -47,12 +47,19 @@ CModernFileJobThread::CModernFileJobThread(FileJob& job, std::string& password, 
     secureWipe(password);
 }
 
-bool CModernFileJobThread::deriveKey(const ModernHeader& header, ModernKey& key) {
-    const ModernStatus status = deriveModernKey(std::move(password_.get()), header, key);
+void CModernFileJobThread::runChunksAndFinish(ModernChunkCipher::Direction direction, const ModernHeader& header,
+                                              const ModernHeaderBytes& headerBytes, const ModernChunkLayout& layout,
+                                              const char* completedText) {
+    ModernKey key;
+    const ModernStatus derived = deriveModernKey(std::move(password_.get()), header, key);
     secureWipe(password_.get());  // a moved-from short string keeps its characters in place
-    if (status == ModernStatus::Ok) return true;
-    finishWith(status, header.parameters.memoryKiB);
-    return false;
+    if (derived != ModernStatus::Ok) return finishWith(derived, header.parameters.memoryKiB);
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+    if (runChunks(direction, key, headerBytes, layout) == Step::Stop)
+        return finish(status_.load() == ModernStatus::Ok ? JobOutcome::Cancelled : JobOutcome::Failed);
+    const bool seal = direction == ModernChunkCipher::Direction::Seal;
+    finishAfterPasses(static_cast<std::int64_t>(seal ? layout.containerLength() : layout.plainLength()),
+                      completedText);
 }
 
 CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Direction direction, const ModernKey& key,
@@ -122,10 +129,6 @@ CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Directio
         reportModernFailure(status, ModernSubject::File);
         return Step::Stop;
     }
-}
-
-JobOutcome CModernFileJobThread::chunksStoppedOutcome() const {
-    return status_.load() == ModernStatus::Ok ? JobOutcome::Cancelled : JobOutcome::Failed;
 }
 
 void CModernFileJobThread::finishWith(ModernStatus status, std::uint32_t memoryKiB) {

@@ -35,19 +35,20 @@ protected:
                          std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
                          std::atomic<std::int32_t>& runningFlag);
 
-    // Argon2id over the password copy, which is wiped whatever the result. Reports a failure.
-    bool deriveKey(const ModernHeader& header, ModernKey& key);
-    // Seals (plain source, container in the temporary file) or opens (container source, plain
-    // temporary file) every chunk of `layout` on all cores, the progress bar counting chunks.
-    // Reports a failure; Stop on a failure or a cancel.
-    Step runChunks(ModernChunkCipher::Direction direction, const ModernKey& key, const ModernHeaderBytes& header,
-                   const ModernChunkLayout& layout);
-    // The outcome after runChunks stopped: failed when it reported a failure, else cancelled.
-    JobOutcome chunksStoppedOutcome() const;
+    // The rest of the job once the temporary file exists: the key derived from the password copy
+    // (wiped then), every chunk of `layout` sealed (plain source, container in the temporary
+    // file) or opened (container source, plain temporary file) on all cores with the progress
+    // bar counting chunks, then the result put in place with `completedText`. Ends the job.
+    void runChunksAndFinish(ModernChunkCipher::Direction direction, const ModernHeader& header,
+                            const ModernHeaderBytes& headerBytes, const ModernChunkLayout& layout,
+                            const char* completedText);
     // Reports `status` (a failure of the format) and ends the job with its outcome.
     void finishWith(ModernStatus status, std::uint32_t memoryKiB = 0);
 
 private:
+    Step runChunks(ModernChunkCipher::Direction direction, const ModernKey& key, const ModernHeaderBytes& header,
+                   const ModernChunkLayout& layout);
+
     WipedString password_;
     std::atomic<ModernStatus> status_{ModernStatus::Ok};
 };
