@@ -34,9 +34,10 @@ const char kEncryptFileUsage[] =
     "disk: Ctrl+C, a failure or a crash leaves it as it was. The password is asked twice unless\n"
     "it is read from a file or descriptor.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
-    "  --check           put the password check value into the file (default: the installation's\n"
-    "                    setting, else on)\n"
-    "  --no-check        leave it out: a wrong password then gives garbled data, not an error\n"
+    "  --check           refused: this format's check value is the key itself and would let\n"
+    "                    anyone read the file without the password\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
+    "                    so a wrong password gives garbled data, not an error\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 5 cancelled.\n";
@@ -254,7 +255,8 @@ int runEncryptFile(const Args& argv) {
     if (!password) return kExitUsage;
 
     CCipher cipher;
-    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes, options->check);
+    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes);
+    if (job.headerText.empty()) return kExitIoError;  // reported
     ProgressLine line("Encrypting", progressShown(command->quiet));
     line.setPasses(options->passes);
     JobSeam seam(line, command->quiet);

@@ -35,9 +35,10 @@ const char kEncryptTextUsage[] =
     "                    change, written between BEGIN and END lines. Passes and the check\n"
     "                    value do not apply to it.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
-    "  --check           put the password check value into the text (default: the installation's\n"
-    "                    setting, else on)\n"
-    "  --no-check        leave it out: a wrong password then gives garbled text, not an error\n"
+    "  --check           refused: this format's check value is the key itself and would let\n"
+    "                    anyone read the text without the password\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
+    "                    so a wrong password gives garbled text, not an error\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n";
 
 const char kDecryptTextUsage[] =
@@ -158,7 +159,7 @@ int runEncryptText(const Args& argv) {
         encrypted = encryptModernText(*plain, std::move(*password));  // the armor ends in a newline
     } else {
         CCipher cipher;
-        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes);
         if (!encrypted.empty()) encrypted.push_back('\n');
     }
     secureWipe(*password);

@@ -106,6 +106,11 @@ TEST_F(CliFile, ExitCodesAndMessages) {
     test::writeBytes(empty, "");
     ASSERT_EQ(encrypt({empty, dir_.file("empty.enc"), "--quiet"}).exitCode, 0);
     ASSERT_EQ(encrypt({doc, dir_.file("doc.enc"), "--quiet"}).exitCode, 0);
+    // 2^31 passes and no check value: the described reader would be busy for weeks.
+    CCipher hostile;
+    test::writeBytes(dir_.file("hostile.enc"),
+                     BuildEncryptedHeaderFrom(hostile, "file password", 2147483647, false, "1Aa2Bb", "3Cc4Dd", 8, 9) +
+                         "0*" + std::string(64, 'x'));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -116,6 +121,8 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         {{"decrypt-file", missing}, 2, "Could not open file \"" + missing + "\", open error 2\n"},
         {{"decrypt-file", doc}, 3, "File couldn't be decrypted as it wasn't encrypted.\n"},
         {{"decrypt-file", empty}, 3, "File couldn't be decrypted as it wasn't encrypted.\n"},
+        {{"decrypt-file", dir_.file("hostile.enc"), dir_.file("out")}, 3,
+         "File couldn't be decrypted as it wasn't encrypted.\n"},
         {{"decrypt-file", dir_.file("empty.enc"), dir_.file("out")}, 3, "File is not encrypted, couldn't decrypt file!\n"},
         {{"encrypt-file", doc, dir_.path()}, 2, "Could not open file \"" + dir_.path() + "\", open error 21\n"},
     };
@@ -125,15 +132,20 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         EXPECT_EQ(r.exitCode, c.code);
         EXPECT_EQ(r.err, c.err);
     }
+    // A file from another installation, written with its check value.
+    CCipher cipher;
+    test::writeBytes(dir_.file("checked.enc"),
+                     BuildEncryptedHeaderFrom(cipher, "file password", 1, true, "1Aa2Bb", "3Cc4Dd", 8, 9) + "0*" +
+                         std::string(32, 'x'));
     test::writeBytes(passwordFile(), "not the password\n");
-    auto wrong = decrypt({dir_.file("doc.enc"), dir_.file("out")});
+    auto wrong = decrypt({dir_.file("checked.enc"), dir_.file("out")});
     EXPECT_EQ(wrong.exitCode, 4);
     EXPECT_EQ(wrong.err, "Wrong password. Please try again.\n");
     for (const std::vector<std::string>& usage :
          {std::vector<std::string>{"encrypt-file"}, {"encrypt-file", "a", "b", "c"}, {"decrypt-file", "--passes", "2", doc}}) {
         EXPECT_EQ(runCli(withPassword(usage), options_).exitCode, 1);
     }
-    expectOnly({"doc", "empty", "empty.enc", "doc.enc"});
+    expectOnly({"doc", "empty", "empty.enc", "doc.enc", "checked.enc", "hostile.enc"});
 }
 
 TEST_F(CliFile, AFullDiskEndsTheJobAndLeavesTheSourceWhole) {

@@ -280,7 +280,7 @@ TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
         job.sourcePath = job.targetPath = source;
         ASSERT_TRUE(job.PrecheckFileJob());
         CCipher cipher;
-        job.headerText = BuildEncryptedHeader(cipher, "pw", 1, true);
+        job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         CEncryptionThread thread(job, cipher, 1, observer, appData());
         thread.pause();
         thread.start();

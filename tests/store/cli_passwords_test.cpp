@@ -267,19 +267,26 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
         EXPECT_TRUE(header);
         return header.value_or(EncryptedHeader{});
     };
-    // No settings anywhere: one pass with the check value.
+    // No settings anywhere: one pass. Never a check value (it would be the key itself), whatever
+    // the settings say.
     auto h = encrypt({});
     EXPECT_EQ(h.passes, 1);
-    EXPECT_FALSE(h.checkValue.empty());
+    EXPECT_TRUE(h.checkValue.empty());
 
     // settings_custom.dat: ten passes, no check value.
     test::copyVector("settings_custom.dat", data() + "/settings.dat");
     h = encrypt({"--data-folder", data()});
     EXPECT_EQ(h.passes, 10);
     EXPECT_TRUE(h.checkValue.empty());
-    h = encrypt({"--data-folder", data(), "--passes", "2", "--check"});
+    h = encrypt({"--data-folder", data(), "--passes", "2", "--no-check"});
     EXPECT_EQ(h.passes, 2);
-    EXPECT_FALSE(h.checkValue.empty());
+    EXPECT_TRUE(h.checkValue.empty());
+    // settings_defaults.dat has "Vevedod with password check confirmation" on: still no check value.
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    h = encrypt({"--data-folder", data()});
+    EXPECT_EQ(h.passes, 1);
+    EXPECT_TRUE(h.checkValue.empty());
+    test::copyVector("settings_custom.dat", data() + "/settings.dat");
 
     // Files the same way: the header in front of the raw blocks.
     test::writeBytes(dir_.file("plain.txt"), "file content");
