@@ -2,6 +2,7 @@
 // The printable encrypted-text format: header (salt digests, seeds, passes, optional check value,
 // pad count) followed by the Base64 of the last pass. Files share the header (fields up to the
 // pad count's "*").
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ inline constexpr char kFileNotEncrypted[] = "File couldn't be decrypted as it wa
 inline constexpr char kWrongPassword[] = "Wrong password. Please try again.";
 inline constexpr char kRandomSourceUnavailable[] =
     "The system's random source is not available. Nothing was encrypted.";
+
+// The longest plain text a text operation takes: four times what the Encryption page lets a user
+// type. Longer data belongs in a file.
+inline constexpr std::size_t kMaxPlainTextBytes = 2u << 20;
+// The longest encrypted text a text operation reads: the ten-pass encryption of the longest plain
+// text (35.5 MiB) with room for the line breaks a mail program adds.
+inline constexpr std::size_t kMaxEncryptedTextBytes = 40u << 20;
 
 // Every writer uses 1 to 10 passes; a header outside that range is "not encrypted" (a hostile
 // pass count would keep a decryption busy for weeks).

@@ -27,9 +27,10 @@ const char kEncryptTextUsage[] =
     "                                            [--passes N] [--check|--no-check]\n"
     "                                            [--data-folder DIR]\n"
     "                                            [--password-file FILE | --password-fd N]\n"
-    "Reads the plain text on standard input (its bytes exactly) and writes the encrypted text\n"
-    "and a newline on standard output. The password is asked twice unless it is read from a\n"
-    "file or descriptor.\n"
+    "Reads the plain text on standard input (its bytes exactly, at most 2,097,152 of them) and\n"
+    "writes the encrypted text and a newline on standard output. The compatible format cannot\n"
+    "carry a zero byte: such input is refused (use encrypt-file for binary data). The password is\n"
+    "asked twice unless it is read from a file or descriptor.\n"
     "  --format F        compatible (default): readable by every installation of this program;\n"
     "                    modern: Argon2id and AES-256-GCM, detects a wrong password and any\n"
     "                    change, written between BEGIN and END lines. Passes and the check\n"
@@ -50,16 +51,36 @@ const char kDecryptTextUsage[] =
 
 namespace {
 
-std::optional<std::string> readStandardInput() {
+const char kZeroCharacterRefused[] =
+    "The text contains a zero byte, which an encrypted text cannot carry (it would be cut there).\n"
+    "Nothing was encrypted. Use encrypt-file for binary data, or --format modern.\n";
+
+// Standard input, at most `limit` bytes. nullopt after printing why, with the exit code in
+// `failure`: a read error, or more input than a text may hold (which would otherwise be read until
+// memory runs out, from /dev/zero say).
+std::optional<std::string> readStandardInput(std::size_t limit, const char* tooLong, int& failure) {
     std::string all;
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(0, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) {
+            std::perror("Cannot read standard input");
+            secureWipe(all);
+            failure = kExitIoError;
+            return std::nullopt;
+        }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - all.size()) {
+            std::fprintf(stderr, tooLong, limit);
+            failure = kExitUsage;
+            secureWipe(all);
+            secureWipe(buffer, sizeof buffer);
+            return std::nullopt;
+        }
         all.append(buffer, static_cast<std::size_t>(n));
     }
+    secureWipe(buffer, sizeof buffer);
     return all;
 }
 
@@ -140,13 +161,20 @@ int runEncryptText(const Args& argv) {
     if (!format) return kExitUsage;
     std::optional<EncryptionOptions> options;
     if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(*args))) return kExitUsage;
-    auto plain = readStandardInput();
-    if (!plain) {
-        std::perror("Cannot read standard input");
-        return kExitIoError;
-    }
+    int failure = kExitIoError;
+    auto plain = readStandardInput(kMaxPlainTextBytes,
+                                   "Standard input holds more than %zu bytes, the most a text may hold.\n"
+                                   "Nothing was encrypted. Use encrypt-file for larger data.\n",
+                                   failure);
+    if (!plain) return failure;
     if (plain->empty()) {
         std::fprintf(stderr, "Nothing to encrypt: standard input is empty.\n");
+        return kExitUsage;
+    }
+    // The modern format carries any bytes; this one ends each decrypted block at its first zero.
+    if (*format == EncryptionFormat::Compatible && TextHasZeroCharacter(*plain)) {
+        secureWipe(*plain);
+        std::fputs(kZeroCharacterRefused, stderr);
         return kExitUsage;
     }
     auto password = obtainPassword(*args, /*confirm=*/true);
@@ -178,11 +206,12 @@ int runDecryptText(const Args& argv) {
         std::fputs(kDecryptTextUsage, stderr);
         return kExitUsage;
     }
-    auto text = readStandardInput();
-    if (!text) {
-        std::perror("Cannot read standard input");
-        return kExitIoError;
-    }
+    int failure = kExitIoError;
+    auto text = readStandardInput(kMaxEncryptedTextBytes,
+                                  "Standard input holds more than %zu bytes, more than any encrypted text.\n"
+                                  "Nothing was decrypted.\n",
+                                  failure);
+    if (!text) return failure;
     if (ModernTextInput modern = detectModernText(*text); modern.kind != ModernTextKind::Compatible)
         return decryptModernText(*args, std::move(modern));
     std::string normalised = NormaliseEncryptedText(*text);

@@ -118,6 +118,43 @@ TEST_F(CliText, EveryRunDrawsItsOwnSaltsAndSeeds) {
     EXPECT_GE(seeds.size(), 3u);
 }
 
+TEST_F(CliText, ZeroBytesAreRefusedNotCut) {
+    // Each decrypted block ends at its first zero byte: the text would come back cut, silently.
+    for (const std::string& plain : {std::string("a\0b", 3), std::string("\0", 1), std::string(100, 'x') + '\0'}) {
+        auto enc = encrypt(plain);
+        EXPECT_EQ(enc.exitCode, 1);
+        EXPECT_TRUE(enc.out.empty());
+        EXPECT_EQ(enc.err,
+                  "The text contains a zero byte, which an encrypted text cannot carry (it would be cut there).\n"
+                  "Nothing was encrypted. Use encrypt-file for binary data, or --format modern.\n");
+    }
+}
+
+TEST_F(CliText, InputIsCappedAtWhatATextMayHold) {
+    auto longest = encrypt(std::string(kMaxPlainTextBytes, 'p'));
+    EXPECT_EQ(longest.exitCode, 0) << longest.err;
+    auto tooLong = encrypt(std::string(kMaxPlainTextBytes + 1, 'p'));
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_TRUE(tooLong.out.empty());
+    EXPECT_EQ(tooLong.err, "Standard input holds more than 2097152 bytes, the most a text may hold.\n"
+                           "Nothing was encrypted. Use encrypt-file for larger data.\n");
+    // An endless input ends with a clear error, not when memory runs out.
+    auto endless = runProgram("/bin/sh", {"-c", "exec \"$0\" decrypt-text --password-file \"$1\" < /dev/zero", cliPath(),
+                                          passwordFile()});
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_EQ(endless.err, "Standard input holds more than 41943040 bytes, more than any encrypted text.\n"
+                           "Nothing was decrypted.\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory does not fit under a small limit
+TEST_F(CliText, RunningOutOfMemoryIsAnIoErrorNotACrash) {
+    auto limited = runProgram("/bin/sh", {"-c", "ulimit -v 80000; exec \"$0\" decrypt-text --password-file \"$1\" < /dev/zero",
+                                          cliPath(), passwordFile()});
+    EXPECT_EQ(limited.exitCode, 2);
+    EXPECT_EQ(limited.err, "Not enough memory.\n");
+}
+#endif
+
 TEST_F(CliText, HostilePassCountIsNotEncrypted) {
     // 2^31 passes with no check value would keep the decryption busy for weeks.
     CCipher cipher;
