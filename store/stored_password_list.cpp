@@ -149,7 +149,7 @@ bool StoredPasswordList::keepIfUnread(const std::string& path) {
 }
 
 bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
-    if (!keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
     std::string bytes = writePlainForms(entries_);
     int error = writeFileAtomically(path, bytes);
     secureWipe(bytes);
@@ -162,7 +162,7 @@ bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
 
 bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     const std::string path = formsPathInDataFolder();
-    if (!keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
     AtomicFileWriter writer(path);
     if (!writer.open()) {
         reportStoreError(fileOpenErrorText(writer.error()));

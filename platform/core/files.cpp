@@ -71,6 +71,19 @@ File openExclusive(const std::string& path, FileAccess access, int& cause) {
     return file;
 }
 
+File openLockFile(const std::string& path, bool create, int& cause) {
+    return openWith(path, (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW, 0600, cause);
+}
+
+bool tryLockFile(const File& file, LockKind kind, int& cause) {
+    int rc;
+    do {
+        rc = ::flock(file.fd(), (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) cause = errno;
+    return rc == 0;
+}
+
 File openExistingForWriting(const std::string& path, int& cause) {
     return openWith(path, O_WRONLY | O_NONBLOCK, 0, cause);
 }
@@ -97,6 +110,17 @@ File createUniqueTempFile(const std::string& folder, std::string& name, int& cau
     }
     name.assign(buffer.data());
     return File(fd);
+}
+
+bool isRegularFile(const File& file, int& cause) {
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        cause = errno;
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
 }
 
 std::int64_t fileLength(const File& file, int& cause) {

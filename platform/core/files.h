@@ -44,6 +44,17 @@ File createOrTruncate(const std::string& path, int& cause);
 // the owner only, and returns it open for reading and writing; `name` receives its full path.
 File createUniqueTempFile(const std::string& folder, std::string& name, int& cause);
 
+// Opens a lock file for reading and writing, creating it (owner-only) when `create`; a symbolic
+// link is refused (ELOOP), so nobody can point the lock at another file.
+File openLockFile(const std::string& path, bool create, int& cause);
+enum class LockKind { Shared, Exclusive };
+// Takes an advisory lock without waiting (EWOULDBLOCK while another holds one that excludes it);
+// it is released with the file.
+bool tryLockFile(const File& file, LockKind kind, int& cause);
+
+// True for a regular file; false with EINVAL for anything else (a folder: EISDIR).
+bool isRegularFile(const File& file, int& cause);
+
 // Length in bytes, or -1.
 std::int64_t fileLength(const File& file, int& cause);
 bool setFileLength(const File& file, std::int64_t length, int& cause);
