@@ -15,10 +15,10 @@
 #include "cli/display_text.h"
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
+#include "platform/core/files.h"
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
 #include "store/data_folder_lock.h"
-#include "store/file_bytes.h"
 #include "store/settings_file.h"
 #include "store/password_exchange.h"
 

@@ -18,6 +18,7 @@
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
+#include "platform/core/files.h"
 #include "platform/message_seam.h"
 
 namespace svk::cli {
@@ -60,39 +61,24 @@ const char kZeroCharacterRefused[] =
 // memory runs out, from /dev/zero say).
 std::optional<std::string> readStandardInput(std::size_t limit, const char* tooLong, int& failure) {
     std::string all;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(0, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::perror("Cannot read standard input");
-            secureWipe(all);
-            failure = kExitIoError;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        if (static_cast<std::size_t>(n) > limit - all.size()) {
+    int cause = 0;
+    if (!readAll(STDIN_FILENO, all, limit, cause)) {
+        if (cause == EFBIG) {
             std::fprintf(stderr, tooLong, limit);
             failure = kExitUsage;
-            secureWipe(all);
-            secureWipe(buffer, sizeof buffer);
-            return std::nullopt;
+        } else {
+            errno = cause;
+            std::perror("Cannot read standard input");
+            failure = kExitIoError;
         }
-        all.append(buffer, static_cast<std::size_t>(n));
+        return std::nullopt;
     }
-    secureWipe(buffer, sizeof buffer);
     return all;
 }
 
 bool writeStandardOutput(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    int cause = 0;
+    return writeAll(STDOUT_FILENO, bytes, cause);
 }
 
 // The armored container of `plain`; empty after reporting a failure.

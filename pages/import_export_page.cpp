@@ -9,6 +9,7 @@
 #include "store/password_exchange.h"
 #include "ui/file_dialogs.h"
 #include "ui/text_codec.h"
+#include "update/product_version.h"
 
 namespace svk {
 
@@ -16,7 +17,6 @@ namespace ids = ui::import_export_page;
 
 namespace {
 
-constexpr char kProductName[] = "Silvervaultkeeperstudio";
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include "shell/navigation/page_set.h"
 #include "shell/tray_menu.h"
 
-namespace svk {
-
-namespace ui {
+namespace svk::ui {
 class CSplitterBar;
 }
+
+namespace svk {
 
 class AppSettings;
 class CMainToolbar;

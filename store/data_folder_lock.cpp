@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "store/file_bytes.h"
+#include "platform/core/folders.h"
 
 namespace svk {
 

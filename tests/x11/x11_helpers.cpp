@@ -30,13 +30,13 @@ QStringList findWindows(const QString& titlePattern, bool visibleOnly) {
 
 QString waitForVisibleWindow(const QString& titlePattern, int timeoutMs) {
     QString found;
-    waitFor(
+    waitUntil(
         [&] {
             const QStringList ids = findWindows(titlePattern, true);
             if (ids.size() == 1) found = ids.front();
             return !found.isEmpty();
         },
-        timeoutMs);
+        timeoutMs, 20);
     return found;
 }
 
@@ -51,16 +51,6 @@ QRect windowGeometry(const QString& windowId) {
         if (line.startsWith("HEIGHT=")) height = value.toInt();
     }
     return {x, y, width, height};
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 Installation::Installation(bool recorded) {
