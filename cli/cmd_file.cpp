@@ -40,6 +40,8 @@ const char kEncryptFileUsage[] =
     "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
     "                    so a wrong password gives garbled data, not an error\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n"
+    "  --force           encrypt SRC in place also when it has other names (hard links): they\n"
+    "                    keep the unencrypted content\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 5 cancelled.\n";
 
@@ -48,6 +50,8 @@ const char kDecryptFileUsage[] =
     "                 [--quiet]\n"
     "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. The\n"
     "target is replaced only once its complete new content is on the disk.\n"
+    "  --force           decrypt SRC in place also when it has other names (hard links): they\n"
+    "                    keep the encrypted content\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 3 not an encrypted file (also a file that holds\n"
     "only a header), 4 wrong password, 5 cancelled.\n";
@@ -55,6 +59,8 @@ const char kDecryptFileUsage[] =
 namespace {
 
 const char kQuietOption[] = "--quiet";
+const char kForceOption[] = "--force";
+
 
 // How many stop signals arrived. Written by the signal handler, so it has to live outside any
 // object; read by the thread that waits for the job.
@@ -199,7 +205,7 @@ struct FileCommand {
 std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::string> valueOptions,
                                             std::set<std::string> flagOptions, const char* usage) {
     valueOptions.insert({kPasswordFileOption, kPasswordFdOption});
-    flagOptions.insert(kQuietOption);
+    flagOptions.insert({kQuietOption, kForceOption});
     auto args = Arguments::parse(argv, valueOptions, flagOptions);
     if (!args || args->positional().empty() || args->positional().size() > 2 || args->positional()[0].empty()) {
         std::fputs(usage, stderr);
@@ -207,6 +213,17 @@ std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::stri
     }
     FileCommand command{*args, args->positional()[0], args->positional().back(), args->has(kQuietOption)};
     return command;
+}
+
+// A job in place gives the file a new content under its name only: other names of it keep the old
+// one. That is refused unless the user says so. False after printing why.
+bool otherNamesAccepted(const FileJob& job, const FileCommand& command, bool encrypting) {
+    if (job.sourcePath != job.targetPath || command.args.has(kForceOption)) return true;
+    const std::int64_t others = job.otherNamesOfSource();
+    if (others <= 0) return true;
+    std::fprintf(stderr, "%s\nNothing was changed; give --force to go on.\n",
+                 otherNamesText(job.sourcePath, others, encrypting).c_str());
+    return false;
 }
 
 // Runs the job to its end; Ctrl+C cancels it. Returns the exit code of its outcome.
@@ -254,6 +271,7 @@ int runEncryptFile(const Args& argv) {
     job.targetPath = command->target;
     // Before the password is asked: a missing or locked file needs no password.
     if (!job.PrecheckFileJob()) return kExitIoError;
+    if (!otherNamesAccepted(job, *command, /*encrypting=*/true)) return kExitUsage;
     auto password = obtainPassword(command->args, /*confirm=*/true);
     if (!password) return kExitUsage;
 
@@ -280,6 +298,7 @@ int runDecryptFile(const Args& argv) {
     job.sourcePath = command->source;
     job.targetPath = command->target;
     if (!job.PrecheckFileJob()) return kExitIoError;
+    if (!otherNamesAccepted(job, *command, /*encrypting=*/false)) return kExitUsage;
     CCipher cipher;
     const DecryptionSetup setup = prepareDecryption(
         job, cipher, [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); });
