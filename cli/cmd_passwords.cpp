@@ -185,7 +185,7 @@ private:
     // Whether settings.dat says the stored passwords are encrypted; read again under the lock.
     static bool storeLooksEncrypted(const std::string& settingsPath) {
         std::string bytes;
-        if (readWholeFile(settingsPath, bytes) != 0) return false;
+        if (readWholeRegularFile(settingsPath, bytes) != 0) return false;
         SettingsReadResult read = readSettingsBytes(bytes);
         secureWipe(bytes);
         return read.status == SettingsReadStatus::Complete && read.values.encryptStoredPasswords;

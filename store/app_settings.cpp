@@ -39,7 +39,7 @@ bool AppSettings::loadSettings() {
         return false;
     }
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(fileOpenErrorText(error));
         applyDefaults();
         unreadSettingsPath_ = path;

@@ -95,7 +95,7 @@ bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
     unreadPath_.clear();
     if (!pathExists(path)) return false;
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;
@@ -204,7 +204,7 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     unreadPath_.clear();
     if (!pathExists(path)) return true;  // nothing stored yet
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;

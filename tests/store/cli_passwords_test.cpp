@@ -186,6 +186,32 @@ TEST_F(CliPasswords, TruncatedFileNeitherCrashesNorChanges) {
     EXPECT_EQ(readFileBytes(forms()), hostile);
 }
 
+// A named pipe as a data file would hang a reader that waits for a writer: it is refused as any
+// unreadable file, and left as it is.
+TEST_F(CliPasswords, ANamedPipeAsDataFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* pipe;
+        std::string listError;
+    };
+    const Case cases[] = {
+        {"forms.dat", "Could not open file \"" + forms() + "\", open error 22"},
+        {"settings.dat", "File open error 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directory(data());
+        test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+        const std::string pipe = data() + "/" + c.pipe;
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        auto r = passwords({"list"});
+        EXPECT_NE(r.err.find(c.listError), std::string::npos) << r.err;
+        add("eve", "pw\n");  // ends; whether it may write depends on which file is the pipe
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    }
+}
+
 TEST_F(CliPasswords, WithoutSettingsTheFileIsNotReadNorOverwritten) {
     test::copyVector("forms_two.dat", forms());
     auto r = passwords({"list"});
