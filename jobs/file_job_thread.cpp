@@ -135,6 +135,9 @@ bool CFileJobThread::createTempFile() {
     const std::string workFolder = workFolderIn(applicationData_);
     if (onSameFilesystem(target_.folderPath(), workFolder) && createFolders(workFolder, cause))
         workFolder_ = openFolder(workFolder, cause);
+    // What a job killed in the instant its result had a name of its own left behind.
+    removeStaleTemporaryFiles(target_.folder());
+    if (workFolder_.isOpen()) removeStaleTemporaryFiles(workFolder_);
     tempFolder = workFolder_.isOpen() ? workFolder : target_.folderPath();
     tempFile = createTemporaryFileIn(tempFolderFile(), tempName, cause);
     if (!tempFile.isOpen()) {

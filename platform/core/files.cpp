@@ -1,6 +1,8 @@
 #include "platform/core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -497,9 +499,38 @@ void ReplacementTarget::release() {
 
 std::string temporaryFileName() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = "svk";
+    std::string name = "svk" + std::to_string(::getpid()) + "-";
     for (int i = 0; i < 6; ++i) name.push_back(kLetters[randomBelow(sizeof kLetters - 1)]);
     return name + ".tmp";
+}
+
+void removeStaleTemporaryFiles(const File& folder) {
+    // A description of its own, so that reading the entries leaves the folder's descriptor alone.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        // "svk" PID "-" six characters ".tmp"
+        if (name.size() < 15 || name.compare(0, 3, "svk") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const std::size_t dash = name.find('-', 3);
+        if (dash == std::string::npos || dash == 3 || dash > 13 || name.size() - dash != 11) continue;
+        if (name.find_first_not_of("0123456789", 3) != dash) continue;
+        const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + 3, nullptr, 10));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+        ::unlinkat(::dirfd(entries), name.c_str(), 0);
+    }
+    ::closedir(entries);
 }
 
 File createTemporaryFileIn(const File& folder, std::string& name, int& cause) {

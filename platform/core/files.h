@@ -167,12 +167,15 @@ private:
 
 // A temporary file in `folder`, readable and writable by the owner only. It has no name, so it
 // vanishes with the process whatever ends it; `name` is empty then. Where the filesystem cannot
-// make such a file, it is a named one (prefix "svk", suffix ".tmp") and `name` says which.
+// make such a file, it is a named one (see temporaryFileName()) and `name` says which.
 File createTemporaryFileIn(const File& folder, std::string& name, int& cause);
 // Gives a file made without a name the name `name` in `folder`; EEXIST when the name is taken.
 bool nameUnnamedFile(const File& file, const File& folder, const std::string& name, int& cause);
-// A fresh unused name for a temporary file (prefix "svk", suffix ".tmp").
+// A fresh name for a temporary file: "svk", the process number, "-", six random characters, ".tmp".
 std::string temporaryFileName();
+// Removes from `folder` the temporary files (named as temporaryFileName() makes them) of the user's
+// processes that no longer run: a process killed in the instant its result had a name of its own.
+void removeStaleTemporaryFiles(const File& folder);
 // Renames `from` in `fromFolder` to `to` in `toFolder`. `noReplace`: an existing `to` is left
 // alone and fails with EEXIST.
 bool renameInFolders(const File& fromFolder, const std::string& from, const File& toFolder, const std::string& to,
