@@ -89,7 +89,7 @@ void BM_EncryptText512KiB10Passes(benchmark::State& state) {
     const std::string plain = sampleText();
     svk::CCipher cipher;
     for (auto _ : state) {
-        std::string encrypted = svk::EncryptTextMessage(cipher, plain, kPassword, kPasses, true);
+        std::string encrypted = svk::EncryptTextMessage(cipher, plain, kPassword, kPasses);
         benchmark::DoNotOptimize(encrypted.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextBytes));
@@ -99,7 +99,7 @@ BENCHMARK(BM_EncryptText512KiB10Passes)->Unit(benchmark::kMillisecond);
 void BM_DecryptText512KiB10Passes(benchmark::State& state) {
     const std::string plain = sampleText();
     svk::CCipher cipher;
-    const std::string encrypted = svk::EncryptTextMessage(cipher, plain, kPassword, kPasses, true);
+    const std::string encrypted = svk::EncryptTextMessage(cipher, plain, kPassword, kPasses);
     for (auto _ : state) {
         const std::string normalised = svk::NormaliseEncryptedText(encrypted);
         const auto header = svk::ParseEncryptedHeader(normalised);

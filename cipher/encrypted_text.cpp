@@ -8,14 +8,16 @@
 #include "cipher/key_derivation.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
-#include "cipher/uniform.h"
-#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/message_seam.h"
 
 namespace svk {
 namespace {
 
 constexpr std::size_t kDigestLength = 64;
 constexpr std::size_t kSeedStart = 2 * kDigestLength;
+constexpr std::size_t kSaltBytes = 32;
+constexpr int kSeedMask = 0x7FFF;
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -40,14 +42,26 @@ std::int32_t ParseDecimalNumber(std::string_view text) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes, bool checkFlag) {
-    SeedGeneralRandom(TickCountMs());
-    std::string salt1 = MakeSalt();
-    std::string salt2 = MakeSalt();
-    int seed1 = NextGeneralRandom();
-    int seed2 = NextGeneralRandom();
-    return BuildEncryptedHeaderFrom(cipher, std::move(password), passes, checkFlag, std::move(salt1),
-                                    std::move(salt2), seed1, seed2);
+bool TextHasZeroCharacter(std::string_view plain) { return plain.find('\0') != std::string_view::npos; }
+
+std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes) {
+    // Only the salts' digests travel, so any bytes serve as salts: 32 random bytes each give the
+    // digests their full width, where the described six-character salts from a generator seeded
+    // with the tick count could be enumerated.
+    std::string salt1(kSaltBytes, '\0');
+    std::string salt2(kSaltBytes, '\0');
+    std::uint16_t seeds[2] = {};
+    if (!fillRandomBytes(salt1.data(), salt1.size()) || !fillRandomBytes(salt2.data(), salt2.size()) ||
+        !fillRandomBytes(seeds, sizeof seeds)) {
+        secureWipe(password);
+        secureWipe(salt1);
+        secureWipe(salt2);
+        ShowMessage("Error", "", kRandomSourceUnavailable);
+        return {};
+    }
+    // The format's seeds run from 0 to 32,767; 32,768 divides 65,536, so masking keeps them uniform.
+    return BuildEncryptedHeaderFrom(cipher, std::move(password), passes, /*checkFlag=*/false, std::move(salt1),
+                                    std::move(salt2), seeds[0] & kSeedMask, seeds[1] & kSeedMask);
 }
 
 std::string BuildEncryptedHeaderFrom(CCipher& cipher, std::string password, int passes, bool checkFlag,
@@ -71,9 +85,9 @@ std::string BuildEncryptedHeaderFrom(CCipher& cipher, std::string password, int 
     return header;
 }
 
-std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes,
-                               bool checkFlag) {
-    std::string header = BuildEncryptedHeader(cipher, std::move(password), passes, checkFlag);
+std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes) {
+    std::string header = BuildEncryptedHeader(cipher, std::move(password), passes);
+    if (header.empty()) return {};
     return CompleteEncryptedText(cipher, std::move(header), plain, passes);
 }
 
@@ -130,6 +144,7 @@ std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view x) {
         f = c;
     } else {
         h.passes = ParseDecimalNumber(x.substr(c + 1, d - c - 1));
+        if (h.passes < kMinPasses || h.passes > kMaxPasses) return std::nullopt;
         last = g;
         f = d;
     }

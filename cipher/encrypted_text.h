@@ -2,6 +2,7 @@
 // The printable encrypted-text format: header (salt digests, seeds, passes, optional check value,
 // pad count) followed by the Base64 of the last pass. Files share the header (fields up to the
 // pad count's "*").
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,20 @@ namespace svk {
 inline constexpr char kTextNotEncrypted[] = "Text couldn't be decrypted as it wasn't encrypted.";
 inline constexpr char kFileNotEncrypted[] = "File couldn't be decrypted as it wasn't encrypted.";
 inline constexpr char kWrongPassword[] = "Wrong password. Please try again.";
+inline constexpr char kRandomSourceUnavailable[] =
+    "The system's random source is not available. Nothing was encrypted.";
+
+// The longest plain text a text operation takes: four times what the Encryption page lets a user
+// type. Longer data belongs in a file.
+inline constexpr std::size_t kMaxPlainTextBytes = 2u << 20;
+// The longest encrypted text a text operation reads: the ten-pass encryption of the longest plain
+// text (35.5 MiB) with room for the line breaks a mail program adds.
+inline constexpr std::size_t kMaxEncryptedTextBytes = 40u << 20;
+
+// Every writer uses 1 to 10 passes; a header outside that range is "not encrypted" (a hostile
+// pass count would keep a decryption busy for weeks).
+inline constexpr std::int32_t kMinPasses = 1;
+inline constexpr std::int32_t kMaxPasses = 10;
 
 struct EncryptedHeader {
     std::string saltDigest1;
@@ -30,23 +45,31 @@ struct EncryptedHeader {
 // 0 when there are no digits.
 std::int32_t ParseDecimalNumber(std::string_view text);
 
-// Draws salts and seeds, derives key material and vector into the cipher, returns the header
-// text (up to the passes' "*", plus the check value when checkFlag). The password is wiped.
-std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes, bool checkFlag);
-// The same with salts and seeds given instead of drawn.
+// True when the text holds a zero byte, which an encrypted text cannot carry (each decrypted
+// block ends at its first zero byte). Every product path that encrypts a text refuses such a text
+// instead of cutting it: the pages, the hot keys and the command-line companion ask this.
+bool TextHasZeroCharacter(std::string_view plain);
+
+// Draws salts and seeds from the system's cryptographic random source, derives key material and
+// vector into the cipher and returns the header text up to the passes' "*". It never carries a
+// check value: in this format that value is the key material itself, so it would let anyone read
+// the text without the password. Empty after a reported failure of the random source. The
+// password is wiped.
+std::string BuildEncryptedHeader(CCipher& cipher, std::string password, int passes);
+// The described form with salts and seeds given instead of drawn, and the check value written when
+// checkFlag: for the test vectors only, never for anything the program writes.
 std::string BuildEncryptedHeaderFrom(CCipher& cipher, std::string password, int passes, bool checkFlag,
                                      std::string salt1, std::string salt2, int seed1, int seed2);
 
-// The complete encrypted text of `plain`.
-std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes,
-                               bool checkFlag);
+// The complete encrypted text of `plain`, without check value; empty after a reported failure.
+std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::string password, int passes);
 
 // The body and pad count after a header made by BuildEncryptedHeader(From) on the same cipher.
 std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::string_view plain, int passes);
 
 // Trims white space at both ends, then deletes CR LF pairs and blanks.
 std::string NormaliseEncryptedText(std::string_view text);
-// nullopt means "not encrypted".
+// nullopt means "not encrypted", also for a pass count outside kMinPasses..kMaxPasses.
 std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view text);
 // False means "wrong password" (nothing changed); true sets keyMaterial and ivText.
 bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password);

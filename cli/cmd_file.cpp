@@ -44,10 +44,13 @@ const char kEncryptFileUsage[] =
     "                    Default: the key format= in Silvervaultkeeperstudio.conf, else\n"
     "                    compatible. Passes and the check value do not apply to modern.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
-    "  --check           put the password check value into the file (default: the installation's\n"
-    "                    setting, else on)\n"
-    "  --no-check        leave it out: a wrong password then gives garbled data, not an error\n"
+    "  --check           refused: this format's check value is the key itself and would let\n"
+    "                    anyone read the file without the password\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
+    "                    so a wrong password gives garbled data, not an error\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n"
+    "  --force           encrypt SRC in place also when it has other names (hard links): they\n"
+    "                    keep the unencrypted content\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 5 cancelled.\n";
 
@@ -57,6 +60,8 @@ const char kDecryptFileUsage[] =
     "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. Either\n"
     "format is recognised. The target is replaced only once its complete new content is on the\n"
     "disk; a file in the modern format that was changed or cut leaves it as it was.\n"
+    "  --force           decrypt SRC in place also when it has other names (hard links): they\n"
+    "                    keep the encrypted content\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 3 not an encrypted file (also a file that holds\n"
     "only a header) or one changed or cut, 4 wrong password, 5 cancelled.\n";
@@ -64,6 +69,8 @@ const char kDecryptFileUsage[] =
 namespace {
 
 const char kQuietOption[] = "--quiet";
+const char kForceOption[] = "--force";
+
 
 // How many stop signals arrived. Written by the signal handler, so it has to live outside any
 // object; read by the thread that waits for the job.
@@ -210,7 +217,7 @@ struct FileCommand {
 std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::string> valueOptions,
                                             std::set<std::string> flagOptions, const char* usage) {
     valueOptions.insert({kPasswordFileOption, kPasswordFdOption});
-    flagOptions.insert(kQuietOption);
+    flagOptions.insert({kQuietOption, kForceOption});
     auto args = Arguments::parse(argv, valueOptions, flagOptions);
     if (!args || args->positional().empty() || args->positional().size() > 2 || args->positional()[0].empty()) {
         std::fputs(usage, stderr);
@@ -218,6 +225,17 @@ std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::stri
     }
     FileCommand command{*args, args->positional()[0], args->positional().back(), args->has(kQuietOption)};
     return command;
+}
+
+// A job in place gives the file a new content under its name only: other names of it keep the old
+// one. That is refused unless the user says so. False after printing why.
+bool otherNamesAccepted(const FileJob& job, const FileCommand& command, bool encrypting) {
+    if (job.sourcePath != job.targetPath || command.args.has(kForceOption)) return true;
+    const std::int64_t others = job.otherNamesOfSource();
+    if (others <= 0) return true;
+    std::fprintf(stderr, "%s\nNothing was changed; give --force to go on.\n",
+                 otherNamesText(job.sourcePath, others, encrypting).c_str());
+    return false;
 }
 
 // Runs the job to its end; Ctrl+C cancels it. Returns the exit code of its outcome.
@@ -290,6 +308,7 @@ int runEncryptFile(const Args& argv) {
     job.targetPath = command->target;
     // Before the password is asked: a missing or locked file needs no password.
     if (!job.PrecheckFileJob()) return kExitIoError;
+    if (!otherNamesAccepted(job, *command, /*encrypting=*/true)) return kExitUsage;
     auto password = obtainPassword(command->args, /*confirm=*/true);
     if (!password) return kExitUsage;
 
@@ -301,7 +320,8 @@ int runEncryptFile(const Args& argv) {
         return runJob(thread, line);
     }
     CCipher cipher;
-    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes, options->check);
+    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes);
+    if (job.headerText.empty()) return kExitIoError;  // reported
     line.setPasses(options->passes);
     int code;
     {
@@ -320,6 +340,7 @@ int runDecryptFile(const Args& argv) {
     job.sourcePath = command->source;
     job.targetPath = command->target;
     if (!job.PrecheckFileJob()) return kExitIoError;
+    if (!otherNamesAccepted(job, *command, /*encrypting=*/false)) return kExitUsage;
     switch (detectDecryptionFormat(job)) {
     case DecryptionFormat::Compatible:
         break;

@@ -2,7 +2,9 @@
 // (forms.dat), in the variant its settings.dat chooses.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "platform/core/files.h"
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
+#include "store/data_folder_lock.h"
+#include "store/settings_file.h"
 #include "store/password_exchange.h"
 
 namespace svk::cli {
@@ -87,7 +91,9 @@ std::size_t columnWidth(const std::string& utf8) {
 // The data folder's settings and stored passwords, opened as the desktop program opens them.
 class OpenedStore {
 public:
-    // Returns kExitOk, or the exit code after the reason was printed.
+    // Returns kExitOk, or the exit code after the reason was printed. A writer holds the data
+    // folder's lock from here to its save, and asks nothing while it holds it: the store password
+    // is obtained first.
     int open(const Arguments& args, bool forWriting) {
         auto folder = chosenDataFolder(args);
         if (!folder) {
@@ -107,19 +113,49 @@ public:
             return kExitIoError;
         }
         settings.setDataFolder(*folder);
+        std::optional<std::string> storePassword;
+        if (forWriting) {
+            if (storeLooksEncrypted(settings.settingsPath())) {
+                storePassword = obtainStorePassword(args);
+                if (!storePassword) return kExitUsage;
+            }
+            int cause = 0;
+            const DataFolderLock::Outcome outcome = settings.lockDataFolder(kLockWait, cause);
+            if (outcome != DataFolderLock::Outcome::Held) {
+                if (storePassword) secureWipe(*storePassword);
+                std::fprintf(stderr, "%s Nothing was written.\n",
+                             dataFolderNotLockedText(*folder, outcome, cause).c_str());
+                return kExitIoError;
+            }
+        }
         settings.settingsFileMissing = false;
         settings.loadSettings();
         StoredPasswordList& list = settings.storedPasswords;
         list.decideStoreMode();
         if (list.storeMode == kStorePlain) {
+            if (storePassword) secureWipe(*storePassword);
             if (settings.settingsFileMissing && pathExists(settings.storePath))
                 std::fprintf(stderr,
                              "settings.dat is missing in \"%s\", so forms.dat is not read (its variant is not "
                              "known).\n",
                              folder->c_str());
             list.loadStoredPasswords(settings.storePath);
-        } else if (int code = unlock(args); code != kExitOk) {
-            return code;
+        } else {
+            if (!storePassword) {
+                if (forWriting) {  // settings.dat changed between the look and the lock
+                    std::fprintf(stderr, "The stored passwords of \"%s\" were encrypted meanwhile. Nothing was "
+                                         "written; try again.\n",
+                                 folder->c_str());
+                    return kExitIoError;
+                }
+                storePassword = obtainStorePassword(args);
+                if (!storePassword) return kExitUsage;
+            }
+            if (!list.unlockStore(std::move(*storePassword))) {
+                secureWipe(*storePassword);
+                ShowMessage("Error", "", "Wrong password.");
+                return kExitWrongPassword;
+            }
         }
         if (list.fileUnread()) {
             damaged = !settings.settingsFileMissing;
@@ -143,26 +179,32 @@ public:
     bool damaged = false;  // forms.dat is there but could not be read whole
 
 private:
-    int unlock(const Arguments& args) {
-        std::string password;
+    // A writer waits this long for another writer's read and save.
+    static constexpr std::chrono::seconds kLockWait{10};
+
+    // Whether settings.dat says the stored passwords are encrypted; read again under the lock.
+    static bool storeLooksEncrypted(const std::string& settingsPath) {
+        std::string bytes;
+        if (readWholeRegularFile(settingsPath, bytes) != 0) return false;
+        SettingsReadResult read = readSettingsBytes(bytes);
+        secureWipe(bytes);
+        return read.status == SettingsReadStatus::Complete && read.values.encryptStoredPasswords;
+    }
+
+    // nullopt after printing why.
+    static std::optional<std::string> obtainStorePassword(const Arguments& args) {
         if (args.value(kStorePasswordFileOption)) {
             auto lines = readPasswordLines(args, kStorePasswordFileOption, nullptr, 1);
-            if (!lines) return kExitUsage;
-            if (!lines->empty()) password = std::move((*lines)[0]);
-        } else {
-            auto typed = promptHidden("Store password: ");
-            if (!typed) {
-                std::fprintf(stderr, "The stored passwords are encrypted and there is no terminal to ask the store "
-                                     "password on: use --store-password-file FILE.\n");
-                return kExitUsage;
-            }
-            password = std::move(*typed);
+            if (!lines) return std::nullopt;
+            std::string password = lines->empty() ? std::string() : std::move((*lines)[0]);
+            for (std::string& line : *lines) secureWipe(line);
+            return password;
         }
-        if (!settings.storedPasswords.unlockStore(std::move(password))) {
-            ShowMessage("Error", "", "Wrong password.");
-            return kExitWrongPassword;
-        }
-        return kExitOk;
+        auto typed = promptHidden("Store password: ");
+        if (!typed)
+            std::fprintf(stderr, "The stored passwords are encrypted and there is no terminal to ask the store "
+                                 "password on: use --store-password-file FILE.\n");
+        return typed;
     }
 };
 
@@ -270,13 +312,17 @@ int runAdd(const Args& argv) {
         ShowMessage("Warning", "", "You should enter user name");
         return kExitUsage;
     }
-    OpenedStore store;
-    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    // Asked before the store is opened: a writer asks nothing while it holds the folder's lock.
     if (!readEntryPasswords(*args, entry)) return kExitUsage;
     if (entry.encryptionPassword.empty()) {
         entry.wipe();
         ShowMessage("Warning", "", "You should enter password for encryption");
         return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) {
+        entry.wipe();
+        return code;
     }
     StoredPasswordList& list = store.settings.storedPasswords;
     const bool defaultEncryption = args->has("--default-encryption");

@@ -28,18 +28,20 @@ const char kEncryptTextUsage[] =
     "                                            [--passes N] [--check|--no-check]\n"
     "                                            [--data-folder DIR]\n"
     "                                            [--password-file FILE | --password-fd N]\n"
-    "Reads the plain text on standard input (its bytes exactly) and writes the encrypted text\n"
-    "and a newline on standard output. The password is asked twice unless it is read from a\n"
-    "file or descriptor.\n"
+    "Reads the plain text on standard input (its bytes exactly, at most 2,097,152 of them) and\n"
+    "writes the encrypted text and a newline on standard output. The compatible format cannot\n"
+    "carry a zero byte: such input is refused (use encrypt-file for binary data). The password is\n"
+    "asked twice unless it is read from a file or descriptor.\n"
     "  --format F        compatible: readable by every installation of this program; modern:\n"
     "                    Argon2id and AES-256-GCM, detects a wrong password and any change,\n"
     "                    written between BEGIN and END lines. Default: the key format= in\n"
     "                    Silvervaultkeeperstudio.conf, else compatible. Passes and the check\n"
     "                    value do not apply to modern.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
-    "  --check           put the password check value into the text (default: the installation's\n"
-    "                    setting, else on)\n"
-    "  --no-check        leave it out: a wrong password then gives garbled text, not an error\n"
+    "  --check           refused: this format's check value is the key itself and would let\n"
+    "                    anyone read the text without the password\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
+    "                    so a wrong password gives garbled text, not an error\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n";
 
 const char kDecryptTextUsage[] =
@@ -51,10 +53,27 @@ const char kDecryptTextUsage[] =
 
 namespace {
 
-std::optional<std::string> readStandardInput() {
+const char kZeroCharacterRefused[] =
+    "The text contains a zero byte, which an encrypted text cannot carry (it would be cut there).\n"
+    "Nothing was encrypted. Use encrypt-file for binary data, or --format modern.\n";
+
+// Standard input, at most `limit` bytes. nullopt after printing why, with the exit code in
+// `failure`: a read error, or more input than a text may hold (which would otherwise be read until
+// memory runs out, from /dev/zero say).
+std::optional<std::string> readStandardInput(std::size_t limit, const char* tooLong, int& failure) {
     std::string all;
     int cause = 0;
-    if (!readAll(STDIN_FILENO, all, std::string().max_size(), cause)) return std::nullopt;
+    if (!readAll(STDIN_FILENO, all, limit, cause)) {
+        if (cause == EFBIG) {
+            std::fprintf(stderr, tooLong, limit);
+            failure = kExitUsage;
+        } else {
+            errno = cause;
+            std::perror("Cannot read standard input");
+            failure = kExitIoError;
+        }
+        return std::nullopt;
+    }
     return all;
 }
 
@@ -129,13 +148,20 @@ int runEncryptText(const Args& argv) {
     if (!format) return kExitUsage;
     std::optional<EncryptionOptions> options;
     if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(*args))) return kExitUsage;
-    auto plain = readStandardInput();
-    if (!plain) {
-        std::perror("Cannot read standard input");
-        return kExitIoError;
-    }
+    int failure = kExitIoError;
+    auto plain = readStandardInput(kMaxPlainTextBytes,
+                                   "Standard input holds more than %zu bytes, the most a text may hold.\n"
+                                   "Nothing was encrypted. Use encrypt-file for larger data.\n",
+                                   failure);
+    if (!plain) return failure;
     if (plain->empty()) {
         std::fprintf(stderr, "Nothing to encrypt: standard input is empty.\n");
+        return kExitUsage;
+    }
+    // The modern format carries any bytes; this one ends each decrypted block at its first zero.
+    if (*format == EncryptionFormat::Compatible && TextHasZeroCharacter(*plain)) {
+        secureWipe(*plain);
+        std::fputs(kZeroCharacterRefused, stderr);
         return kExitUsage;
     }
     auto password = obtainPassword(*args, /*confirm=*/true);
@@ -148,7 +174,7 @@ int runEncryptText(const Args& argv) {
         encrypted = encryptModernText(*plain, std::move(*password));  // the armor ends in a newline
     } else {
         CCipher cipher;
-        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes);
         if (!encrypted.empty()) encrypted.push_back('\n');
     }
     secureWipe(*password);
@@ -167,11 +193,12 @@ int runDecryptText(const Args& argv) {
         std::fputs(kDecryptTextUsage, stderr);
         return kExitUsage;
     }
-    auto text = readStandardInput();
-    if (!text) {
-        std::perror("Cannot read standard input");
-        return kExitIoError;
-    }
+    int failure = kExitIoError;
+    auto text = readStandardInput(kMaxEncryptedTextBytes,
+                                  "Standard input holds more than %zu bytes, more than any encrypted text.\n"
+                                  "Nothing was decrypted.\n",
+                                  failure);
+    if (!text) return failure;
     if (ModernTextInput modern = detectModernText(*text); modern.kind != ModernTextKind::Compatible)
         return decryptModernText(*args, std::move(modern));
     std::string normalised = NormaliseEncryptedText(*text);

@@ -1,6 +1,8 @@
 // silvervaultkeeperstudio-cli: the desktop program's engine for scripts and headless machines.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <iterator>
 #include <string>
 
@@ -69,7 +71,16 @@ int main(int argc, char** argv) {
         }
         StderrSeam seam;
         svk::installMessageSeam(&seam);
-        int code = c.run(args);
+        int code = kExitIoError;
+        // Nothing below throws on purpose; what reaches here is the system refusing memory or
+        // randomness. Say so and end with an I/O error instead of aborting.
+        try {
+            code = c.run(args);
+        } catch (const std::bad_alloc&) {
+            std::fputs("Not enough memory.\n", stderr);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Stopped: %s.\n", e.what());
+        }
         svk::installMessageSeam(nullptr);
         return code;
     }

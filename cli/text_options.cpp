@@ -20,15 +20,14 @@ EncryptionOptions dataFolderDefaults(const Arguments& args) {
     settings.setDataFolder(*folder);
     if (!pathExists(settings.settingsPath()) || !settings.loadSettings()) return out;
     out.passes = static_cast<int>(std::clamp<std::uint32_t>(settings.defaultPasses, 1, 10));
-    out.check = settings.encryptWithPasswordCheck;
     return out;
 }
 
 }  // namespace
 
 std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
-    if (args.has(kCheckOption) && args.has(kNoCheckOption)) {
-        std::fprintf(stderr, "--check and --no-check exclude each other.\n");
+    if (args.has(kCheckOption)) {
+        std::fputs(kCheckRefused, stderr);
         return std::nullopt;
     }
     std::optional<int> passes;
@@ -39,10 +38,8 @@ std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
             return std::nullopt;
         }
     }
-    const bool checkGiven = args.has(kCheckOption) || args.has(kNoCheckOption);
-    EncryptionOptions out = passes && checkGiven ? EncryptionOptions{} : dataFolderDefaults(args);
+    EncryptionOptions out = passes ? EncryptionOptions{} : dataFolderDefaults(args);
     if (passes) out.passes = *passes;
-    if (checkGiven) out.check = args.has(kCheckOption);
     return out;
 }
 

@@ -12,13 +12,19 @@ inline const char kCheckOption[] = "--check";
 inline const char kNoCheckOption[] = "--no-check";
 inline const char kFormatOption[] = "--format";
 
+// Why --check is refused: in this format the check value is the key material itself.
+inline const char kCheckRefused[] =
+    "--check is refused: the password check value of this format is the key itself, so anyone\n"
+    "could read the result without the password. Nothing is written with it; --no-check is the\n"
+    "only behaviour (a wrong password then gives garbled output, not an error).\n";
+
 struct EncryptionOptions {
     int passes = 1;
-    bool check = true;
 };
 
-// Defaults: the settings of the data folder (--data-folder DIR, else the installation's), else
-// 1 pass with the check value. nullopt after printing the reason.
+// Defaults: the passes of the data folder's settings (--data-folder DIR, else the installation's),
+// else 1. --check is refused, whatever the settings say; --no-check is accepted and changes
+// nothing. nullopt after printing the reason.
 std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args);
 
 // --format compatible|modern; when not given, the "format" key of Silvervaultkeeperstudio.conf in

@@ -1,62 +1,53 @@
 #include "jobs/file_job.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "jobs/job_messages.h"
-#include "platform/core/folders.h"
 
 namespace svk {
 
-namespace {
-
-// The target must be replaceable by a rename, so its folder has to be writable too.
-bool targetFolderWritable(const std::string& targetPath, int& cause) {
-    return folderWritable(parentFolder(resolvedPath(targetPath)), cause);
-}
-
-}  // namespace
-
 bool FileJob::PrecheckFileJob() {
     int cause = 0;
-    if (sourcePath != targetPath) {
-        sourceFile = openExclusive(sourcePath, FileAccess::Read, cause);
-        if (!sourceFile.isOpen()) {
-            reportError(openErrorText(sourcePath, cause));
-            return false;
-        }
-        // An existing target is only tested, not emptied: it is replaced when the job has its
-        // complete result, so a cancelled or failed job leaves it as it was.
-        bool existed = fileExists(targetPath);
-        targetFile = existed ? openExistingForWriting(targetPath, cause) : createNewFile(targetPath, cause);
-        bool writable = targetFile.isOpen();
-        targetFile.close();
-        if (writable && !existed) removeFile(targetPath, cause);
-        if (writable) writable = targetFolderWritable(targetPath, cause);
-        if (!writable) {
-            reportError(openErrorText(targetPath, cause));
-            sourceFile.close();
-            return false;
-        }
-    } else {
-        sourceFile = openExclusive(sourcePath, FileAccess::ReadWrite, cause);
-        if (!sourceFile.isOpen() || !targetFolderWritable(sourcePath, cause)) {
-            reportError(openErrorText(sourcePath, cause));
-            sourceFile.close();
-            return false;
-        }
+    const bool inPlace = sourcePath == targetPath;
+    sourceFile = openExclusive(sourcePath, inPlace ? FileAccess::ReadWrite : FileAccess::Read, cause);
+    if (!sourceFile.isOpen()) {
+        reportError(openErrorText(sourcePath, cause));
+        return false;
+    }
+    // An existing target is only tested, not emptied: it is replaced when the job has its
+    // complete result, so a cancelled or failed job leaves it as it was. Its folder stays open
+    // from now on, so that a link or folder renamed in its path cannot redirect the result.
+    bool targetOk = target.pin(targetPath, cause) && target.writable(cause);
+    if (targetOk && inPlace && !target.seen().sameFileAs(identityOf(sourceFile))) {
+        cause = ESTALE;  // the name was changed between the two looks
+        targetOk = false;
+    }
+    if (!targetOk) {
+        reportError(openErrorText(targetPath, cause));
+        sourceFile.close();
+        target.release();
+        return false;
     }
     std::int64_t length = fileLength(sourceFile, cause);
     if (length < 0) {
         reportError(openErrorText(sourcePath, cause));
         sourceFile.close();
+        target.release();
         return false;
     }
     if (length > kMaxFileJobBytes) {
         reportError(tooLargeText(sourcePath));
         sourceFile.close();
+        target.release();
         return false;
     }
     return true;
+}
+
+std::int64_t FileJob::otherNamesOfSource() const {
+    const FileIdentity source = identityOf(sourceFile);
+    return source.exists ? source.links - 1 : 0;
 }
 
 std::string FileJob::ReadFileHeader() {

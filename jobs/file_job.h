@@ -29,12 +29,18 @@ struct FileJob {
     std::atomic<std::int32_t> encryptionRunning{0};
     std::atomic<std::int32_t> decryptionRunning{0};
     File sourceFile;  // left open (and locked) by a successful pre-check, until a job takes it
-    File targetFile;  // the target while the pre-check tests it
+    // Fixed by a successful pre-check, until a job takes it: the result goes there only while the
+    // target's name still refers to what the pre-check saw.
+    ReplacementTarget target;
 
-    // Opens the source exclusively (for reading and writing when the job replaces it), tests
-    // that the target can be written, checks the size. Reports and returns false on failure;
-    // on success sourceFile stays open for the job.
+    // Opens the source exclusively (for reading and writing when the job replaces it), fixes the
+    // target and tests that it can be written (an existing target must be a regular file), checks
+    // the size. Reports and returns false on failure; on success sourceFile and target stay for
+    // the job.
     bool PrecheckFileJob();
+    // After a successful pre-check: how many other names (hard links) the source has. A job that
+    // replaces its source leaves them with the old content, since the result is a new file.
+    std::int64_t otherNamesOfSource() const;
     // Up to 256 bytes from the start of sourceFile, up to the first zero byte.
     std::string ReadFileHeader();
 };

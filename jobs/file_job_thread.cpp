@@ -24,7 +24,7 @@ CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind
                                std::atomic<std::int32_t>& runningFlag)
     : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
       counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
-      applicationData_(std::move(applicationData)), runningFlag_(runningFlag) {
+      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)) {
     cipher_.keyMaterial = cipher.keyMaterial;
     cipher_.ivText = cipher.ivText;
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
@@ -123,14 +123,23 @@ CFileJobThread::Step CFileJobThread::checkpoint() {
 }
 
 bool CFileJobThread::createTempFile() {
-    // A target reached through a link is replaced where the link points.
-    resolvedTarget_ = resolvedPath(targetPath_);
-    const std::string targetFolder = parentFolder(resolvedTarget_);
-    const std::string workFolder = workFolderIn(applicationData_);
-    std::string folder = targetFolder;
     int cause = 0;
-    if (onSameFilesystem(targetFolder, workFolder) && createFolders(workFolder, cause)) folder = workFolder;
-    tempFile = createUniqueTempFile(folder, tempName, cause);
+    // A job made without the pre-check fixes its target now.
+    if (!target_.pinned() && !target_.pin(targetPath_, cause)) {
+        reportError(openErrorText(targetPath_, cause));
+        failed_ = true;
+        return false;
+    }
+    // The work folder when it shares the target's filesystem, else the target's folder. The file
+    // has no name until the result is complete, so a job killed at any moment leaves nothing.
+    const std::string workFolder = workFolderIn(applicationData_);
+    if (onSameFilesystem(target_.folderPath(), workFolder) && createFolders(workFolder, cause))
+        workFolder_ = openFolder(workFolder, cause);
+    // What a job killed in the instant its result had a name of its own left behind.
+    removeStaleTemporaryFiles(target_.folder());
+    if (workFolder_.isOpen()) removeStaleTemporaryFiles(workFolder_);
+    tempFolder = workFolder_.isOpen() ? workFolder : target_.folderPath();
+    tempFile = createTemporaryFileIn(tempFolderFile(), tempName, cause);
     if (!tempFile.isOpen()) {
         reportError(tempOpenErrorText(cause));
         failed_ = true;
@@ -138,6 +147,12 @@ bool CFileJobThread::createTempFile() {
     }
     return true;
 }
+
+std::string CFileJobThread::tempLabel() const {
+    return tempName.empty() ? tempFolder : pathInFolder(tempFolder, tempName);
+}
+
+const File& CFileJobThread::tempFolderFile() const { return workFolder_.isOpen() ? workFolder_ : target_.folder(); }
 
 CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later,
                                                std::int32_t rangeMaximum) {
@@ -157,15 +172,15 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
         case PassStatus::Cancelled:
             return Step::Stop;
         case PassStatus::ReadFailed:
-            reportError(readErrorText(pass == 0 ? sourcePath_ : tempName, result.cause));
+            reportError(readErrorText(pass == 0 ? sourcePath_ : tempLabel(), result.cause));
             failed_ = true;
             return Step::Stop;
         case PassStatus::InputShrank:
-            reportError(sourceShrankText(pass == 0 ? sourcePath_ : tempName));
+            reportError(sourceShrankText(pass == 0 ? sourcePath_ : tempLabel()));
             failed_ = true;
             return Step::Stop;
         case PassStatus::WriteFailed:
-            reportError(tempWriteErrorText(tempName, result.cause));
+            reportError(tempWriteErrorText(tempLabel(), result.cause));
             failed_ = true;
             return Step::Stop;
         }
@@ -178,28 +193,63 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
     int cause = 0;
     // The result keeps the owner and permission bits of the file it replaces; a new file gets
     // those of any newly created file.
-    int permissions = filePermissions(resolvedTarget_);
-    if (permissions >= 0)
-        copyOwnerIfPossible(tempFile, resolvedTarget_);
-    else
-        permissions = defaultNewFilePermissions();
+    const FileIdentity& replaced = target_.seen();
+    const int permissions = replaced.exists ? replaced.permissions : defaultNewFilePermissions();
+    copyOwnerIfPossible(tempFile, replaced);
     if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
-        reportError(tempWriteErrorText(tempName, cause));
+        reportError(tempWriteErrorText(tempLabel(), cause));
         failed_ = true;
         return Step::Stop;
     }
     if (checkpoint() == Step::Stop) return Step::Stop;
-    if (!renameFile(tempName, resolvedTarget_, cause)) {
-        // One device mounted twice: the work folder and the target share the filesystem but not
-        // the mount, so the result is copied beside the target first.
-        if (cause == EXDEV) return copyBesideTarget(rangeMaximum, permissions);
-        reportError(createErrorText(targetPath_, cause));
-        failed_ = true;
+    if (moveIntoPlace(tempFile, tempFolderFile(), tempName, false, rangeMaximum, permissions) == Step::Stop)
         return Step::Stop;
-    }
     tempName.clear();
     tempFile.close();
-    syncFolder(parentFolder(resolvedTarget_), cause);  // the rename is done; nothing to undo
+    return Step::Go;
+}
+
+CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File& folder, const std::string& name,
+                                                   bool removeOnFailure, std::int32_t rangeMaximum, int permissions) {
+    int cause = 0;
+    const bool replaces = target_.seen().exists;
+    const bool elsewhere = &folder != &target_.folder();
+    if (name.empty()) {
+        if (!replaces) {
+            // Nothing to replace: the name is given in one step, and only while it is still free.
+            if (nameUnnamedFile(file, target_.folder(), target_.name(), cause)) return placed(rangeMaximum);
+        } else {
+            // Named beside the file it replaces for the instant before the rename.
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                const std::string beside = temporaryFileName();
+                if (nameUnnamedFile(file, target_.folder(), beside, cause))
+                    return moveIntoPlace(file, target_.folder(), beside, true, rangeMaximum, permissions);
+                if (cause != EEXIST) break;
+            }
+        }
+    } else {
+        // The name must still be what the pre-check saw: a link planted since then (or a file
+        // created under a name that was free) is left alone, and nothing is replaced.
+        if (target_.unchanged(cause) &&
+            renameInFolders(folder, name, target_.folder(), target_.name(), !replaces, cause))
+            return placed(rangeMaximum);
+        if (cause == ESTALE) cause = EEXIST;
+        if (removeOnFailure) {
+            int ignored = 0;
+            removeInFolder(folder, name, ignored);
+        }
+    }
+    // One device mounted twice: the work folder and the target share the filesystem but not the
+    // mount, so the result is copied beside the target first.
+    if (cause == EXDEV && elsewhere) return copyBesideTarget(rangeMaximum, permissions);
+    reportError(cause == EEXIST ? targetChangedText(targetPath_) : createErrorText(targetPath_, cause));
+    failed_ = true;
+    return Step::Stop;
+}
+
+CFileJobThread::Step CFileJobThread::placed(std::int32_t rangeMaximum) {
+    int cause = 0;
+    syncFile(target_.folder(), cause);  // the rename is done; nothing to undo
     setPosition(rangeMaximum, true);
     return Step::Go;
 }
@@ -207,16 +257,17 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
 CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum, int permissions) {
     int cause = 0;
     std::string besideName;
-    File beside = createUniqueTempFile(parentFolder(resolvedTarget_), besideName, cause);
+    File beside = createTemporaryFileIn(target_.folder(), besideName, cause);
     if (!beside.isOpen()) {
         reportError(createErrorText(targetPath_, cause));
         failed_ = true;
         return Step::Stop;
     }
+    const std::string besideLabel = besideName.empty() ? target_.folderPath() : pathInFolder(target_.folderPath(), besideName);
     auto dropBeside = [&] {
         beside.close();
         int ignored = 0;
-        removeFile(besideName, ignored);
+        if (!besideName.empty()) removeInFolder(target_.folder(), besideName, ignored);
     };
     std::int64_t length = fileLength(tempFile, cause);
     std::unique_ptr<char[]> buffer(new char[kCopyChunkBytes]);
@@ -228,13 +279,13 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
         std::size_t got = 0;
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunkBytes, length - offset));
         if (!readAt(tempFile, buffer.get(), want, offset, got, cause) || got == 0) {
-            reportError(readErrorText(tempName, got == 0 ? EIO : cause));
+            reportError(readErrorText(tempLabel(), got == 0 ? EIO : cause));
             failed_ = true;
             dropBeside();
             return Step::Stop;
         }
         if (!writeAt(beside, buffer.get(), got, offset, cause)) {
-            reportError(tempWriteErrorText(besideName, cause));
+            reportError(tempWriteErrorText(besideLabel, cause));
             failed_ = true;
             dropBeside();
             return Step::Stop;
@@ -243,9 +294,9 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
         setPosition(static_cast<std::int32_t>(std::min<std::int64_t>(offset / kCopyProgressUnit, rangeMaximum)));
     }
     secureWipe(buffer.get(), kCopyChunkBytes);
-    copyOwnerIfPossible(beside, resolvedTarget_);
+    copyOwnerIfPossible(beside, target_.seen());
     if (!setFilePermissions(beside, permissions, cause) || !syncFile(beside, cause)) {
-        reportError(tempWriteErrorText(besideName, cause));
+        reportError(tempWriteErrorText(besideLabel, cause));
         failed_ = true;
         dropBeside();
         return Step::Stop;
@@ -254,15 +305,7 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
         dropBeside();
         return Step::Stop;
     }
-    if (!renameFile(besideName, resolvedTarget_, cause)) {
-        reportError(createErrorText(targetPath_, cause));
-        failed_ = true;
-        dropBeside();
-        return Step::Stop;
-    }
-    syncFolder(parentFolder(resolvedTarget_), cause);
-    setPosition(rangeMaximum, true);
-    return Step::Go;
+    return moveIntoPlace(beside, target_.folder(), besideName, true, rangeMaximum, permissions);
 }
 
 bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv) {
@@ -315,7 +358,7 @@ void CFileJobThread::finish(JobOutcome outcome) {
     tempFile.close();
     if (!tempName.empty()) {
         int ignored = 0;
-        removeFile(tempName, ignored);
+        removeInFolder(tempFolderFile(), tempName, ignored);
         tempName.clear();
     }
     sourceFile_.close();

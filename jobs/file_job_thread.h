@@ -74,7 +74,8 @@ public:
     std::int64_t rangeLast = -1;
     std::int32_t padCount = 0;
     File tempFile;
-    std::string tempName;
+    std::string tempFolder;  // where the temporary file is
+    std::string tempName;    // its name there; empty while it has none (the usual case)
 
 protected:
     enum class Step { Go, Stop };
@@ -99,13 +100,14 @@ protected:
     // Passes the pause gate; Stop when a cancel is requested.
     Step checkpoint();
     // Chooses the folder (the work folder when it shares the target's filesystem, else the
-    // target's folder) and creates the temporary file there; reports a failure.
+    // target's folder) and creates the temporary file there, without a name; reports a failure.
     bool createTempFile();
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
     Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later, std::int32_t rangeMaximum);
-    // Flushes the temporary file, gives it the permission bits of the file it replaces and renames
-    // it onto the target. Reports failures; Stop on a failure or a cancel.
+    // Flushes the temporary file, gives it the permission bits of the file it replaces and puts it
+    // in the target's place, if that still holds what the pre-check saw. Reports failures; Stop on
+    // a failure or a cancel.
     Step placeResult(std::int32_t rangeMaximum);
     // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
     bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
@@ -133,6 +135,14 @@ private:
     void threadMain();
     void collect();
     Step copyBesideTarget(std::int32_t rangeMaximum, int permissions);
+    // Gives the finished `file` the target's name; `name` is its name in `folder`, empty when it
+    // has none. A name that `removeOnFailure` is removed again when that fails.
+    Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
+                       std::int32_t rangeMaximum, int permissions);
+    Step placed(std::int32_t rangeMaximum);
+    // The temporary file for messages: its path, or its folder while it has no name.
+    std::string tempLabel() const;
+    const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only
     const JobKind kind_;
@@ -140,7 +150,8 @@ private:
     JobWaiter* const waiter_;
     const std::string applicationData_;
     std::atomic<std::int32_t>& runningFlag_;
-    std::string resolvedTarget_;
+    ReplacementTarget target_;  // fixed by the pre-check, taken over from FileJob
+    File workFolder_;           // open while the temporary file is there
     bool started_ = false;
     bool collected_ = false;
     bool failed_ = false;

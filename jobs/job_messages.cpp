@@ -34,6 +34,18 @@ std::string sourceShrankText(const std::string& path) {
            ", it became shorter while it was read.\nNothing was changed.";
 }
 
+std::string otherNamesText(const std::string& path, std::int64_t others, bool encrypting) {
+    return "The file " + quoted(path) + " has " + std::to_string(others) +
+           (others == 1 ? " other name (hard link), which" : " other names (hard links), which") +
+           (encrypting ? " will keep the unencrypted content." : " will keep the encrypted content.");
+}
+
+std::string targetChangedText(const std::string& path) {
+    return "The file " + quoted(path) +
+           " was replaced or created by someone else while the job ran, so the result was not put there.\n"
+           "Nothing was changed.";
+}
+
 std::string tempWriteErrorText(const std::string& tempPath, int cause) {
     return "Could not write temporary file " + quoted(tempPath) + ", write error " + std::to_string(cause) +
            ".\nNothing was changed.";

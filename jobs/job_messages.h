@@ -1,5 +1,6 @@
 #pragma once
 // The texts the file jobs and their pre-check show, and the reports built from them.
+#include <cstdint>
 #include <string>
 
 namespace svk {
@@ -27,6 +28,10 @@ std::string readErrorText(const std::string& path, int cause);
 std::string sourceShrankText(const std::string& path);
 std::string tempWriteErrorText(const std::string& tempPath, int cause);
 std::string outOfResourcesText();
+// A job in place on a file with `others` other names (hard links): they keep the old content.
+std::string otherNamesText(const std::string& path, std::int64_t others, bool encrypting);
+// The target's name was changed by someone else between the pre-check and the end of the job.
+std::string targetChangedText(const std::string& path);
 // "Could not start the job, thread error N.\nNothing was changed."
 std::string threadErrorText(int cause);
 

@@ -118,23 +118,22 @@ void CWindowEncryption::runMain() {
         checkFlag_ = answer.checkFlag;
     }
 
-    // In this format the check value is the key material itself: whoever holds it reads the text
-    // without the password. Nothing we write carries one, whatever the flag says.
-    constexpr bool kWriteCheckValue = false;
+    // Nothing we write carries a check value (in this format it is the key material itself),
+    // whatever the flag says.
     const int passes = settings().passesForOperation;
     if (mode_ == Mode::Text) {
-        resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes,
-                                         kWriteCheckValue);
+        resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
     } else {
-        encryptFile(std::move(password.get()), passes, kWriteCheckValue);
+        encryptFile(std::move(password.get()), passes);
     }
     writeControls();
 }
 
-void CWindowEncryption::encryptFile(std::string password, int passes, bool checkFlag) {
+void CWindowEncryption::encryptFile(std::string password, int passes) {
     // The job copies the key when it is made; this cipher (and with it the key) goes right after.
     CCipher cipher;
-    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes, checkFlag));
+    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes));
+    if (header.get().empty()) return;  // reported
     FileJob& job = settings().fileJob;
     job.sourcePath = sourcePath_;
     job.targetPath = targetPath_;

@@ -41,7 +41,7 @@ protected:
 
 private:
     // File mode after the password: header, pre-check, the question about other names, the job.
-    void encryptFile(std::string password, int passes, bool checkFlag);
+    void encryptFile(std::string password, int passes);
 
     bool checkFlag_ = false;
     int inputLength_ = 0;

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <chrono>
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "shell/tray_menu.h"
 #include "shell/work_folder_cleanup.h"
 #include "store/app_settings.h"
+#include "store/data_folder_lock.h"
 #include "ui/image_resources.h"
 #include "ui/window_message_event.h"
 
@@ -33,6 +36,10 @@ constexpr int kSplitterWidth = 3;
 constexpr int kShowNormal = 1;
 constexpr int kShowMinimised = 2;
 constexpr int kShowMaximised = 3;
+// Another writer holds the data folder's lock for the few milliseconds of a read and a save.
+constexpr std::chrono::seconds kDataFolderLockWait{5};
+constexpr char kNotSavedThisRun[] =
+    " The settings and stored passwords are read, but not saved in this run, so that its change is not lost.";
 
 // Offers a page's running job to the exit routine when the page knows how.
 FileJobOwner* jobOwnerOf(QWidget* page) { return dynamic_cast<FileJobOwner*>(page); }
@@ -56,6 +63,13 @@ CMainWindow::~CMainWindow() {
 }
 
 bool CMainWindow::InitialiseMainWindow() {
+    // The data files are read now and saved until the exit: the data folder's lock is held all
+    // that time, so that no other program's change to them is saved over (or ours over theirs).
+    int cause = 0;
+    const DataFolderLock::Outcome locked = settings_.lockDataFolder(kDataFolderLockWait, cause);
+    if (locked != DataFolderLock::Outcome::Held)
+        ShowMessage("Error", "", dataFolderNotLockedText(settings_.dataFolder, locked, cause) + kNotSavedThisRun,
+                    kIconExclamation);
     settings_.settingsFileMissing = false;
     settings_.loadSettings();
     settings_.storedPasswords.decideStoreMode();

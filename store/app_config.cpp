@@ -42,7 +42,7 @@ AppConfig::AppConfig(std::string_view text) {
 int AppConfig::load(const std::string& path) {
     lines_.clear();
     std::string text;
-    const int error = readWholeFile(path, text, kMaxAppConfigSize);
+    const int error = readWholeRegularFile(path, text, kMaxAppConfigSize);
     if (error == ENOENT) return 0;
     if (error != 0) return error;
     *this = AppConfig(text);

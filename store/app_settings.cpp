@@ -39,7 +39,7 @@ bool AppSettings::loadSettings() {
         return false;
     }
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(fileOpenErrorText(error));
         applyDefaults();
         unreadSettingsPath_ = path;
@@ -64,7 +64,19 @@ bool AppSettings::loadSettings() {
     return false;
 }
 
+DataFolderLock::Outcome AppSettings::lockDataFolder(std::chrono::milliseconds wait, int& cause) {
+    savesNeedFolderLock_ = true;
+    return folderLock_.take(dataFolder, wait, cause);
+}
+
+bool AppSettings::maySaveDataFiles() const {
+    if (!savesNeedFolderLock_ || folderLock_.held()) return true;
+    reportStoreError(notSavedWithoutLockText(dataFolder));
+    return false;
+}
+
 bool AppSettings::saveSettings() {
+    if (!maySaveDataFiles()) return false;
     const std::string path = settingsPath();
     if (!unreadSettingsPath_.empty() && pathExists(unreadSettingsPath_)) {
         int error = 0;

@@ -2,12 +2,14 @@
 // The one shared data object of a run: the persisted settings (settings.dat), the run-time
 // values the parts of the program exchange, the stored-password list, the cipher object and the
 // parameters of the running file job.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "cipher/ccipher.h"
 #include "jobs/file_job.h"
+#include "store/data_folder_lock.h"
 #include "store/persisted_settings.h"
 #include "store/stored_password_list.h"
 
@@ -33,6 +35,13 @@ public:
     bool saveSettings();
     // Every persisted field to its default; passwordSource := 0.
     void applyDefaults();
+    // From now on every save of settings.dat and forms.dat needs the data folder's lock: takes it,
+    // trying until `wait` has passed. While it is not held, saves are refused with a message, so
+    // that another program's change is never saved over. The lock is held until this object ends.
+    DataFolderLock::Outcome lockDataFolder(std::chrono::milliseconds wait, int& cause);
+    // False, after a report, when saves need the lock and it is not held.
+    bool maySaveDataFiles() const;
+
     // protectPasswordDigest := Sha256Hex of the password.
     void setProtectPassword(std::string_view password);
     bool checkProtectPassword(std::string_view password) const;
@@ -50,6 +59,8 @@ public:
     FileJob fileJob;
 
 private:
+    DataFolderLock folderLock_;
+    bool savesNeedFolderLock_ = false;
     // settings.dat existed at the last load but was not read; kept before the next save.
     std::string unreadSettingsPath_;
 };

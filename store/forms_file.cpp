@@ -1,6 +1,7 @@
 #include "store/forms_file.h"
 
 #include "store/byte_reader.h"
+#include "store/store_messages.h"
 
 namespace svk {
 
@@ -52,6 +53,13 @@ FormsReadResult readPlainForms(std::string_view bytes) {
         for (StoredPassword& entry : result.entries)
             if (!in.text(entry.decryptionPassword) || !in.text(entry.defaultForDecryption))
                 return damaged(std::move(result), in);
+    }
+    // Nothing follows block 3. Bytes left over mean a record count smaller than the entries
+    // written (or any other damage): read as complete, the next save would drop them for good.
+    if (!in.atEnd()) {
+        result.status = FormsReadStatus::Damaged;
+        result.problem = leftOverText(in.remaining(), n);
+        return result;
     }
     result.status = FormsReadStatus::Complete;
     return result;

@@ -1,6 +1,7 @@
 #include "store/forms_text.h"
 
 #include "cipher/encrypted_text.h"
+#include "store/store_messages.h"
 
 namespace svk {
 
@@ -82,6 +83,12 @@ StoreTextReadResult parseStoreText(std::string_view text) {
         entry.defaultForEncryption = f[4];
         entry.defaultForDecryption = f[5];
         result.entries.push_back(std::move(entry));
+    }
+    // Only the blanks that pad the last 32-byte block may follow the last separator; anything
+    // else is entries beyond the count (or other damage), which a save would drop for good.
+    if (text.size() >= kRijndaelBlockBytes || text.find_first_not_of(' ') != std::string_view::npos) {
+        result.problem = leftOverText(text.size(), result.recordCount);
+        return result;
     }
     result.complete = true;
     return result;

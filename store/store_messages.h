@@ -1,5 +1,7 @@
 #pragma once
 // The texts the stores report, and the one way they report them.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/message_seam.h"
@@ -20,6 +22,12 @@ inline std::string damagedSettingsText(const std::string& problem) {
 
 inline std::string damagedPasswordFileText(const std::string& problem) {
     return "Password file has been corrupted: " + problem + ".";
+}
+
+// The end of "Password file has been corrupted: ..." for bytes after the last record.
+inline std::string leftOverText(std::size_t bytes, std::int32_t recordCount) {
+    return std::to_string(bytes) + " bytes follow its " + std::to_string(recordCount) +
+           (recordCount == 1 ? " record" : " records");
 }
 
 inline std::string keptUnreadFileText(const std::string& path, const std::string& backup) {

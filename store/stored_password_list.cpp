@@ -95,7 +95,7 @@ bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
     unreadPath_.clear();
     if (!pathExists(path)) return false;
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;
@@ -141,7 +141,7 @@ bool StoredPasswordList::keepIfUnread(const std::string& path) {
 }
 
 bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
-    if (!keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
     std::string bytes = writePlainForms(entries_);
     int error = writeFileAtomically(path, bytes);
     secureWipe(bytes);
@@ -154,7 +154,7 @@ bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
 
 bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     const std::string path = formsPathInDataFolder();
-    if (!keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
     // A cipher object of its own, so that the shared one never changes under a running file job.
     CCipher sealer;
     sealer.data = formStoreText(entries_);
@@ -204,7 +204,7 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     unreadPath_.clear();
     if (!pathExists(path)) return true;  // nothing stored yet
     std::string bytes;
-    if (int error = readWholeFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;

@@ -1,6 +1,8 @@
 #include "platform/core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/core/folders.h"
+#include "platform/core/random.h"
 
 namespace svk {
 
@@ -55,6 +60,37 @@ File openWith(const std::string& path, int flags, mode_t mode, int& cause) {
     return File(fd);
 }
 
+FileIdentity identityFromStat(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.type = static_cast<std::uint32_t>(st.st_mode & S_IFMT);
+    id.permissions = static_cast<int>(st.st_mode & 07777);
+    id.owner = st.st_uid;
+    id.group = st.st_gid;
+    id.links = static_cast<std::int64_t>(st.st_nlink);
+    return id;
+}
+
+// Opens a regular file; anything else fails (a folder with EISDIR, the rest with EINVAL).
+File openRegularFile(const std::string& path, int flags, int& cause) {
+    // Non-blocking so that a named pipe cannot hang the open; cleared again below.
+    File file = openWith(path, flags | O_NONBLOCK, 0, cause);
+    if (!file.isOpen()) return file;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        cause = errno;
+        return File();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return File();
+    }
+    ::fcntl(file.fd(), F_SETFL, ::fcntl(file.fd(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
 }  // namespace
 
 File openForReading(const std::string& path, int& cause) {
@@ -73,21 +109,8 @@ File openForReading(const std::string& path, int& cause) {
 }
 
 File openExclusive(const std::string& path, FileAccess access, int& cause) {
-    // Non-blocking so that a named pipe cannot hang the open; cleared again below.
-    int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK;
-    File file = openWith(path, flags, 0, cause);
-    if (!file.isOpen()) return file;
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) {
-        cause = errno;
-        return File();
-    }
-    if (!S_ISREG(st.st_mode)) {
-        cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return File();
-    }
-    ::fcntl(file.fd(), F_SETFL, ::fcntl(file.fd(), F_GETFL) & ~O_NONBLOCK);
-    if (!tryLockFile(file, LockKind::Exclusive, cause)) return File();
+    File file = openRegularFile(path, access == FileAccess::Read ? O_RDONLY : O_RDWR, cause);
+    if (file.isOpen() && !tryLockFile(file, LockKind::Exclusive, cause)) return File();
     return file;
 }
 
@@ -133,6 +156,17 @@ File createUniqueFile(const std::string& folder, const std::string& prefix, cons
 
 File createUniqueTempFile(const std::string& folder, std::string& name, int& cause) {
     return createUniqueFile(folder, "svk", ".tmp", name, cause);
+}
+
+bool isRegularFile(const File& file, int& cause) {
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        cause = errno;
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
 }
 
 std::int64_t fileLength(const File& file, int& cause) {
@@ -221,6 +255,14 @@ int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize
     out.clear();
     int cause = 0;
     File file = openForReading(path, cause);
+    if (!file.isOpen() || !readAll(file, out, maxSize, cause)) return cause;
+    return 0;
+}
+
+int readWholeRegularFile(const std::string& path, std::string& out, std::size_t maxSize) {
+    out.clear();
+    int cause = 0;
+    File file = openRegularFile(path, O_RDONLY, cause);
     if (!file.isOpen() || !readAll(file, out, maxSize, cause)) return cause;
     return 0;
 }
@@ -362,6 +404,199 @@ std::string replacementPath(const std::string& path) {
     if (target.front() == '/') return target;
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+}
+
+FileIdentity identityOf(const File& file) {
+    FileIdentity id;
+    struct stat st {};
+    if (!file.isOpen() || ::fstat(file.fd(), &st) != 0) return id;
+    return identityFromStat(st);
+}
+
+File openFolder(const std::string& path, int& cause) {
+    return openWith(path, O_RDONLY | O_DIRECTORY, 0, cause);
+}
+
+bool ReplacementTarget::pin(const std::string& path, int& cause) {
+    release();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Followed only when the kernel's rule for links in shared folders would follow it,
+        // whether or not that rule is on here.
+        struct stat holder {};
+        if (::stat(parentFolder(path).c_str(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 &&
+            (holder.st_mode & S_IWOTH) != 0 && st.st_uid != ::geteuid() && st.st_uid != holder.st_uid) {
+            cause = EACCES;
+            return false;
+        }
+    }
+    const std::string resolved = replacementPath(path);
+    File folder = openFolder(parentFolder(resolved), cause);
+    if (!folder.isOpen()) return false;
+    std::string name = resolved.substr(resolved.find_last_of('/') == std::string::npos ? 0 : resolved.find_last_of('/') + 1);
+    if (name.empty() || name == "." || name == "..") {
+        cause = EISDIR;
+        return false;
+    }
+    FileIdentity seen;
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            cause = S_ISDIR(st.st_mode) ? EISDIR : S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+            return false;
+        }
+        seen = identityFromStat(st);
+    } else if (errno != ENOENT) {
+        cause = errno;
+        return false;
+    }
+    folder_ = std::move(folder);
+    folderPath_ = parentFolder(resolved);
+    name_ = std::move(name);
+    seen_ = seen;
+    return true;
+}
+
+bool ReplacementTarget::writable(int& cause) const {
+    if (seen_.exists) {
+        // Non-blocking and without following links: only the regular file seen is opened.
+        int fd = ::openat(folder_.fd(), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            cause = errno;
+            return false;
+        }
+        File opened(fd);
+        if (!identityOf(opened).sameFileAs(seen_)) {
+            cause = ESTALE;
+            return false;
+        }
+    } else {
+        int fd = ::openat(folder_.fd(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            cause = errno;
+            return false;
+        }
+        ::close(fd);
+        ::unlinkat(folder_.fd(), name_.c_str(), 0);
+    }
+    if (::faccessat(folder_.fd(), ".", W_OK | X_OK, 0) != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementTarget::unchanged(int& cause) const {
+    struct stat st {};
+    FileIdentity now;
+    if (::fstatat(folder_.fd(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        now = identityFromStat(st);
+    } else if (errno != ENOENT) {
+        cause = errno;
+        return false;
+    }
+    if (now.sameFileAs(seen_)) return true;
+    cause = ESTALE;
+    return false;
+}
+
+void ReplacementTarget::release() {
+    folder_.close();
+    folderPath_.clear();
+    name_.clear();
+    seen_ = FileIdentity();
+}
+
+std::string temporaryFileName() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = "svk" + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i) name.push_back(kLetters[randomBelow(sizeof kLetters - 1)]);
+    return name + ".tmp";
+}
+
+void removeStaleTemporaryFiles(const File& folder) {
+    // A description of its own, so that reading the entries leaves the folder's descriptor alone.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        // "svk" PID "-" six characters ".tmp"
+        if (name.size() < 15 || name.compare(0, 3, "svk") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const std::size_t dash = name.find('-', 3);
+        if (dash == std::string::npos || dash == 3 || dash > 13 || name.size() - dash != 11) continue;
+        if (name.find_first_not_of("0123456789", 3) != dash) continue;
+        const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + 3, nullptr, 10));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(entries), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+        ::unlinkat(::dirfd(entries), name.c_str(), 0);
+    }
+    ::closedir(entries);
+}
+
+File createTemporaryFileIn(const File& folder, std::string& name, int& cause) {
+    name.clear();
+    int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return File(fd);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        cause = errno;
+        return File();
+    }
+    // This filesystem cannot make a file without a name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = temporaryFileName();
+        fd = ::openat(folder.fd(), candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            name = std::move(candidate);
+            return File(fd);
+        }
+        if (errno != EEXIST) break;
+    }
+    cause = errno;
+    return File();
+}
+
+bool nameUnnamedFile(const File& file, const File& folder, const std::string& name, int& cause) {
+    // Linking the descriptor itself needs a privilege; its entry in /proc does not.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    if (::linkat(AT_FDCWD, self.c_str(), folder.fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
+bool renameInFolders(const File& fromFolder, const std::string& from, const File& toFolder, const std::string& to,
+                     bool noReplace, int& cause) {
+    const int rc = noReplace ? ::renameat2(fromFolder.fd(), from.c_str(), toFolder.fd(), to.c_str(), RENAME_NOREPLACE)
+                             : ::renameat(fromFolder.fd(), from.c_str(), toFolder.fd(), to.c_str());
+    if (rc != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
+bool removeInFolder(const File& folder, const std::string& name, int& cause) {
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
+void copyOwnerIfPossible(const File& file, const FileIdentity& like) {
+    const FileIdentity have = identityOf(file);
+    if (!like.exists || !have.exists || (like.owner == have.owner && like.group == have.group)) return;
+    [[maybe_unused]] int ignored = ::fchown(file.fd(), like.owner, like.group);
 }
 
 }  // namespace svk

@@ -67,6 +67,9 @@ enum class LockKind { Shared, Exclusive };
 // it is released with the file.
 bool tryLockFile(const File& file, LockKind kind, int& cause);
 
+// True for a regular file; false with EINVAL for anything else (a folder: EISDIR).
+bool isRegularFile(const File& file, int& cause);
+
 // Length in bytes, or -1.
 std::int64_t fileLength(const File& file, int& cause);
 bool setFileLength(const File& file, std::int64_t length, int& cause);
@@ -88,6 +91,10 @@ inline bool writeAll(const File& file, std::string_view bytes, int& cause) {
 // folder); on a failure `out` is empty.
 int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize = kMaxDataFileSize);
 
+// The same for a data file that must be a regular file: anything else (a named pipe that would
+// hang the reader, a device) fails with EINVAL, a folder with EISDIR, without waiting.
+int readWholeRegularFile(const std::string& path, std::string& out, std::size_t maxSize = kMaxDataFileSize);
+
 // Reads up to `size` bytes at `offset`; `got` is less than `size` only at the end of the file.
 bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offset, std::size_t& got,
             int& cause);
@@ -107,6 +114,78 @@ bool removeFile(const std::string& path, int& cause);
 bool renameFile(const std::string& from, const std::string& to, int& cause);
 // A second name for an existing file; an existing `to` fails with EEXIST.
 bool linkFile(const std::string& from, const std::string& to, int& cause);
+
+// What a name referred to when it was looked at: nothing, or the file with this device, inode and
+// type (and its permission bits, owner and number of names then). The type tells a link planted
+// under the number of a removed file from that file.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t type = 0;
+    int permissions = -1;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::int64_t links = 0;
+    bool sameFileAs(const FileIdentity& other) const {
+        return exists == other.exists &&
+               (!exists || (device == other.device && inode == other.inode && type == other.type));
+    }
+};
+FileIdentity identityOf(const File& file);
+
+// Opens a folder to work relative to it (the folder stays the same one if its path is renamed).
+File openFolder(const std::string& path, int& cause);
+
+// The place where a result replaces a file, or creates it, fixed when it is checked: the folder is
+// held open and the name looked at in it without following links, so that a link or folder planted
+// or renamed in the path afterwards cannot redirect the result.
+class ReplacementTarget {
+public:
+    // Resolves `path` as replacing it does (a link is followed, also a dangling one), opens its
+    // folder and looks at the name. Refused: anything that exists but is not a regular file
+    // (EISDIR for a folder, EINVAL otherwise; ELOOP for a link that leads to another link that
+    // leads nowhere), and a link in a folder that others may write to (sticky and world-writable,
+    // like /tmp) that belongs neither to the user nor to the folder's owner (EACCES).
+    bool pin(const std::string& path, int& cause);
+    bool pinned() const { return folder_.isOpen(); }
+    // Whether the file can be replaced: an existing one opens for writing, a new one can be
+    // created (it is removed again), and entries of the folder can be created and removed.
+    bool writable(int& cause) const;
+    // True while the name refers to what pin() saw (or is still absent); ESTALE otherwise.
+    bool unchanged(int& cause) const;
+    const File& folder() const { return folder_; }
+    const std::string& folderPath() const { return folderPath_; }
+    const std::string& name() const { return name_; }
+    const FileIdentity& seen() const { return seen_; }
+    void release();
+
+private:
+    File folder_;
+    std::string folderPath_;
+    std::string name_;
+    FileIdentity seen_;
+};
+
+// A temporary file in `folder`, readable and writable by the owner only. It has no name, so it
+// vanishes with the process whatever ends it; `name` is empty then. Where the filesystem cannot
+// make such a file, it is a named one (see temporaryFileName()) and `name` says which.
+File createTemporaryFileIn(const File& folder, std::string& name, int& cause);
+// Gives a file made without a name the name `name` in `folder`; EEXIST when the name is taken.
+bool nameUnnamedFile(const File& file, const File& folder, const std::string& name, int& cause);
+// A fresh name for a temporary file: "svk", the process number, "-", six random characters, ".tmp".
+std::string temporaryFileName();
+// Removes from `folder` the temporary files (named as temporaryFileName() makes them) of the user's
+// processes that no longer run: a process killed in the instant its result had a name of its own.
+void removeStaleTemporaryFiles(const File& folder);
+// Renames `from` in `fromFolder` to `to` in `toFolder`. `noReplace`: an existing `to` is left
+// alone and fails with EEXIST.
+bool renameInFolders(const File& fromFolder, const std::string& from, const File& toFolder, const std::string& to,
+                     bool noReplace, int& cause);
+bool removeInFolder(const File& folder, const std::string& name, int& cause);
+// Gives the file the owner and group of `like` when they differ (possible only with privileges;
+// a refusal is ignored).
+void copyOwnerIfPossible(const File& file, const FileIdentity& like);
 
 // The permission bits (07777) of an existing file, or -1.
 int filePermissions(const std::string& path);

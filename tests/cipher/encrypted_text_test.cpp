@@ -2,9 +2,8 @@
 // the ways mail programs and users mangle such texts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
-#include <thread>
+#include <set>
 
 #include "cipher/encrypted_text.h"
 #include "tests/support/recording_seam.h"
@@ -33,11 +32,27 @@ std::string withoutPassesField(const std::string& current) {
     return current.substr(0, c + 1) + current.substr(d + 1);
 }
 
+// A text as another installation writes it with its check flag on: the described salts and the
+// check value. Nothing of ours writes one.
+std::string withCheckValue(CCipher& cipher, std::string_view plain, std::string password, int passes) {
+    std::string header = BuildEncryptedHeaderFrom(cipher, std::move(password), passes, true, "1Aa2Bb", "3Cc4Dd", 101, 202);
+    return CompleteEncryptedText(cipher, std::move(header), plain, passes);
+}
+
+// Every writer uses 1 to 10 passes; we read a header outside that range as not encrypted, where
+// the vectors (made by the described rules) decrypt it.
+bool passesOutOfRange(const test::KeyValueRecord& r) {
+    auto passes = r.find("PASSES");
+    if (passes == r.end()) return false;
+    const int n = std::stoi(passes->second);
+    return n < kMinPasses || n > kMaxPasses;
+}
+
 void expectDecryption(const test::KeyValueRecord& r, const std::string& input) {
     test::RecordingSeam seam;
     CCipher cipher;
     DecryptResult result = DecryptTextMessage(cipher, input, fromHex(r.at("PASSWORD_HEX")));
-    const std::string& expect = r.at("EXPECT");
+    const std::string& expect = passesOutOfRange(r) ? "not-encrypted" : r.at("EXPECT");
     if (expect == "plain") {
         ASSERT_EQ(result.status, DecryptStatus::Ok) << r.at("CASE");
         EXPECT_EQ(toHex(result.plain), r.at("DECRYPTED_HEX")) << r.at("CASE");
@@ -77,12 +92,12 @@ TEST(EncryptedText, PadCountAndBodyLengths) {
     } cases[] = {{32, 0, 44}, {33, 31, 88}, {1, 31, 44}, {64, 0, 88}};
     for (const Case& c : cases) {
         CCipher cipher;
-        std::string text = EncryptTextMessage(cipher, std::string(c.length, 'p'), "pw", 1, true);
+        std::string text = EncryptTextMessage(cipher, std::string(c.length, 'p'), "pw", 1);
         auto header = ParseEncryptedHeader(text);
         ASSERT_TRUE(header);
         EXPECT_EQ(header->padCount, c.padCount);
         EXPECT_EQ(text.size() - header->bodyStart, c.bodyLength);
-        EXPECT_EQ(header->checkValue, cipher.keyMaterial);
+        EXPECT_TRUE(header->checkValue.empty()) << "the check value would be the key itself";
     }
 }
 
@@ -93,7 +108,8 @@ TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
         for (auto& ch : plain) ch = static_cast<char>(rng());
         int passes = 1 + static_cast<int>(rng() % 3);
         CCipher cipher;
-        std::string text = EncryptTextMessage(cipher, plain, "secret", passes, round % 2 == 0);
+        std::string text = round % 2 == 0 ? EncryptTextMessage(cipher, plain, "secret", passes)
+                                          : withCheckValue(cipher, plain, "secret", passes);
         // Re-wrap as a mail program would: CR LF every few characters, blanks, white space around.
         std::string wrapped = " \t\r\n";
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -105,24 +121,56 @@ TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
         DecryptResult result = DecryptTextMessage(cipher, wrapped, "secret");
         ASSERT_EQ(result.status, DecryptStatus::Ok) << round;
         // Each decrypted block is cut at its first zero byte: compare only zero-free texts fully.
-        if (plain.find('\0') == std::string::npos) EXPECT_EQ(result.plain, plain);
+        if (plain.find('\0') == std::string::npos) {
+            EXPECT_EQ(result.plain, plain);
+        }
     }
 }
 
-TEST(EncryptedText, TwoEncryptionsDifferAndBothDecrypt) {
+TEST(EncryptedText, EveryEncryptionDrawsFreshSaltsAndSeeds) {
+    // Within one process and one millisecond: nothing may repeat (the described generator, seeded
+    // with the tick count and starting from seed 1 in every process, repeated them).
+    std::set<std::string> salts, seedPairs;
+    std::set<std::int32_t> seeds;
     CCipher cipher;
-    std::string a = EncryptTextMessage(cipher, "same text", "pw", 2, true);
-    // The seeds come from the millisecond tick: a later moment draws new ones.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    std::string b = EncryptTextMessage(cipher, "same text", "pw", 2, true);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(DecryptTextMessage(cipher, a, "pw").plain, "same text");
-    EXPECT_EQ(DecryptTextMessage(cipher, b, "pw").plain, "same text");
+    constexpr int kRuns = 64;
+    for (int i = 0; i < kRuns; ++i) {
+        std::string text = EncryptTextMessage(cipher, "same text", "pw", 2);
+        auto h = ParseEncryptedHeader(text);
+        ASSERT_TRUE(h);
+        EXPECT_TRUE(h->checkValue.empty());
+        EXPECT_TRUE(h->seed1 >= 0 && h->seed1 <= 32767 && h->seed2 >= 0 && h->seed2 <= 32767);
+        salts.insert(h->saltDigest1);
+        salts.insert(h->saltDigest2);
+        seedPairs.insert(std::to_string(h->seed1) + "*" + std::to_string(h->seed2));
+        seeds.insert(h->seed1);
+        seeds.insert(h->seed2);
+        EXPECT_EQ(DecryptTextMessage(cipher, text, "pw").plain, "same text");
+    }
+    EXPECT_EQ(salts.size(), 2u * kRuns);
+    EXPECT_GT(seedPairs.size(), kRuns - 2u);  // two 15-bit draws: a repeat is very unlikely
+    EXPECT_GT(seeds.size(), kRuns);
+}
+
+TEST(EncryptedText, TextsWithACheckValueFromElsewhereAreStillChecked) {
+    CCipher cipher;
+    std::string text = withCheckValue(cipher, "x", "right", 1);
+    ASSERT_FALSE(ParseEncryptedHeader(text)->checkValue.empty());
+    EXPECT_EQ(DecryptTextMessage(cipher, text, "right").plain, "x");
+    EXPECT_EQ(DecryptTextMessage(cipher, text, "wrong").status, DecryptStatus::WrongPassword);
+}
+
+TEST(EncryptedText, ZeroCharactersAreFound) {
+    EXPECT_FALSE(TextHasZeroCharacter(""));
+    EXPECT_FALSE(TextHasZeroCharacter("plain text \x01\xff"));
+    EXPECT_TRUE(TextHasZeroCharacter(std::string("\0", 1)));
+    EXPECT_TRUE(TextHasZeroCharacter(std::string("abc\0def", 7)));
+    EXPECT_TRUE(TextHasZeroCharacter(std::string(1000, 'a') + std::string(1, '\0')));
 }
 
 TEST(EncryptedText, WrongPasswordLeavesTheCipherUnchanged) {
     CCipher cipher;
-    std::string text = EncryptTextMessage(cipher, "x", "right", 1, true);
+    std::string text = withCheckValue(cipher, "x", "right", 1);
     cipher.keyMaterial = "unchanged";
     EXPECT_EQ(DecryptTextMessage(cipher, text, "wrong").status, DecryptStatus::WrongPassword);
     EXPECT_EQ(cipher.keyMaterial, "unchanged");
@@ -140,7 +188,15 @@ TEST(EncryptedText, HeaderFieldsAndHostileNumbers) {
         {"12*34*5*body", true, 1, 5, false},  // older layout: no passes field
         {"12*34*2*" + std::string(64, 'C') + "0*b", true, 2, 0, true},
         {"12*34*2*-7*b", true, 2, 0, false},  // a negative pad count cuts nothing
-        {"99999999999*-99999999999*2147483648*1*b", true, 2147483647, 1, false},
+        {"12*34*10*5*b", true, 10, 5, false},
+        // Every writer uses 1 to 10 passes; anything else would keep a decryption busy for weeks.
+        {"99999999999*-99999999999*2147483648*1*b", false, 0, 0, false},
+        {"12*34*2147483647*1*b", false, 0, 0, false},
+        {"12*34*11*1*b", false, 0, 0, false},
+        {"12*34*0*1*b", false, 0, 0, false},
+        {"12*34*-1*1*b", false, 0, 0, false},
+        {"12*34**1*b", false, 0, 0, false},
+        {"12*34*2147483648*" + std::string(64, 'C') + "1*b", false, 0, 0, false},
         {"12*34", false, 0, 0, false},
         {"", false, 0, 0, false},
     };

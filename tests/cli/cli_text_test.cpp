@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "cipher/encrypted_text.h"
 #include "tests/cli/cli_text_fixture.h"
@@ -29,7 +30,7 @@ TEST_F(CliText, RoundTripKeepsBytesExactly) {
         auto header = ParseEncryptedHeader(NormaliseEncryptedText(enc.out));
         ASSERT_TRUE(header);
         EXPECT_EQ(header->passes, passes);
-        EXPECT_FALSE(header->checkValue.empty());
+        EXPECT_TRUE(header->checkValue.empty());
         auto dec = decrypt(enc.out);
         ASSERT_EQ(dec.exitCode, 0) << dec.err;
         EXPECT_EQ(dec.out, plain);
@@ -39,6 +40,7 @@ TEST_F(CliText, RoundTripKeepsBytesExactly) {
 TEST_F(CliText, DecryptsVectorTextsAndMailWrapping) {
     for (auto& r : test::readKeyValueRecords(test::testDataDir() + "/text.txt")) {
         if (r["TYPE"] != "encrypt" || r["EXPECT"] != "plain" || r["PLAIN_HEX"].empty()) continue;
+        if (std::stoi(r["PASSES"]) < kMinPasses || std::stoi(r["PASSES"]) > kMaxPasses) continue;  // not encrypted
         writePassword(test::fromHex(r["PASSWORD_HEX"]) + "\r\n");
         std::string text = r["ENCRYPTED"];
         std::string wrapped;
@@ -52,10 +54,15 @@ TEST_F(CliText, DecryptsVectorTextsAndMailWrapping) {
 TEST_F(CliText, ExitCodesAndMessages) {
     auto enc = encrypt("secret text", {"--no-check"});
     ASSERT_EQ(enc.exitCode, 0);
-    auto checked = encrypt("secret text");
+    // A text from another installation, written with its check value.
+    CCipher cipher;
+    const std::string checked =
+        CompleteEncryptedText(cipher, BuildEncryptedHeaderFrom(cipher, "correct horse", 1, true, "1Aa2Bb", "3Cc4Dd", 5, 6),
+                              "secret text", 1);
+    ASSERT_EQ(decrypt(checked).out, "secret text");
     writePassword("wrong\n");
 
-    auto wrong = decrypt(checked.out);
+    auto wrong = decrypt(checked);
     EXPECT_EQ(wrong.exitCode, 4);
     EXPECT_EQ(wrong.err, "Wrong password. Please try again.\n");
     EXPECT_TRUE(wrong.out.empty());
@@ -73,13 +80,92 @@ TEST_F(CliText, ExitCodesAndMessages) {
     EXPECT_EQ(decrypt(" \r\n").exitCode, 1);
     EXPECT_EQ(encrypt("x", {"--passes", "11"}).exitCode, 1);
     EXPECT_EQ(encrypt("x", {"--passes", "0"}).exitCode, 1);
-    EXPECT_EQ(encrypt("x", {"--check", "--no-check"}).exitCode, 1);
     EXPECT_EQ(runProgram(cliPath(), {"encrypt-text", "--password", "visible"}, "x").exitCode, 1);
     EXPECT_EQ(runProgram(cliPath(), {"no-such-command"}).exitCode, 1);
     // No terminal and no password source: refused, nothing written.
     auto noPassword = runProgram(cliPath(), {"encrypt-text"}, "x");
     EXPECT_EQ(noPassword.exitCode, 1);
     EXPECT_TRUE(noPassword.out.empty());
+}
+
+TEST_F(CliText, CheckValueIsRefusedWithItsReason) {
+    // The check value of this format is the key material itself: with it anyone reads the text.
+    for (std::vector<std::string> options : {std::vector<std::string>{"--check"}, {"--check", "--no-check"},
+                                             {"--passes", "3", "--check"}}) {
+        auto refused = encrypt("secret text", options);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.out.empty());
+        EXPECT_NE(refused.err.find("--check is refused: the password check value of this format is the key itself"),
+                  std::string::npos)
+            << refused.err;
+    }
+}
+
+TEST_F(CliText, EveryRunDrawsItsOwnSaltsAndSeeds) {
+    // Each process used to start the salt generator from the same seed: equal salts in every run,
+    // and so precomputed tables over all output.
+    std::set<std::string> salts, seeds;
+    for (int run = 0; run < 4; ++run) {
+        auto enc = encrypt("same text");
+        ASSERT_EQ(enc.exitCode, 0) << enc.err;
+        auto header = ParseEncryptedHeader(NormaliseEncryptedText(enc.out));
+        ASSERT_TRUE(header);
+        salts.insert(header->saltDigest1);
+        salts.insert(header->saltDigest2);
+        seeds.insert(std::to_string(header->seed1) + "*" + std::to_string(header->seed2));
+    }
+    EXPECT_EQ(salts.size(), 8u);
+    EXPECT_GE(seeds.size(), 3u);
+}
+
+TEST_F(CliText, ZeroBytesAreRefusedNotCut) {
+    // Each decrypted block ends at its first zero byte: the text would come back cut, silently.
+    for (const std::string& plain : {std::string("a\0b", 3), std::string("\0", 1), std::string(100, 'x') + '\0'}) {
+        auto enc = encrypt(plain);
+        EXPECT_EQ(enc.exitCode, 1);
+        EXPECT_TRUE(enc.out.empty());
+        EXPECT_EQ(enc.err,
+                  "The text contains a zero byte, which an encrypted text cannot carry (it would be cut there).\n"
+                  "Nothing was encrypted. Use encrypt-file for binary data, or --format modern.\n");
+    }
+}
+
+TEST_F(CliText, InputIsCappedAtWhatATextMayHold) {
+    auto longest = encrypt(std::string(kMaxPlainTextBytes, 'p'));
+    EXPECT_EQ(longest.exitCode, 0) << longest.err;
+    auto tooLong = encrypt(std::string(kMaxPlainTextBytes + 1, 'p'));
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_TRUE(tooLong.out.empty());
+    EXPECT_EQ(tooLong.err, "Standard input holds more than 2097152 bytes, the most a text may hold.\n"
+                           "Nothing was encrypted. Use encrypt-file for larger data.\n");
+    // An endless input ends with a clear error, not when memory runs out.
+    auto endless = runProgram("/bin/sh", {"-c", "exec \"$0\" decrypt-text --password-file \"$1\" < /dev/zero", cliPath(),
+                                          passwordFile()});
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_EQ(endless.err, "Standard input holds more than 41943040 bytes, more than any encrypted text.\n"
+                           "Nothing was decrypted.\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory does not fit under a small limit
+TEST_F(CliText, RunningOutOfMemoryIsAnIoErrorNotACrash) {
+    auto limited = runProgram("/bin/sh", {"-c", "ulimit -v 80000; exec \"$0\" decrypt-text --password-file \"$1\" < /dev/zero",
+                                          cliPath(), passwordFile()});
+    EXPECT_EQ(limited.exitCode, 2);
+    EXPECT_EQ(limited.err, "Not enough memory.\n");
+}
+#endif
+
+TEST_F(CliText, HostilePassCountIsNotEncrypted) {
+    // 2^31 passes with no check value would keep the decryption busy for weeks.
+    CCipher cipher;
+    std::string text = EncryptTextMessage(cipher, "plain", "correct horse", 1);
+    const std::size_t w = text.find('*', 128), c = text.find('*', w + 1), d = text.find('*', c + 1);
+    for (const char* passes : {"2147483648", "2147483647", "11", "0"}) {
+        std::string hostile = text.substr(0, c + 1) + passes + text.substr(d);
+        auto dec = decrypt(hostile);
+        EXPECT_EQ(dec.exitCode, 3) << passes;
+        EXPECT_EQ(dec.err, "Text couldn't be decrypted as it wasn't encrypted.\n");
+    }
 }
 
 TEST_F(CliText, PasswordFromDescriptorAndHelp) {

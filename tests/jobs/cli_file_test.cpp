@@ -106,8 +106,18 @@ TEST_F(CliFile, ExitCodesAndMessages) {
     const std::string missing = dir_.file("missing");
     test::writeBytes(doc, "plain text, not encrypted, long enough to have no header in it at all");
     test::writeBytes(empty, "");
+    const std::string fifo = dir_.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // (No device here: a fault would replace it, and tests may run as root.)
+    const std::string linkToFifo = dir_.file("link-to-fifo");
+    ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
     ASSERT_EQ(encrypt({empty, dir_.file("empty.enc"), "--quiet"}).exitCode, 0);
     ASSERT_EQ(encrypt({doc, dir_.file("doc.enc"), "--quiet"}).exitCode, 0);
+    // 2^31 passes and no check value: the described reader would be busy for weeks.
+    CCipher hostile;
+    test::writeBytes(dir_.file("hostile.enc"),
+                     BuildEncryptedHeaderFrom(hostile, "file password", 2147483647, false, "1Aa2Bb", "3Cc4Dd", 8, 9) +
+                         "0*" + std::string(64, 'x'));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -118,8 +128,12 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         {{"decrypt-file", missing}, 2, "Could not open file \"" + missing + "\", open error 2\n"},
         {{"decrypt-file", doc}, 3, "File couldn't be decrypted as it wasn't encrypted.\n"},
         {{"decrypt-file", empty}, 3, "File couldn't be decrypted as it wasn't encrypted.\n"},
+        {{"decrypt-file", dir_.file("hostile.enc"), dir_.file("out")}, 3,
+         "File couldn't be decrypted as it wasn't encrypted.\n"},
         {{"decrypt-file", dir_.file("empty.enc"), dir_.file("out")}, 3, "File is not encrypted, couldn't decrypt file!\n"},
         {{"encrypt-file", doc, dir_.path()}, 2, "Could not open file \"" + dir_.path() + "\", open error 21\n"},
+        {{"encrypt-file", doc, fifo}, 2, "Could not open file \"" + fifo + "\", open error 22\n"},
+        {{"decrypt-file", dir_.file("doc.enc"), linkToFifo}, 2, "Could not open file \"" + linkToFifo + "\", open error 22\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -127,15 +141,53 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         EXPECT_EQ(r.exitCode, c.code);
         EXPECT_EQ(r.err, c.err);
     }
+    // A file from another installation, written with its check value.
+    CCipher cipher;
+    test::writeBytes(dir_.file("checked.enc"),
+                     BuildEncryptedHeaderFrom(cipher, "file password", 1, true, "1Aa2Bb", "3Cc4Dd", 8, 9) + "0*" +
+                         std::string(32, 'x'));
     test::writeBytes(passwordFile(), "not the password\n");
-    auto wrong = decrypt({dir_.file("doc.enc"), dir_.file("out")});
+    auto wrong = decrypt({dir_.file("checked.enc"), dir_.file("out")});
     EXPECT_EQ(wrong.exitCode, 4);
     EXPECT_EQ(wrong.err, "Wrong password. Please try again.\n");
     for (const std::vector<std::string>& usage :
          {std::vector<std::string>{"encrypt-file"}, {"encrypt-file", "a", "b", "c"}, {"decrypt-file", "--passes", "2", doc}}) {
         EXPECT_EQ(runCli(withPassword(usage), options_).exitCode, 1);
     }
-    expectOnly({"doc", "empty", "empty.enc", "doc.enc"});
+    expectOnly({"doc", "empty", "empty.enc", "doc.enc", "checked.enc", "hostile.enc", "fifo", "link-to-fifo"});
+}
+
+// A job in place gives the file a new content under its name only: its other names keep the old
+// content, which is refused unless --force is given.
+TEST_F(CliFile, InPlaceOnAFileWithOtherNamesNeedsForce) {
+    const std::string plain = "the content of a file with two names";
+    const std::string doc = dir_.file("doc");
+    const std::string second = dir_.file("second");
+    test::writeBytes(doc, plain);
+    ASSERT_EQ(::link(doc.c_str(), second.c_str()), 0);
+    auto r = encrypt({doc, "--quiet"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "The file \"" + doc + "\" has 1 other name (hard link), which will keep the unencrypted "
+                     "content.\nNothing was changed; give --force to go on.\n");
+    EXPECT_EQ(readFileBytes(doc), plain);
+    ASSERT_EQ(encrypt({doc, "--quiet", "--force"}).exitCode, 0);
+    const std::string encrypted = readFileBytes(doc);
+    EXPECT_NE(encrypted, plain);
+    EXPECT_EQ(readFileBytes(second), plain);  // as the user was told
+
+    ASSERT_EQ(::unlink(second.c_str()), 0);
+    ASSERT_EQ(::link(doc.c_str(), second.c_str()), 0);
+    ASSERT_EQ(::link(doc.c_str(), dir_.file("third").c_str()), 0);
+    r = decrypt({doc, "--quiet"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "The file \"" + doc + "\" has 2 other names (hard links), which will keep the encrypted "
+                     "content.\nNothing was changed; give --force to go on.\n");
+    EXPECT_EQ(readFileBytes(doc), encrypted);
+    ASSERT_EQ(decrypt({doc, "--quiet", "--force"}).exitCode, 0);
+    EXPECT_EQ(readFileBytes(doc), plain);
+    EXPECT_EQ(readFileBytes(second), encrypted);
+    // Into another file the other names do not matter.
+    EXPECT_EQ(encrypt({second, dir_.file("copy"), "--quiet"}).exitCode, 0);
 }
 
 TEST_F(CliFile, AFullDiskEndsTheJobAndLeavesTheSourceWhole) {
@@ -169,10 +221,10 @@ TEST_F(CliFile, CtrlCDuringTheJobCancelsCleanly) {
         std::vector<std::string> args{"encrypt-file", doc, "--passes", "10"};
         if (!inPlace) args.push_back(dir_.file("target"));
         test::CliProcess process(withPassword(args), slow);
-        // The job runs once its temporary file exists.
+        // The job runs once it holds its temporary file.
         bool running = false;
         for (int i = 0; i < 5000 && !running; ++i) {
-            running = !test::tempFilesIn(workFolder()).empty();
+            running = test::holdsFileIn(process.pid(), workFolder());
             if (!running) std::this_thread::sleep_for(1ms);
         }
         ASSERT_TRUE(running);
@@ -208,64 +260,85 @@ TEST_F(CliFile, ProgressLineOnATerminal) {
     EXPECT_EQ(quiet.err, "");
 }
 
-// A run killed at any moment of its job leaves the file either as it was or completely encrypted.
-// The job's window is where its temporary file exists in the work folder (the desktop program
-// removes what a killed run leaves there at its exit); each kill falls at a random moment of it.
-TEST_F(CliFile, KilledAtRandomMomentsOfItsJobTheFileIsOriginalOrCompletelyEncrypted) {
+// A run killed at any moment of its job leaves the file either as it was or completely encrypted
+// (decrypted), and nothing else: the job's temporary file has no name until it replaces the file. The job's window is while the process holds a file in the work folder; each kill falls
+// at a random moment of it.
+TEST_F(CliFile, KilledAtRandomMomentsOfItsJobTheFileIsAsItWasOrCompleteAndNothingIsLeft) {
     const std::string plain = test::randomBytes(2 * 1024 * 1024 + 13, 24);
     const std::string doc = dir_.file("doc");
     test::TempDir other;
-    auto temporaryFileExists = [&] { return !test::tempFilesIn(workFolder()).empty(); };
-    // How long the job of a whole run keeps its temporary file here (a run whose job passed while
-    // this thread waited for its turn is measured again).
-    std::chrono::microseconds window{};
-    for (int attempt = 0; attempt < 5 && window.count() == 0; ++attempt) {
-        test::writeBytes(doc, plain);
-        test::CliProcess process(withPassword({"encrypt-file", doc, "--quiet"}), options_);
-        ASSERT_TRUE(test::eventually([&] { return temporaryFileExists() || process.ended(); }, 30s, 100us));
-        if (temporaryFileExists()) {
-            const auto opened = std::chrono::steady_clock::now();
-            ASSERT_TRUE(test::eventually([&] { return !temporaryFileExists(); }, 30s, 100us));
-            window = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened);
-        }
-        ASSERT_EQ(process.wait().exitCode, 0);
-    }
-    ASSERT_GT(window.count(), 0) << "no job was seen at work";
-
-    // Thirty runs, and more while fewer than five kills landed inside a job (on a busy machine a
-    // job may pass while this thread waits for its turn).
-    std::mt19937 rng(25);
-    int original = 0, encrypted = 0, killedMidJob = 0;
-    for (int i = 0; i < 30 || (killedMidJob < 5 && i < 200); ++i) {
-        test::writeBytes(doc, plain);
-        test::CliProcess process(withPassword({"encrypt-file", doc, "--quiet"}), options_);
-        ASSERT_TRUE(test::eventually([&] { return temporaryFileExists() || process.ended(); }, 30s, 100us));
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (window.count() + 1)));
-        process.signal(SIGKILL);
-        const test::CliResult result = process.wait();
-        const std::string now = readFileBytes(doc);
-        if (now == plain) {
-            ++original;
-        } else {
+    test::writeBytes(other.file("plain"), plain);
+    ASSERT_EQ(encrypt({other.file("plain"), other.file("encrypted"), "--quiet"}).exitCode, 0);
+    const std::string encrypted = readFileBytes(other.file("encrypted"));
+    struct Kind {
+        const char* command;
+        std::string before;
+    };
+    for (const Kind& kind : {Kind{"encrypt-file", plain}, Kind{"decrypt-file", encrypted}}) {
+        SCOPED_TRACE(kind.command);
+        auto isDone = [&](const std::string& now) {
+            if (kind.before == encrypted) return now == plain;
             auto back = runCli(withPassword({"decrypt-file", doc, other.file("check"), "--quiet"}), options_);
-            ASSERT_EQ(back.exitCode, 0) << "run " << i << ": " << back.err;
-            ASSERT_TRUE(readFileBytes(other.file("check")) == plain) << "run " << i;
-            ++encrypted;
+            return back.exitCode == 0 && readFileBytes(other.file("check")) == plain;
+        };
+        // How long the job of a whole run works in the work folder (a run whose job passed while
+        // this thread waited for its turn is measured again).
+        std::chrono::microseconds window{};
+        for (int attempt = 0; attempt < 5 && window.count() == 0; ++attempt) {
+            test::writeBytes(doc, kind.before);
+            test::CliProcess process(withPassword({kind.command, doc, "--quiet"}), options_);
+            auto working = [&] { return test::holdsFileIn(process.pid(), workFolder()); };
+            ASSERT_TRUE(test::eventually([&] { return working() || process.ended(); }, 30s, 100us));
+            if (working()) {
+                const auto opened = std::chrono::steady_clock::now();
+                ASSERT_TRUE(test::eventually([&] { return !working(); }, 30s, 100us));
+                window = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened);
+            }
+            ASSERT_EQ(process.wait().exitCode, 0);
         }
-        // Nothing beside the file; a temporary file only in the work folder, only from a run killed
-        // before the job replaced the file.
-        ASSERT_EQ(listFiles(dir_.path()), std::vector<std::string>{"doc"}) << "run " << i;
-        const std::vector<std::string> left = test::tempFilesIn(workFolder());
-        if (!left.empty()) {
-            ASSERT_EQ(result.signal, SIGKILL) << "run " << i;
-            EXPECT_TRUE(now == plain) << "run " << i;
-            ++killedMidJob;
-            for (const std::string& name : left) std::remove((workFolder() + "/" + name).c_str());
+        ASSERT_GT(window.count(), 0) << "no job was seen at work";
+
+        // Thirty runs, and more while fewer than five kills landed inside a job (on a busy machine a
+        // job may pass while this thread waits for its turn).
+        std::mt19937 rng(25);
+        int asItWas = 0, done = 0, killedMidJob = 0, staleLeft = 0;
+        for (int i = 0; i < 30 || (killedMidJob < 5 && i < 200); ++i) {
+            test::writeBytes(doc, kind.before);
+            test::CliProcess process(withPassword({kind.command, doc, "--quiet"}), options_);
+            auto working = [&] { return test::holdsFileIn(process.pid(), workFolder()); };
+            ASSERT_TRUE(test::eventually([&] { return working() || process.ended(); }, 30s, 100us));
+            const bool startedJob = working();
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (window.count() + 1)));
+            const bool stillWorking = working();
+            process.signal(SIGKILL);
+            process.wait();
+            const std::string now = readFileBytes(doc);
+            if (now == kind.before) {
+                ++asItWas;
+                if (startedJob && stillWorking) ++killedMidJob;
+            } else {
+                ASSERT_TRUE(isDone(now)) << "run " << i;
+                ++done;
+            }
+            // Nothing beside the file and nothing in the work folder, but for a kill in the instant
+            // the complete result had a name of its own: that file, named after the killed
+            // process, is removed by the next job.
+            const std::string stale = "svk" + std::to_string(process.pid()) + "-";
+            for (const std::string& name : listFiles(dir_.path())) {
+                if (name == "doc") continue;
+                ASSERT_EQ(name.rfind(stale, 0), 0u) << "run " << i << ": " << name;
+                ++staleLeft;
+            }
+            ASSERT_EQ(listFiles(workFolder()), std::vector<std::string>{}) << "run " << i;
         }
+        test::writeBytes(doc, kind.before);
+        ASSERT_EQ(runCli(withPassword({kind.command, doc, "--quiet"}), options_).exitCode, 0);
+        EXPECT_EQ(listFiles(dir_.path()), std::vector<std::string>{"doc"});
+        std::printf("%s killed: %d left the file as it was, %d complete, %d were killed mid-job, %d named results "
+                    "left for the next job\n",
+                    kind.command, asItWas, done, killedMidJob, staleLeft);
+        EXPECT_GE(killedMidJob, 5) << "the kills did not land inside the jobs";
     }
-    std::printf("killed runs: %d left the original, %d the complete encryption, %d were killed mid-job\n", original,
-                encrypted, killedMidJob);
-    EXPECT_GE(killedMidJob, 5) << "the kills did not land inside the jobs";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/jobs/cli_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdlib>
 
 #include "tests/support/run_program.h"
@@ -91,6 +93,28 @@ CliResult CliProcess::wait() {
 CliResult runCli(const std::vector<std::string>& args, const CliOptions& options) {
     CliProcess process(args, options);
     return process.wait();
+}
+
+bool holdsFileIn(pid_t pid, const std::string& folder) {
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real) == nullptr) return false;
+    const std::string prefix = std::string(real) + "/";
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        char target[PATH_MAX];
+        const std::string link = fds + "/" + entry->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        if (std::string(target, static_cast<std::size_t>(n)).rfind(prefix, 0) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 }  // namespace svk::test

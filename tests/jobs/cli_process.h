@@ -40,6 +40,10 @@ private:
     bool waited_ = false;
 };
 
+// True while the process holds a file of `folder` open, named or not (a file made without a name
+// shows as "FOLDER/#NUMBER (deleted)").
+bool holdsFileIn(pid_t pid, const std::string& folder);
+
 // Runs to the end.
 CliResult runCli(const std::vector<std::string>& args, const CliOptions& options);
 

@@ -1,6 +1,9 @@
 // Encrypting and decrypting whole files: format, progress, messages, in place and beside.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "cipher/encrypted_text.h"
 #include "cipher/rijndael.h"
@@ -171,12 +174,23 @@ protected:
     test::RecordingSeam seam_;
 };
 
-// The folder of the temporary file, seen from the job thread during the first pass.
+// The folder of the temporary file, seen from the job thread during the first pass; the file has
+// no name there.
 std::string tempFolderOf(const std::string& source, const std::string& target, const std::string& appData) {
     test::RecordingObserver observer;
     std::string folder;
     observer.onRange = [&](int phase, std::int32_t) {
-        if (phase == 1) folder = parentFolder(observer.thread.load()->tempName);
+        if (phase != 1) return;
+        const CFileJobThread& job = *observer.thread.load();
+        char name[4096];
+        const std::string self = "/proc/self/fd/" + std::to_string(job.tempFile.fd());
+        const ssize_t n = ::readlink(self.c_str(), name, sizeof name - 1);
+        ASSERT_GT(n, 0);
+        const std::string path(name, static_cast<std::size_t>(n));
+        EXPECT_TRUE(job.tempName.empty());
+        EXPECT_NE(path.find(" (deleted)"), std::string::npos) << path;
+        folder = parentFolder(path);
+        EXPECT_EQ(resolvedPath(job.tempFolder), folder);
     };
     EXPECT_EQ(test::encryptFile(source, target, "pw", 1, true, appData, observer).outcome, JobOutcome::Completed);
     return folder;
@@ -239,6 +253,85 @@ TEST_F(FileJobPlacement, ATargetThatIsALinkIsReplacedWhereItPoints) {
     test::RecordingObserver observer2;
     ASSERT_EQ(test::decryptFile(link, link, "pw", dir_.file("d"), observer2).outcome, JobOutcome::Completed);
     EXPECT_EQ(readFileBytes(real), plain);
+}
+
+// The target's name changes between the pre-check and the end of the job (during the password
+// prompt, say): a link planted there, another file put there. The job replaces nothing and says so.
+TEST_F(FileJobPlacement, ATargetChangedAfterThePrecheckIsLeftAlone) {
+    const std::string source = dir_.file("a");
+    const std::string plain = test::randomBytes(5000, 5);
+    const std::string victim = dir_.file("victim");
+    const std::string target = dir_.file("target");
+    const std::string other = dir_.file("other");
+    struct Case {
+        const char* what;
+        bool targetExists;
+        std::function<void()> change;
+        std::string expectedAtTarget;  // what is found under the target's name after the job
+    };
+    const auto plantLink = [&] {
+        ::unlink(target.c_str());
+        ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+    };
+    const Case cases[] = {
+        {"link planted over the target", true, plantLink, "the victim's file"},
+        {"link planted where there was no target", false, plantLink, "the victim's file"},
+        {"another file renamed onto the target", true, [&] { ASSERT_EQ(::rename(other.c_str(), target.c_str()), 0); },
+         "another file"},
+        {"a file created where there was no target", false, [&] { test::writeBytes(target, "another file"); },
+         "another file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeBytes(source, plain);
+        test::writeBytes(victim, "the victim's file");
+        test::writeBytes(other, "another file");
+        ::unlink(target.c_str());
+        if (c.targetExists) test::writeBytes(target, "old target");
+        for (bool inPlace : {false, true}) {
+            if (inPlace && !c.targetExists) continue;
+            const std::string from = inPlace ? target : source;
+            if (inPlace) test::writeBytes(target, plain);
+            test::RecordingObserver observer;
+            observer.beforeStart = [&](CFileJobThread&) { c.change(); };
+            seam_.clear();
+            EXPECT_EQ(test::encryptFile(from, target, "pw", 1, false, dir_.file("d"), observer).outcome,
+                      JobOutcome::Failed);
+            ASSERT_EQ(seam_.messages().size(), 1u);
+            EXPECT_EQ(seam_.messages()[0].text, "The file \"" + target +
+                                                    "\" was replaced or created by someone else while the job "
+                                                    "ran, so the result was not put there.\nNothing was changed.");
+            EXPECT_EQ(readFileBytes(victim), "the victim's file");
+            EXPECT_EQ(readFileBytes(target), c.expectedAtTarget);
+            EXPECT_TRUE(test::tempFilesIn(dir_.path()).empty());
+            EXPECT_TRUE(test::tempFilesIn(workFolderIn(dir_.file("d"))).empty());
+            test::writeBytes(other, "another file");
+            ::unlink(target.c_str());
+            if (c.targetExists) test::writeBytes(target, "old target");
+        }
+    }
+}
+
+// The folder of the target renamed, and a link to another folder put in its place, after the
+// pre-check: the result still goes to the folder that was checked.
+TEST_F(FileJobPlacement, AFolderOfTheTargetSwappedForALinkDoesNotRedirectTheResult) {
+    const std::string source = dir_.file("a");
+    test::writeBytes(source, test::randomBytes(3000, 6));
+    ASSERT_EQ(::mkdir(dir_.file("out").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir_.file("elsewhere").c_str(), 0700), 0);
+    test::writeBytes(dir_.file("elsewhere/result"), "not to be replaced");
+    test::RecordingObserver observer;
+    observer.beforeStart = [&](CFileJobThread&) {
+        ASSERT_EQ(::rename(dir_.file("out").c_str(), dir_.file("moved").c_str()), 0);
+        ASSERT_EQ(::symlink(dir_.file("elsewhere").c_str(), dir_.file("out").c_str()), 0);
+    };
+    EXPECT_EQ(test::encryptFile(source, dir_.file("out/result"), "pw", 1, false, dir_.file("d"), observer).outcome,
+              JobOutcome::Completed);
+    EXPECT_EQ(readFileBytes(dir_.file("elsewhere/result")), "not to be replaced");
+    test::RecordingObserver back;
+    ASSERT_EQ(test::decryptFile(dir_.file("moved/result"), dir_.file("back"), "pw", dir_.file("d"), back).outcome,
+              JobOutcome::Completed);
+    EXPECT_EQ(readFileBytes(dir_.file("back")), readFileBytes(source));
 }
 
 }  // namespace

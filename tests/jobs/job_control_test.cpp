@@ -166,7 +166,7 @@ TEST_F(JobControl, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
     expectCleanEnd(observer);
 }
 
-TEST_F(JobControl, AFailedRenameReportsTheTargetAndKeepsTheSource) {
+TEST_F(JobControl, ATargetTurnedIntoAFolderIsLeftAloneAndTheSourceKept) {
     const std::string plain = test::randomBytes(5000, 15);
     const std::string source = dir_.file("source");
     const std::string target = dir_.file("target");
@@ -182,7 +182,10 @@ TEST_F(JobControl, AFailedRenameReportsTheTargetAndKeepsTheSource) {
     auto run = test::encryptFile(source, target, "pw", 1, true, appData(), observer);
     EXPECT_EQ(run.outcome, JobOutcome::Failed);
     ASSERT_EQ(seam_.messages().size(), 1u);
-    EXPECT_EQ(seam_.messages()[0].text, "Could not create file \"" + target + "\", open error " + std::to_string(EISDIR));
+    EXPECT_EQ(seam_.messages()[0].text, "The file \"" + target +
+                                            "\" was replaced or created by someone else while the job ran, so the "
+                                            "result was not put there.\nNothing was changed.");
+    EXPECT_EQ(readFileBytes(target + "/inside"), "x");
     EXPECT_TRUE(readFileBytes(source) == plain);
     expectCleanEnd(observer);
 }
@@ -201,7 +204,9 @@ TEST_F(JobControl, ATemporaryFileThatCannotBeCreatedEndsTheJobWithItsCause) {
     observer.beforeStart = [&](CFileJobThread&) { ASSERT_EQ(::rmdir(folder.c_str()), 0); };
     EXPECT_EQ(test::encryptFile(source, folder + "/target", "pw", 1, true, pattern, observer).outcome,
               JobOutcome::Failed);
-    EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Could not open temporary file.\nOpen error " + std::to_string(ENOENT)});
+    // The cause is the kernel's for a folder that is gone (ENOENT, or EPERM for a file without a name).
+    ASSERT_EQ(seam_.texts().size(), 1u);
+    EXPECT_EQ(seam_.texts()[0].rfind("Could not open temporary file.\nOpen error ", 0), 0u) << seam_.texts()[0];
     EXPECT_EQ(readFileBytes(source), "abc");
     expectCleanEnd(observer);
     ::rmdir(pattern);
@@ -273,7 +278,7 @@ TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
         job.sourcePath = job.targetPath = source;
         ASSERT_TRUE(job.PrecheckFileJob());
         CCipher cipher;
-        job.headerText = BuildEncryptedHeader(cipher, "pw", 1, true);
+        job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         CEncryptionThread thread(job, cipher, 1, observer, appData());
         thread.pause();
         ASSERT_TRUE(thread.start());

@@ -132,8 +132,10 @@ JobRun encryptFile(const std::string& source, const std::string& target, const s
     job.targetPath = target;
     if (!job.PrecheckFileJob()) return {};
     CCipher cipher;
-    job.headerText = BuildEncryptedHeader(cipher, password, passes, check);
-    const std::string header = job.headerText;
+    // `check`: a header as another installation writes it with its check flag on (nothing of ours
+    // writes one).
+    job.headerText = check ? BuildEncryptedHeaderFrom(cipher, password, passes, true, "1Aa2Bb", "3Cc4Dd", 4242, 77)
+                           : BuildEncryptedHeader(cipher, password, passes);
     CEncryptionThread thread(job, cipher, passes, observer, applicationData);
     EXPECT_FALSE(job.sourceFile.isOpen()) << "the job took the source over";
     JobRun run = runThread(thread, job, observer, control);

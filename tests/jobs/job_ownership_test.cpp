@@ -62,7 +62,7 @@ TEST_F(JobOwnership, AJobWorksOnWhatItCopiedAndNeverWritesTheCipher) {
     job.targetPath = target;
     ASSERT_TRUE(job.PrecheckFileJob());
     CCipher cipher;
-    job.headerText = BuildEncryptedHeader(cipher, "pw", 2, true);
+    job.headerText = BuildEncryptedHeader(cipher, "pw", 2);
     const std::string keyMaterial = cipher.keyMaterial;
     std::fill(std::begin(cipher.iv.bytes), std::end(cipher.iv.bytes), std::uint8_t{0xAB});
     test::RecordingObserver observer;
@@ -169,7 +169,7 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
         job.sourcePath = job.targetPath = source;
         if (!job.PrecheckFileJob()) return check(false, "pre-check");
         CCipher cipher;
-        job.headerText = BuildEncryptedHeader(cipher, "pw", 1, true);
+        job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         test::RecordingObserver observer;
         CEncryptionThread thread(job, cipher, 1, observer, appData());
         if (!giveUpThreads()) {

@@ -132,5 +132,77 @@ TEST_F(Precheck, ReadFileHeaderStopsAtTheFirstZeroByteAndAfter256Bytes) {
     }
 }
 
+// Hostile targets: what is not a regular file is never replaced by a job's result, and a link
+// that someone else planted in a shared folder is not followed.
+// Only the pre-check runs here, so a device is safe to name.
+TEST_F(Precheck, ATargetThatIsNotARegularFileIsRefused) {
+    const std::string source = dir_.file("source");
+    test::writeBytes(source, "data");
+    const std::string fifo = dir_.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToFifo = dir_.file("link-to-fifo");
+    const std::string linkToDevice = dir_.file("link-to-device");
+    ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", linkToDevice.c_str()), 0);
+    struct Case {
+        std::string target;
+        int cause;  // 0: any cause
+    };
+    const Case cases[] = {
+        {fifo, EINVAL},
+        {linkToFifo, EINVAL},
+        {"/dev/null", EINVAL},
+        {linkToDevice, EINVAL},
+        {"/dev/stdout", 0},  // a terminal, a pipe or a file: never replaced
+        {dir_.path() + "/", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        seam_.clear();
+        EXPECT_FALSE(precheck(source, c.target));  // and does not hang on the pipe
+        if (c.cause != 0) {
+            expectError("Could not open file \"" + c.target + "\", open error " + std::to_string(c.cause));
+        } else {
+            ASSERT_EQ(seam_.messages().size(), 1u);
+            EXPECT_EQ(seam_.messages()[0].text.rfind("Could not open file \"" + c.target + "\", open error ", 0), 0u);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // In place on such a file: the source is refused the same way.
+    seam_.clear();
+    EXPECT_FALSE(precheck(fifo, fifo));
+    expectError("Could not open file \"" + fifo + "\", open error " + std::to_string(EINVAL));
+}
+
+TEST_F(Precheck, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    const std::string shared = dir_.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string source = dir_.file("source");
+    const std::string victim = dir_.file("victim");
+    test::writeBytes(source, "data");
+    test::writeBytes(victim, "the victim's file");
+    const std::string planted = shared + "/planted";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    constexpr uid_t kOtherUser = 54321;
+    ASSERT_EQ(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_FALSE(precheck(source, planted));
+    expectError("Could not open file \"" + planted + "\", open error " + std::to_string(EACCES));
+    // The same link of the folder's owner, or of the user, is followed.
+    ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+    seam_.clear();
+    EXPECT_TRUE(precheck(source, planted));
+    job_.sourceFile.close();
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+    EXPECT_TRUE(precheck(source, planted));
+    EXPECT_EQ(test::readFileBytes(victim), "the victim's file");
+}
+
 }  // namespace
 }  // namespace svk

@@ -84,7 +84,7 @@ protected:
         std::ofstream(source_, std::ios::binary) << std::string(size, 'p');
         job_.sourcePath = job_.targetPath = source_;
         ASSERT_TRUE(job_.PrecheckFileJob());
-        job_.headerText = BuildEncryptedHeader(cipher_, "pw", 1, true);
+        job_.headerText = BuildEncryptedHeader(cipher_, "pw", 1);
     }
     std::unique_ptr<CEncryptionThread> makeJob() {
         return std::make_unique<CEncryptionThread>(job_, cipher_, 1, observer_, dir_.file("appdata"), &waiter_);

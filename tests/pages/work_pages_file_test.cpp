@@ -323,7 +323,7 @@ TEST_F(WorkPagesFileTest, FailuresBeforeTheJobStartNothing) {
 
     // Encrypted with a check value elsewhere: a wrong password is found before the job.
     CCipher cipher;
-    writeFile(path, BuildEncryptedHeader(cipher, "right", 1, true) + "0*" + std::string(32, 'x'));
+    writeFile(path, BuildEncryptedHeaderFrom(cipher, "right", 1, true, "1Aa2Bb", "3Cc4Dd", 8, 9) + "0*" + std::string(32, 'x'));
     seam.clear();
     prompt.queue("wrong");
     enterPaths(decryption, path, out);

@@ -41,7 +41,11 @@ protected:
     std::string encryptedText(const std::string& plain, const std::string& password, int passes = 1,
                               bool checkValue = false) {
         CCipher cipher;
-        return EncryptTextMessage(cipher, plain, password, passes, checkValue);
+        if (!checkValue) return EncryptTextMessage(cipher, plain, password, passes);
+        // Texts from elsewhere may still carry a check value; we never write one.
+        std::string header =
+            BuildEncryptedHeaderFrom(cipher, password, passes, /*checkFlag=*/true, "1Aa2Bb", "3Cc4Dd", 8, 9);
+        return CompleteEncryptedText(cipher, std::move(header), plain, passes);
     }
 };
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "cipher/encrypted_text.h"
 #include "platform/core/installer_record.h"
@@ -174,7 +176,7 @@ TEST_F(CliPasswords, TruncatedFileNeitherCrashesNorChanges) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("left unchanged"), std::string::npos) << r.err;
     EXPECT_EQ(readFileBytes(forms()), damaged);
-    EXPECT_EQ(test::folderEntries(data()), (std::vector<std::string>{"forms.dat", "settings.dat"}));
+    EXPECT_EQ(test::folderEntries(data()), (std::vector<std::string>{"forms.dat", "forms.dat.lock", "settings.dat"}));
 
     // Hostile numbers too.
     std::string hostile = storeVectorBytes("forms_two.dat");
@@ -182,6 +184,32 @@ TEST_F(CliPasswords, TruncatedFileNeitherCrashesNorChanges) {
     test::writeBytes(forms(), hostile);
     EXPECT_EQ(passwords({"list"}).exitCode, 2);
     EXPECT_EQ(readFileBytes(forms()), hostile);
+}
+
+// A named pipe as a data file would hang a reader that waits for a writer: it is refused as any
+// unreadable file, and left as it is.
+TEST_F(CliPasswords, ANamedPipeAsDataFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* pipe;
+        std::string listError;
+    };
+    const Case cases[] = {
+        {"forms.dat", "Could not open file \"" + forms() + "\", open error 22"},
+        {"settings.dat", "File open error 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directory(data());
+        test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+        const std::string pipe = data() + "/" + c.pipe;
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        auto r = passwords({"list"});
+        EXPECT_NE(r.err.find(c.listError), std::string::npos) << r.err;
+        add("eve", "pw\n");  // ends; whether it may write depends on which file is the pipe
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    }
 }
 
 TEST_F(CliPasswords, WithoutSettingsTheFileIsNotReadNorOverwritten) {
@@ -221,6 +249,79 @@ TEST_F(CliPasswords, RefusesToWriteWhileTheDesktopProgramRunsForTheFolder) {
     EXPECT_EQ(add("eve", "pw\n").exitCode, 0);
 }
 
+// Runs the companion several times at once; the exit codes in start order.
+std::vector<int> runAtOnce(const std::vector<std::vector<std::string>>& runs) {
+    const std::string program = test::cliPath();
+    std::vector<pid_t> pids;
+    for (const auto& args : runs) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::setsid();
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        pids.push_back(pid);
+    }
+    std::vector<int> codes;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    return codes;
+}
+
+TEST_F(CliPasswords, ConcurrentAddsKeepEveryEntry) {
+    // Each run reads the list, adds and saves: without the data folder's lock the later save
+    // carries only its own entry and one of the two is lost.
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    const std::string pw = secretFile("pw", "pw\n");
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::vector<std::string>> runs;
+        for (const char* who : {"a", "b", "c"})
+            runs.push_back({"passwords", "add", "--data-folder", data(), "--login", who + std::to_string(round),
+                            "--password-file", pw});
+        EXPECT_EQ(runAtOnce(runs), (std::vector<int>{0, 0, 0})) << "round " << round;
+    }
+    std::set<std::string> logins;
+    for (const StoredPassword& e : listed()) logins.insert(e.login);
+    EXPECT_EQ(logins.size(), 3u * kRounds);
+}
+
+TEST_F(CliPasswords, AWriterWaitsForTheFolderLockAndRefusesAPlantedOne) {
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    const std::string lockPath = data() + "/forms.dat.lock";
+    int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    std::thread release([lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ::close(lock);
+    });
+    auto r = add("eve", "pw\n");  // waits for the holder, then saves
+    release.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(listed().size(), 1u);
+
+    // A link planted as the lock file would let another user's file be locked, or created.
+    ASSERT_EQ(::unlink(lockPath.c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.file("elsewhere").c_str(), lockPath.c_str()), 0);
+    r = add("mallory", "pw\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "The data folder \"" + data() + "\" could not be locked (\"forms.dat.lock\", open error 40). "
+                     "Nothing was written.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("elsewhere")));
+    EXPECT_EQ(listed().size(), 1u);
+}
+
 TEST_F(CliPasswords, UsageErrorsAndMissingInstallation) {
     auto r = passwords({"add", "--password-file", secretFile("pw", "x\n")});
     EXPECT_EQ(r.exitCode, 1);
@@ -252,19 +353,26 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
         EXPECT_TRUE(header);
         return header.value_or(EncryptedHeader{});
     };
-    // No settings anywhere: one pass with the check value.
+    // No settings anywhere: one pass. Never a check value (it would be the key itself), whatever
+    // the settings say.
     auto h = encrypt({});
     EXPECT_EQ(h.passes, 1);
-    EXPECT_FALSE(h.checkValue.empty());
+    EXPECT_TRUE(h.checkValue.empty());
 
     // settings_custom.dat: ten passes, no check value.
     test::copyVector("settings_custom.dat", data() + "/settings.dat");
     h = encrypt({"--data-folder", data()});
     EXPECT_EQ(h.passes, 10);
     EXPECT_TRUE(h.checkValue.empty());
-    h = encrypt({"--data-folder", data(), "--passes", "2", "--check"});
+    h = encrypt({"--data-folder", data(), "--passes", "2", "--no-check"});
     EXPECT_EQ(h.passes, 2);
-    EXPECT_FALSE(h.checkValue.empty());
+    EXPECT_TRUE(h.checkValue.empty());
+    // settings_defaults.dat has "Vevedod with password check confirmation" on: still no check value.
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    h = encrypt({"--data-folder", data()});
+    EXPECT_EQ(h.passes, 1);
+    EXPECT_TRUE(h.checkValue.empty());
+    test::copyVector("settings_custom.dat", data() + "/settings.dat");
 
     // Files the same way: the header in front of the raw blocks.
     test::writeBytes(dir_.file("plain.txt"), "file content");

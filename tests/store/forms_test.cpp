@@ -250,6 +250,71 @@ TEST(FormsHostile, TruncationsAndImpossibleNumbersNeverOverrun) {
     EXPECT_EQ(readPlainForms(zero).entries.at(0).login, "al");
 }
 
+// A record count smaller than the entries, or anything else after the last block: damage, not a
+// complete file (the next save would drop the rest without a backup).
+TEST(FormsHostile, BytesAfterTheLastRecordAreDamage) {
+    auto plainWith = [](std::int32_t count, int entries, const std::string& tail) {
+        std::vector<StoredPassword> list;
+        for (int i = 0; i < entries; ++i) list.push_back(entry("user" + std::to_string(i), "pw", "pw"));
+        std::string bytes = writePlainForms(list);
+        for (int i = 0; i < 4; ++i) bytes[35 + i] = static_cast<char>((static_cast<std::uint32_t>(count) >> (8 * i)) & 0xFF);
+        return readPlainForms(bytes + tail);
+    };
+    auto textWith = [](std::int32_t count, int entries, const std::string& tail) {
+        std::vector<StoredPassword> list;
+        for (int i = 0; i < entries; ++i) list.push_back(entry("user" + std::to_string(i), "pw", "pw"));
+        std::string text = formStoreText(list);
+        text.replace(0, text.find(' '), std::to_string(count));
+        return parseStoreText(text + tail);
+    };
+    struct Case {
+        const char* name;
+        std::int32_t count;
+        int entries;
+        std::string tail;
+        bool complete;
+    } cases[] = {
+        {"count equals entries", 3, 3, "", true},
+        {"empty list", 0, 0, "", true},
+        {"count one short", 2, 3, "", false},
+        {"count zero, entries follow", 0, 2, "", false},
+        {"count larger than entries", 4, 3, "", false},
+        {"one stray byte", 3, 3, "x", false},
+        {"a stray zero byte", 1, 1, std::string(1, '\0'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsReadResult plain = plainWith(c.count, c.entries, c.tail);
+        EXPECT_EQ(plain.status == FormsReadStatus::Complete, c.complete) << plain.problem;
+        EXPECT_EQ(plain.problem.empty(), c.complete);
+        StoreTextReadResult text = textWith(c.count, c.entries, c.tail);
+        EXPECT_EQ(text.complete, c.complete) << text.problem;
+        EXPECT_EQ(text.problem.empty(), c.complete);
+    }
+    EXPECT_EQ(plainWith(2, 3, "").problem, "33 bytes follow its 2 records");
+    EXPECT_EQ(plainWith(1, 1, "xyz").problem, "3 bytes follow its 1 record");
+    EXPECT_EQ(textWith(2, 3, "").problem, "65 bytes follow its 2 records");
+    // The encrypted variant: the blanks that pad the last block, and only those, may follow.
+    EXPECT_TRUE(textWith(1, 1, std::string(31, ' ')).complete);
+    EXPECT_FALSE(textWith(1, 1, std::string(32, ' ')).complete);
+    EXPECT_FALSE(textWith(1, 1, "   x ").complete);
+}
+
+TEST_F(FormsTest, AShortRecordCountIsKeptAsDamageNotDroppedAtTheNextSave) {
+    std::string bytes = writePlainForms({entry("alice", "a", "a"), entry("bob", "b", "b")});
+    bytes[35] = 1;
+    test::writeBytes(formsPath(), bytes);
+    EXPECT_FALSE(list().loadStoredPasswords(settings_.storePath));
+    EXPECT_TRUE(list().fileUnread());
+    ASSERT_EQ(seam_.texts().size(), 1u);
+    EXPECT_EQ(seam_.texts()[0].rfind("Password file has been corrupted: ", 0), 0u) << seam_.texts()[0];
+    seam_.clear();
+    ASSERT_TRUE(list().persistStoredPasswords());
+    const std::string backup = test::keptBackupPath(seam_.texts().at(0));
+    ASSERT_FALSE(backup.empty()) << seam_.texts()[0];
+    EXPECT_EQ(readFileBytes(backup), bytes);
+}
+
 TEST_F(FormsTest, DamagedFileShowsWhatWasReadAndIsKeptBeforeItIsSavedOver) {
     const std::string damaged = storeVectorBytes("forms_two.dat").substr(0, 100);
     test::writeBytes(formsPath(), damaged);

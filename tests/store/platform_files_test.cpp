@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,6 +105,43 @@ TEST(Files, WholeReadsAndWritesAreBoundedAndSayWhyTheyFail) {
     writer.close();
     EXPECT_TRUE(readAll(reader, out, 100, cause));
     EXPECT_EQ(out, "through a pipe");
+}
+
+TEST(Files, OnlyTheTemporaryFilesOfEndedProcessesAreRemoved) {
+    test::TempDir dir;
+    // A process that has ended: its number is free until it is given out again.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const std::string deadName = "svk" + std::to_string(ended) + "-Ab12Cd.tmp";
+    const std::string ownName = "svk" + std::to_string(::getpid()) + "-Ab12Cd.tmp";
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {deadName, true},
+        {ownName, false},                                   // this process still runs
+        {"svk1-Ab12Cd.tmp", false},                         // nor does process 1 end
+        {"svk" + std::to_string(ended) + "-Ab12C.tmp", false},  // not a name we make
+        {"svkAb12Cd.tmp", false},
+        {"doc.tmp", false},
+    };
+    for (const Case& c : cases) test::writeBytes(dir.file(c.name), "x");
+    const std::string deadLink = "svk" + std::to_string(ended) + "-Link12.tmp";
+    ASSERT_EQ(::symlink(dir.file("doc.tmp").c_str(), dir.file(deadLink).c_str()), 0);
+    int cause = 0;
+    File folder = openFolder(dir.path(), cause);
+    ASSERT_TRUE(folder.isOpen());
+    removeStaleTemporaryFiles(folder);
+    for (const Case& c : cases) EXPECT_EQ(fileExists(dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(fileExists(dir.file(deadLink)));  // only regular files are ever removed
+    // The names made here are of the kind removed once this process has ended.
+    const std::string made = temporaryFileName();
+    EXPECT_EQ(made.rfind("svk" + std::to_string(::getpid()) + "-", 0), 0u);
+    EXPECT_EQ(made.size(), ownName.size());
 }
 
 TEST(Files, ReplacementPathFollowsLinksAlsoDanglingOnes) {
