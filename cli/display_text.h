@@ -6,7 +6,6 @@
 
 namespace svk::cli {
 
-bool isValidUtf8(std::string_view bytes);
 // The text as UTF-8 for the terminal.
 std::string displayText(std::string_view bytes);
 // The text as a JSON string literal (quotes included).

@@ -1,7 +1,4 @@
 // silvervaultkeeperstudio-cli: the desktop program's engine for scripts and headless machines.
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -10,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/stderr_seam.h"
+#include "platform/core/process_hardening.h"
 
 namespace svk::cli {
 namespace {
@@ -44,9 +42,7 @@ int main(int argc, char** argv) {
     using namespace svk::cli;
     // A core dump would hold passwords and keys; not dumpable also keeps other processes of the
     // user from attaching to read them.
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    svk::disableCoreDumps();
 
     if (argc < 2) {
         printToolHelp(stderr);

@@ -6,8 +6,8 @@
 #include <QScreen>
 
 #include "resources/dialog_templates.h"
-#include "resources/image_resources.h"
-#include "resources/text_codec.h"
+#include "ui/image_resources.h"
+#include "ui/text_codec.h"
 
 namespace svk::ui {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "dialogs/box_text_area.h"
-#include "resources/dialog_builder.h"
-#include "resources/group_frame.h"
+#include "ui/dialog_builder.h"
+#include "ui/group_frame.h"
 
 namespace svk::ui {
 

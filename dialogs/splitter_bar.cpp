@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "resources/dialog_builder.h"
-#include "resources/window_message_event.h"
 #include "resources/window_messages.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_message_event.h"
 
 namespace svk::ui {
 

@@ -1,7 +1,7 @@
 #include "dialogs/wait_box.h"
 
 #include "resources/dialog_templates.h"
-#include "resources/text_codec.h"
+#include "ui/text_codec.h"
 
 namespace svk::ui {
 

@@ -3,7 +3,7 @@
 // carries the minimum size (in pixels) the main window keeps while the page is shown.
 #include <QSize>
 
-#include "resources/dialog_builder.h"
+#include "ui/dialog_builder.h"
 
 namespace svk {
 

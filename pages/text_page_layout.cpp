@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "resources/dialog_builder.h"
+#include "ui/dialog_builder.h"
 
 namespace svk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs as data: every page, dialog and box is described by a template of controls with
 // numeric ids, kinds, texts and rectangles in dialog units; one builder turns a template into
-// Qt widgets (resources/dialog_builder.h).
+// Qt widgets (ui/dialog_builder.h).
 #include <string>
 #include <vector>
 

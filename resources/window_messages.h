@@ -1,6 +1,6 @@
 #pragma once
 // Window-message numbers exchanged between the program's windows and job threads. In the Qt
-// program each is the type of a custom event (see resources/window_message_event.h).
+// program each is the type of a custom event (see ui/window_message_event.h).
 
 namespace svk {
 

@@ -4,11 +4,11 @@
 
 #include "cipher/secure_wipe.h"
 #include "platform/message_seam.h"
-#include "shell/owned_messages.h"
-#include "resources/templates/check_password_template.h"
 #include "resources/dialog_templates.h"
-#include "resources/text_codec.h"
+#include "resources/templates/check_password_template.h"
+#include "shell/owned_messages.h"
 #include "store/app_settings.h"
+#include "ui/text_codec.h"
 
 namespace svk {
 

@@ -2,7 +2,7 @@
 // CCheckPassword: dialog 140, "Enter password". Accepts the start-up password (unlockPurpose 0)
 // or the stored-passwords password (unlockPurpose 1); any number of tries; Escape or the close
 // box give up. At most one is open in the process: a second one ends at once with Cancel.
-#include "resources/dialog_builder.h"
+#include "ui/dialog_builder.h"
 
 namespace svk {
 

@@ -2,14 +2,14 @@
 #include <QApplication>
 
 #include "dialogs/box_message_seam.h"
-#include "platform/qt/process_hardening.h"
-#include "resources/image_resources.h"
+#include "platform/core/process_hardening.h"
 #include "shell/main_app.h"
 #include "shell/product.h"
+#include "ui/image_resources.h"
 
 int main(int argc, char** argv) {
     // Before anything holds a password.
-    svk::platform::disableCoreDumps();
+    svk::disableCoreDumps();
     // The tray, the global hot keys and the synthesised keys are X11 services: under Wayland the
     // program runs as an X11 client.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

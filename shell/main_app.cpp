@@ -8,11 +8,11 @@
 #include "platform/qt/private_folder.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
-#include "resources/text_codec.h"
 #include "shell/check_password.h"
 #include "shell/main_window.h"
 #include "shell/product.h"
 #include "store/app_settings.h"
+#include "ui/text_codec.h"
 
 namespace svk {
 

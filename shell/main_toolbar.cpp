@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "resources/dialog_builder.h"
-#include "resources/image_resources.h"
 #include "shell/command_ids.h"
+#include "ui/dialog_builder.h"
+#include "ui/image_resources.h"
 
 namespace svk {
 

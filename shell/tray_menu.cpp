@@ -7,10 +7,10 @@
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 
-#include "resources/image_resources.h"
-#include "resources/text_codec.h"
 #include "shell/command_ids.h"
 #include "shell/product.h"
+#include "ui/image_resources.h"
+#include "ui/text_codec.h"
 
 namespace svk {
 

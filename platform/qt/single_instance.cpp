@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/qt/peer_credentials.h"
+#include "platform/core/peer_credentials.h"
 #include "platform/qt/private_folder.h"
 
 namespace svk::platform {

@@ -14,35 +14,29 @@ endif()
 # The help file comes from the help build when there is one.
 set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Vevedod.chm" CACHE FILEPATH "Compiled help file to install")
 
-# The rules run after every folder is known (the companion is defined after this folder), in
-# this order: programs, help file, record.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL svk_install_rules)
+# Included by the top level once every program is defined. The rules run in this order:
+# programs, help file, record.
+install(TARGETS silvervaultkeeperstudio silvervaultkeeperstudio-cli RUNTIME DESTINATION .)
+install(FILES "${SVK_HELP_FILE}" DESTINATION . OPTIONAL)
+# The application icon for the desktop launcher.
+install(FILES "${CMAKE_SOURCE_DIR}/resources/images/icon200_64.png" DESTINATION . RENAME silvervaultkeeperstudio.png)
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    get_filename_component(_svk_folder \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    execute_process(COMMAND \"$<TARGET_FILE:svk_installer_record>\" write \"\${_svk_folder}\"
+                    RESULT_VARIABLE _svk_result)
+    if(NOT _svk_result EQUAL 0)
+      message(FATAL_ERROR \"The installer record could not be written.\")
+    endif()
+  else()
+    message(STATUS \"DESTDIR is set: no installer record written\")
+  endif()")
 
-function(svk_install_rules)
-  install(TARGETS silvervaultkeeperstudio RUNTIME DESTINATION .)
-  if(TARGET silvervaultkeeperstudio-cli)
-    install(TARGETS silvervaultkeeperstudio-cli RUNTIME DESTINATION .)
-  endif()
-  install(FILES "${SVK_HELP_FILE}" DESTINATION . OPTIONAL)
-  # The application icon for the desktop launcher.
-  install(FILES "${CMAKE_SOURCE_DIR}/resources/images/icon200_64.png" DESTINATION . RENAME silvervaultkeeperstudio.png)
-  install(CODE "
-    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
-      get_filename_component(_svk_folder \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
-      execute_process(COMMAND \"$<TARGET_FILE:svk_installer_record>\" write \"\${_svk_folder}\"
-                      RESULT_VARIABLE _svk_result)
-      if(NOT _svk_result EQUAL 0)
-        message(FATAL_ERROR \"The installer record could not be written.\")
-      endif()
-    else()
-      message(STATUS \"DESTDIR is set: no installer record written\")
-    endif()")
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND}
+    -DSVK_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -DSVK_RECORD_TOOL=$<TARGET_FILE:svk_installer_record>
+    -P ${CMAKE_SOURCE_DIR}/shell/install/uninstall.cmake
+  DEPENDS svk_installer_record
+  COMMENT "Removing the installed files and the installer record")
 
-  add_custom_target(uninstall
-    COMMAND ${CMAKE_COMMAND}
-      -DSVK_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-      -DSVK_RECORD_TOOL=$<TARGET_FILE:svk_installer_record>
-      -P ${CMAKE_SOURCE_DIR}/shell/install/uninstall.cmake
-    DEPENDS svk_installer_record
-    COMMENT "Removing the installed files and the installer record")
-endfunction()

@@ -6,11 +6,11 @@
 #include <array>
 #include <span>
 
-#include "resources/dialog_builder.h"
 #include "resources/page_ids.h"
-#include "resources/window_message_event.h"
 #include "resources/window_messages.h"
 #include "shell/navigation/guarded_selection_model.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_message_event.h"
 
 namespace svk {
 

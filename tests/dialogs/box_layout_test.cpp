@@ -10,7 +10,7 @@
 #include "dialogs/answer_box.h"
 #include "dialogs/message_box.h"
 #include "dialogs/wait_box.h"
-#include "resources/dialog_builder.h"
+#include "ui/dialog_builder.h"
 
 namespace svk::ui {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "resources/page_ids.h"
-#include "resources/window_message_event.h"
 #include "resources/window_messages.h"
 #include "shell/navigation/left_panel.h"
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/page_set.h"
 #include "shell/navigation/right_panel.h"
+#include "ui/window_message_event.h"
 
 namespace svk {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "resources/dialog_builder.h"
 #include "resources/dialog_templates.h"
+#include "ui/dialog_builder.h"
 
 namespace svk::ui {
 namespace {

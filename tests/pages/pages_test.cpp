@@ -15,12 +15,12 @@
 #include "pages/password_generator_page.h"
 #include "pages/settings_page.h"
 #include "pages/stored_passwords_page.h"
-#include "resources/dialog_builder.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
+#include "ui/dialog_builder.h"
 
 namespace svk {
 namespace {

@@ -11,7 +11,6 @@
 #include "dialogs/splitter_bar.h"
 #include "resources/page_ids.h"
 #include "resources/templates/check_password_template.h"
-#include "resources/window_message_event.h"
 #include "resources/window_messages.h"
 #include "shell/check_password.h"
 #include "shell/command_ids.h"
@@ -20,6 +19,7 @@
 #include "shell/navigation/right_panel.h"
 #include "shell/tray_menu.h"
 #include "tests/shell/shell_fakes.h"
+#include "ui/window_message_event.h"
 
 namespace svk {
 namespace {

@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QThread>
 
-#include "resources/window_message_event.h"
+#include "ui/window_message_event.h"
 
 namespace svk::test {
 

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QSignalSpy>
 
-#include "resources/image_resources.h"
 #include "shell/command_ids.h"
 #include "shell/tray_menu.h"
 #include "tests/shell/shell_fakes.h"
+#include "ui/image_resources.h"
 
 namespace svk {
 namespace {

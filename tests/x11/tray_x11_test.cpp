@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 
 #include "platform/qt/tray_icon_host.h"
-#include "resources/image_resources.h"
 #include "tests/x11/x11_helpers.h"
+#include "ui/image_resources.h"
 
 namespace svk::platform {
 namespace {

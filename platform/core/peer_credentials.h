@@ -3,9 +3,9 @@
 #include <optional>
 #include <sys/types.h>
 
-namespace svk::platform {
+namespace svk {
 
 // The user id of the peer of a connected Unix-domain socket, or nothing when it cannot be told.
 std::optional<uid_t> peerUserId(int socketFd);
 
-}  // namespace svk::platform
+}  // namespace svk

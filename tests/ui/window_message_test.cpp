@@ -6,9 +6,9 @@
 #include <QThread>
 #include <thread>
 
-#include "resources/dialog_builder.h"
-#include "resources/window_message_event.h"
 #include "resources/window_messages.h"
+#include "ui/dialog_builder.h"
+#include "ui/window_message_event.h"
 
 namespace svk::ui {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/qt/peer_credentials.h"
+#include "platform/core/peer_credentials.h"
 
 #include <sys/socket.h>
 
-namespace svk::platform {
+namespace svk {
 
 std::optional<uid_t> peerUserId(int socketFd) {
     if (socketFd < 0) return std::nullopt;
@@ -13,4 +13,4 @@ std::optional<uid_t> peerUserId(int socketFd) {
     return cred.uid;
 }
 
-}  // namespace svk::platform
+}  // namespace svk

@@ -1,4 +1,4 @@
-#include "resources/group_frame.h"
+#include "ui/group_frame.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "resources/up_down_control.h"
+#include "ui/up_down_control.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

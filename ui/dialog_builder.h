@@ -10,18 +10,18 @@
 //
 // Widgets per control kind (what control<T>() may ask for):
 //   Static         QLabel (word-wrapped; kFlagCentered / kFlagRightAligned set the alignment)
-//   GroupBox       CGroupFrame, a QGroupBox (resources/group_frame.h; kept below its neighbours,
+//   GroupBox       CGroupFrame, a QGroupBox (ui/group_frame.h; kept below its neighbours,
 //                  transparent for the mouse)
 //   PushButton     QPushButton            DefPushButton  QPushButton with setDefault(true)
 //   CheckBox       QCheckBox              RadioButton    QRadioButton (exclusive per group, see below)
 //   Edit           QLineEdit              PasswordEdit   QLineEdit in password echo mode
 //   NumberEdit     QLineEdit that takes digits only
 //   MultiLineEdit  QPlainTextEdit         RichEdit       QTextEdit (plain text pasted only)
-//   SpinButton     CUpDownControl (resources/up_down_control.h), attached to the edit before it
+//   SpinButton     CUpDownControl (ui/up_down_control.h), attached to the edit before it
 //   ListView       QTreeWidget without root decoration (a report list; the page adds the columns)
 //   TreeView       QTreeWidget with hidden header
 //   ProgressBar    QProgressBar (no text; kFlagSmooth changes nothing on Linux)
-//   HotKey         CHotKeyEdit (resources/hot_key_edit.h)
+//   HotKey         CHotKeyEdit (ui/hot_key_edit.h)
 //   ComboBox       QComboBox (drop-down list)
 //   Icon           QLabel showing iconById(number in the text)
 //   Bitmap         QLabel showing bitmapById(number in the text)
@@ -122,7 +122,7 @@ using CommandHandler = std::function<void(int id, int notification)>;
 // writing back a state raises nothing. Check boxes and radio buttons notify user clicks only.
 void connectControlCommands(QWidget* host, CommandHandler handler);
 
-// --- reading and writing controls (8-bit texts, see resources/text_codec.h) -----------------
+// --- reading and writing controls (8-bit texts, see ui/text_codec.h) -----------------
 
 // Text of a label, button, group box, edit, multi-line edit, combo box (current text), hot key.
 std::string readText(const QWidget* host, int id);
@@ -140,7 +140,7 @@ void showControl(QWidget* host, int id, bool visible);
 // --- base classes with dispatch by id ------------------------------------------------------
 
 // A child page or modeless window built from a template. Subclasses handle onCommand; window
-// messages (resources/window_message_event.h) arrive in onWindowMessage.
+// messages (ui/window_message_event.h) arrive in onWindowMessage.
 class CDialogWindow : public QWidget {
     Q_OBJECT
 public:

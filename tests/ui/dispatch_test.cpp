@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <vector>
 
-#include "resources/dialog_builder.h"
-#include "resources/hot_key_edit.h"
-#include "resources/up_down_control.h"
+#include "ui/dialog_builder.h"
+#include "ui/hot_key_edit.h"
+#include "ui/up_down_control.h"
 
 namespace svk::ui {
 namespace {

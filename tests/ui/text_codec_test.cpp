@@ -1,7 +1,7 @@
 // The boundary between 8-bit texts and QString.
 #include <gtest/gtest.h>
 
-#include "resources/text_codec.h"
+#include "ui/text_codec.h"
 
 namespace svk::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/hot_key_edit.h"
+#include "ui/hot_key_edit.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,9 +1,9 @@
-#include "platform/qt/process_hardening.h"
+#include "platform/core/process_hardening.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-namespace svk::platform {
+namespace svk {
 
 bool disableCoreDumps() {
     const struct rlimit none {0, 0};
@@ -13,4 +13,4 @@ bool disableCoreDumps() {
     return limited && hidden;
 }
 
-}  // namespace svk::platform
+}  // namespace svk

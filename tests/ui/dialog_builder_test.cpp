@@ -19,10 +19,10 @@
 #include <QTreeWidget>
 #include <cmath>
 
-#include "resources/dialog_builder.h"
 #include "resources/dialog_templates.h"
-#include "resources/hot_key_edit.h"
-#include "resources/up_down_control.h"
+#include "ui/dialog_builder.h"
+#include "ui/hot_key_edit.h"
+#include "ui/up_down_control.h"
 
 namespace svk::ui {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "resources/image_resources.h"
+#include "ui/image_resources.h"
 
 namespace svk::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/image_resources.h"
+#include "ui/image_resources.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "resources/window_message_event.h"
+#include "ui/window_message_event.h"
 
 #include <QCoreApplication>
 

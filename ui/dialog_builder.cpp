@@ -1,4 +1,4 @@
-#include "resources/dialog_builder.h"
+#include "ui/dialog_builder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,12 +21,12 @@
 #include <climits>
 #include <cmath>
 
-#include "resources/group_frame.h"
-#include "resources/hot_key_edit.h"
-#include "resources/image_resources.h"
-#include "resources/text_codec.h"
-#include "resources/up_down_control.h"
-#include "resources/window_message_event.h"
+#include "ui/group_frame.h"
+#include "ui/hot_key_edit.h"
+#include "ui/image_resources.h"
+#include "ui/text_codec.h"
+#include "ui/up_down_control.h"
+#include "ui/window_message_event.h"
 
 namespace svk::ui {
 
