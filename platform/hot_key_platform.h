@@ -5,6 +5,7 @@
 // records every call.
 //
 // User-interface thread only.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -72,5 +73,14 @@ protected:
 private:
     HotKeyHandler handler_;
 };
+
+// Registers a packed hot-key value of settings.dat under the id: nothing when its key code is 0,
+// else the key with the control's flags as registration modifiers. False when nothing was
+// registered (no key, or refused); callers do not report it.
+inline bool RegisterPackedHotKey(HotKeyPlatform& platform, int id, std::uint32_t packed) {
+    const int virtualKey = packedVirtualKey(packed);
+    if (virtualKey == 0) return false;
+    return platform.registerHotKey(id, registrationModifiers(packedFlags(packed)), virtualKey);
+}
 
 }  // namespace svk::platform

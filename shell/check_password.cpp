@@ -6,7 +6,7 @@
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/owned_messages.h"
+#include "dialogs/owned_messages.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
 

@@ -17,7 +17,7 @@
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
 #include "shell/navigation/right_panel.h"
-#include "shell/owned_messages.h"
+#include "dialogs/owned_messages.h"
 #include "shell/product.h"
 #include "shell/quick_hot_keys.h"
 #include "shell/tray_menu.h"

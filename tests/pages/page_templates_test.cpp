@@ -41,8 +41,9 @@ const std::vector<Expected>& expectedTemplates() {
         {135, "", 365, 277, "MS Shell Dlg", {}},
         {134, "", 310, 240, "MS Shell Dlg", {1171, 1172, 1173, 1170, 1, 2}},
         {122, "Vevedod/Decrypt", 263, 74, "MS Sans Serif", {749, 1141}},
-        {110, "Enter password", 260, 159, "MS Shell Dlg",
-         {1163, 1164, 1166, 1154, 1145, 1144, 1142, 1146, 1143, 1155, 1162, 1161, 1158, 1159, 1}},
+        // One line taller, for the note on the password check.
+        {110, "Enter password", 260, 169, "MS Shell Dlg",
+         {1163, 1164, 1166, 1154, 1145, 1144, 1142, 1146, 1143, 1155, 1180, 1162, 1161, 1158, 1159, 1}},
         {142, "Add/Modify Password", 325, 173, "MS Sans Serif",
          {1061, 1168, 1169, 1057, 7, 1063, 1167, 1060, 8, 1065, 1058, 748, 1, 2}},
         {165, "Generate password", 180, 95, "MS Sans Serif", {802, 803, 800, 804, 801, 1, 2}},
