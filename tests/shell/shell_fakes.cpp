@@ -66,7 +66,7 @@ CMainWindow& ShellFixture::startWindow() {
     auto fakeTray = std::make_unique<FakeTrayIconHost>();
     tray = fakeTray.get();
     services.trayIconHost = std::move(fakeTray);
-    services.hotKeys = &hotKeys;
+    services.hotKeyPlatform = &hotKeys;
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
     services.workFolder = work.path();

@@ -11,7 +11,7 @@
 #include "platform/qt/tray_icon_host.h"
 #include "shell/file_job_owner.h"
 #include "shell/main_window.h"
-#include "shell/quick_hot_keys.h"
+#include "platform/fake_hot_key_platform.h"
 #include "store/app_settings.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -33,14 +33,6 @@ public:
 
 private:
     bool added_ = false;
-};
-
-class FakeHotKeys : public QuickHotKeys {
-public:
-    void RegisterQuickHotKeys() override { ++registered; }
-    void UnregisterQuickHotKeys() override { ++unregistered; }
-    int registered = 0;
-    int unregistered = 0;
 };
 
 // Stands for a progress window: records the window messages it is sent.
@@ -93,7 +85,7 @@ public:
     RecordingSeam seam;
     AppSettings settings;
     FakeTrayIconHost* tray = nullptr;  // owned by the window
-    FakeHotKeys hotKeys;
+    platform::FakeHotKeyPlatform hotKeys;
     std::unique_ptr<FakeJobOwner> encryptionJobs;
     std::unique_ptr<FakeJobOwner> decryptionJobs;
     std::unique_ptr<CMainWindow> window;
