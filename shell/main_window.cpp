@@ -79,6 +79,14 @@ bool CMainWindow::InitialiseMainWindow() {
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
     pages_ = createPages(rightPanel_, registry_);
+    if (pages_.settings != nullptr) {
+        SettingsPageServices pageServices;
+        pageServices.hotKeys = services_.hotKeyPlatform != nullptr ? services_.hotKeyPlatform : ownedHotKeyPlatform_.get();
+        pageServices.unlockStore = [this] { return unlockStoredPasswords(); };
+        pageServices.autostartEntryPath = services_.autostartEntryPath;
+        pages_.settings->initialise(settings_, std::move(pageServices));
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
+    }
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);

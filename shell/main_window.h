@@ -47,6 +47,8 @@ struct MainWindowServices {
     FileJobOwner* decryptionJobs = nullptr;
     // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
     std::string workFolder;
+    // The autostart entry the Settings page writes or removes; empty: the user's.
+    std::string autostartEntryPath;
 };
 
 class CMainWindow : public QWidget, public platform::InstanceCommandHandler {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "resources/templates/password_entry_template.h"
+
 namespace svk::ui {
 
 namespace templates {
@@ -33,14 +35,17 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kStorePasswordBox, PasswordEdit, "", 60, 120, 70, 12, kFlagDisabled | kFlagTabStop},
             {kNoId, Static, "confirmation", 137, 122, 45, 8},
             {ids::kStoreConfirmBox, PasswordEdit, "", 185, 120, 70, 12, kFlagDisabled | kFlagTabStop},
+            // Always off: in this format the check value would be the key itself (the note says so).
             {ids::kPasswordCheckCheck, CheckBox, "Vevedod with password check confirmation", 7, 138,
-             260, 10, kFlagTabStop},
+             170, 10, kFlagDisabled | kFlagTabStop},
+            {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 180, 139, 100, 8},
             {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
              10, kFlagTabStop},
             {kNoId, GroupBox, "Multiple encryption", 7, 164, 105, 28},
             {kNoId, Static, "Number of passes", 11, 177, 61, 8},
-            {ids::kPassesBox, NumberEdit, "", 72, 175, 25, 12, kFlagTabStop},
-            {ids::kPassesSpin, SpinButton, "", 97, 175, 10, 12},
+            // A few units of air between the label and its box.
+            {ids::kPassesBox, NumberEdit, "", 76, 175, 22, 12, kFlagTabStop},
+            {ids::kPassesSpin, SpinButton, "", 98, 175, 10, 12},
             {kNoId, GroupBox, "Hot Keys", 117, 164, 163, 70},
             {kNoId, Static, "Vevedod and Replace", 123, 178, 74, 8},
             {ids::kHotKeyEncryptReplace, HotKey, "", 200, 176, 74, 12, kFlagTabStop},

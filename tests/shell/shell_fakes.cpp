@@ -70,6 +70,7 @@ CMainWindow& ShellFixture::startWindow() {
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
     services.workFolder = work.path();
+    services.autostartEntryPath = autostartEntryPath();
     window = std::make_unique<CMainWindow>(settings, std::move(services));
     EXPECT_TRUE(window->InitialiseMainWindow());
     QCoreApplication::processEvents();
