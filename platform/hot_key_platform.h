@@ -53,13 +53,15 @@ public:
     // still go through. False when blocking is not possible now (nothing is blocked then).
     virtual bool blockInput(bool block) = 0;
 
-    // The clipboard's text as UTF-8 bytes.
+    // The clipboard's text as UTF-8 bytes, with its line breaks as CR LF: the form texts have in
+    // the encrypted format, so that a text wrapped by a mail program is recognised.
     virtual ClipboardStatus readClipboardText(std::string& text) = 0;
     // Opens the clipboard for a new text and drops what it holds. Only after Ok may
     // putClipboardText follow; on any other status the clipboard is closed again.
     virtual ClipboardStatus openClipboardForText() = 0;
-    // Puts the text (UTF-8 bytes) on the clipboard opened above and closes it. A secret text
-    // carries the hint that asks clipboard managers not to keep it.
+    // Puts the text (UTF-8 bytes, line breaks as CR LF or LF) on the clipboard opened above and
+    // closes it; other programs get the desktop's line breaks. A secret text carries the hint that
+    // asks clipboard managers not to keep it.
     virtual void putClipboardText(const std::string& text, bool secret) = 0;
 
     // One of the sequence's waits; the other program gets time to react meanwhile.

@@ -9,7 +9,8 @@
 // - blocking input grabs the physical keyboards and pointers (XInput2 slave devices) but not the
 //   XTest devices, so the synthesised keys still reach the other program. The server drops the
 //   grabs with the connection, so none outlives the program;
-// - the clipboard is Qt's (the CLIPBOARD selection), plain text in UTF-8.
+// - the clipboard is Qt's (the CLIPBOARD selection), plain text in UTF-8; line breaks are read as
+//   CR LF and written as the desktop's LF.
 // The X11 headers stay inside the .cpp: their macros break C++ names.
 #include <QObject>
 #include <memory>

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kId = 160;
 
-// A layout for the scope of a test; the US layout afterwards.
-class Layout {
-public:
-    explicit Layout(const QStringList& arguments) { test::runTool("setxkbmap", arguments); }
-    ~Layout() { test::runTool("setxkbmap", {"us"}); }
-};
-
 // The keyboard mapping as the server holds it now.
 QString keymapDump() { return test::runTool("xkbcomp", {"-xkb", qEnvironmentVariable("DISPLAY"), "-"}); }
 
@@ -102,8 +95,7 @@ TEST_F(HotKeyX11, GrabHeldByAnotherClientIsRefusedAndNothingStaysBehind) {
 
 TEST_F(HotKeyX11, KeyboardMappingChangeGrabsTheKeyOnItsNewPlace) {
     ASSERT_TRUE(platform->registerHotKey(kId, kModControl, 'X'));
-    Layout dvorak({"us", "-variant", "dvorak"});
-    test::waitFor([] { return false; }, 300);  // the mapping change reaches the platform
+    test::KeyboardLayout dvorak({"us", "-variant", "dvorak"});
     EXPECT_TRUE(arrives("ctrl+x")) << "x has moved in Dvorak";
     EXPECT_TRUE(staysSilent("ctrl+q")) << "q is where x was";
 }
@@ -111,39 +103,13 @@ TEST_F(HotKeyX11, KeyboardMappingChangeGrabsTheKeyOnItsNewPlace) {
 TEST_F(HotKeyX11, RussianOnlyLayoutKeepsHotKeysOnTheirKeys) {
     ASSERT_TRUE(platform->registerHotKey(kId, kModControl, '1'));
     ASSERT_TRUE(platform->registerHotKey(kId + 1, kModControl | kModAlt, 'X'));
-    Layout russian({"ru"});
-    test::waitFor([] { return false; }, 300);
+    test::KeyboardLayout russian({"ru"});
     EXPECT_TRUE(arrives("ctrl+1"));
     // The layout has no "x": the key where a US keyboard has it (keycode 53) stands for it.
     pressed.clear();
     test::runTool("xdotool", {"key", "ctrl+alt+53"});
     EXPECT_TRUE(test::waitFor([&] { return pressed == std::vector<int>{kId + 1}; }, 3000));
 }
-
-// Another program with a selected text in its text box.
-class TextBox {
-public:
-    explicit TextBox(const QString& text) {
-        process.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), text});
-        window = test::waitForVisibleWindow("^svk text box$");
-        // The box has written its first text and has the focus.
-        test::waitFor([&] { return contents() == text; }, 5000);
-        test::runTool("xdotool", {"windowfocus", "--sync", window});
-        test::waitFor([] { return false; }, 200);
-    }
-    ~TextBox() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    QString contents() const {
-        QFile file(QString::fromStdString(dir.file("box.txt")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    test::TempDir dir;
-    QProcess process;
-    QString window;
-};
 
 void shortcut(HotKeyPlatform& platform, char character) {
     const int key = platform.virtualKeyOf(character);
@@ -156,22 +122,21 @@ void shortcut(HotKeyPlatform& platform, char character) {
 TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
     for (const char* layout : {"us", "ru"}) {
         SCOPED_TRACE(layout);
-        TextBox box("Hello from the box");
+        test::TextBox box("Hello from\nthe box");
         ASSERT_FALSE(box.window.isEmpty());
-        Layout active({layout});
-        test::waitFor([] { return false; }, 300);
+        test::KeyboardLayout active({layout});
         const QString keymapBefore = keymapDump();
 
         shortcut(*platform, 'c');
         platform->pause(300);
         std::string copied;
         ASSERT_EQ(platform->readClipboardText(copied), ClipboardStatus::Ok);
-        EXPECT_EQ(copied, "Hello from the box");
+        EXPECT_EQ(copied, "Hello from\r\nthe box") << "line breaks read as CR LF";
 
         ASSERT_EQ(platform->openClipboardForText(), ClipboardStatus::Ok);
-        platform->putClipboardText("Привет, replaced", false);
+        platform->putClipboardText("Привет,\r\nreplaced", false);
         shortcut(*platform, 'v');
-        EXPECT_TRUE(test::waitFor([&] { return box.contents() == QString::fromUtf8("Привет, replaced"); }, 5000))
+        EXPECT_TRUE(test::waitFor([&] { return box.contents() == QString::fromUtf8("Привет,\nreplaced"); }, 5000))
             << box.contents().toStdString();
 
         // The spare keycode lent for the shortcut is back to nothing.
@@ -180,7 +145,7 @@ TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
 }
 
 TEST_F(HotKeyX11, BlockedInputLetsTheSynthesisedKeysThrough) {
-    TextBox box("selected words");
+    test::TextBox box("selected words");
     ASSERT_FALSE(box.window.isEmpty());
     ASSERT_TRUE(platform->blockInput(true));
     shortcut(*platform, 'c');

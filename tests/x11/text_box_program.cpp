@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     }
     const QString path = args[1];
     QPlainTextEdit box;
-    box.setWindowTitle(QStringLiteral("svk text box"));
+    // Its own title, so that a test finds this one among several.
+    box.setWindowTitle(QStringLiteral("svk text box %1").arg(QCoreApplication::applicationPid()));
     box.setPlainText(args.size() >= 3 ? args[2] : QString());
     QObject::connect(&box, &QPlainTextEdit::textChanged, [&] { writeText(path, box.toPlainText()); });
     writeText(path, box.toPlainText());

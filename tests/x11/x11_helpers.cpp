@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <filesystem>
 
@@ -83,5 +84,37 @@ void Installation::start(QProcess& process) const {
     process.start(SVK_DESKTOP_PROGRAM, {});
     ASSERT_TRUE(process.waitForStarted(5000));
 }
+
+TextBox::TextBox(const QString& text) {
+    process.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), text});
+    window = waitForVisibleWindow(QStringLiteral("^svk text box %1$").arg(process.processId()));
+    // The box has written its first text and has the focus.
+    waitFor([&] { return contents() == text; }, 5000);
+    focusAndSelectAll();
+}
+
+TextBox::~TextBox() {
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+QString TextBox::contents() const {
+    QFile file(QString::fromStdString(dir.file("box.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TextBox::focusAndSelectAll() {
+    if (window.isEmpty()) return;
+    runTool("xdotool", {"windowfocus", "--sync", window});
+    runTool("xdotool", {"key", "ctrl+a"});
+    waitFor([] { return false; }, 200);
+}
+
+KeyboardLayout::KeyboardLayout(const QStringList& arguments) {
+    runTool("setxkbmap", arguments);
+    waitFor([] { return false; }, 300);  // every client has seen the new mapping
+}
+
+KeyboardLayout::~KeyboardLayout() { runTool("setxkbmap", {"us"}); }
 
 }  // namespace svk::test
