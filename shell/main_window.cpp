@@ -50,16 +50,16 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     trayHost_ = std::move(services_.trayIconHost);
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
     if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
-    platform::HotKeyPlatform* hotKeys = services_.hotKeyPlatform;
-    if (hotKeys == nullptr) {
-        ownedHotKeyPlatform_ = platform::X11HotKeyPlatform::create();
-        hotKeys = ownedHotKeyPlatform_.get();
+    if (services_.hotKeyPlatform == nullptr) ownedHotKeyPlatform_ = platform::X11HotKeyPlatform::create();
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
+        quickHotKeys_ = std::make_unique<CQuickHotKeys>(settings_, *hotKeys, this);
+        hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
     }
-    if (hotKeys != nullptr) quickHotKeys_ = std::make_unique<CQuickHotKeys>(settings_, *hotKeys, this);
     settings_.unlockPurpose = 0;
 }
 
 CMainWindow::~CMainWindow() {
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) hotKeys->setHotKeyHandler({});
     quickHotKeys_.reset();  // before the platform it uses
     registry_.clear();
     delete trayMenu_.data();
@@ -81,7 +81,7 @@ bool CMainWindow::InitialiseMainWindow() {
     pages_ = createPages(rightPanel_, registry_);
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
-        pageServices.hotKeys = services_.hotKeyPlatform != nullptr ? services_.hotKeyPlatform : ownedHotKeyPlatform_.get();
+        pageServices.hotKeys = hotKeyPlatform();
         pageServices.unlockStore = [this] { return unlockStoredPasswords(); };
         pageServices.autostartEntryPath = services_.autostartEntryPath;
         pages_.settings->initialise(settings_, std::move(pageServices));
@@ -328,6 +328,10 @@ void CMainWindow::showHelpPage(int pageId) {
 }
 
 // --- hot keys -----------------------------------------------------------------------------------
+
+platform::HotKeyPlatform* CMainWindow::hotKeyPlatform() const {
+    return services_.hotKeyPlatform != nullptr ? services_.hotKeyPlatform : ownedHotKeyPlatform_.get();
+}
 
 void CMainWindow::RegisterQuickHotKeys() {
     if (quickHotKeys_) quickHotKeys_->RegisterQuickHotKeys();

@@ -137,6 +137,8 @@ private:
     // One running job: pause, ask, resume, cancel on Yes. False when the user answered No.
     bool confirmExitDuringJob(bool encryption);
     void storeWindowState();
+    // The services' hot-key platform, else the X server's; null without either.
+    platform::HotKeyPlatform* hotKeyPlatform() const;
 
     AppSettings& settings_;
     MainWindowServices services_;

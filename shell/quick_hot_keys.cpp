@@ -58,14 +58,9 @@ private:
 };
 
 CQuickHotKeys::CQuickHotKeys(AppSettings& settings, platform::HotKeyPlatform& platform, QWidget* window)
-    : settings_(settings), platform_(platform), window_(window) {
-    platform_.setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
-}
+    : settings_(settings), platform_(platform), window_(window) {}
 
-CQuickHotKeys::~CQuickHotKeys() {
-    platform_.setHotKeyHandler({});
-    unblockInput();
-}
+CQuickHotKeys::~CQuickHotKeys() { unblockInput(); }
 
 std::uint32_t CQuickHotKeys::packedValue(int id) const {
     switch (id) {

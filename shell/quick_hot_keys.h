@@ -48,7 +48,8 @@ public:
     void RegisterQuickHotKeys();
     void UnregisterQuickHotKeys();
 
-    // The hot-key message: the whole sequence for ids 160 to 163, nothing for others.
+    // The hot-key message (the owner routes the platform's hot keys here): the whole sequence for
+    // ids 160 to 163, nothing for others.
     void OnQuickHotKey(int id);
 
     // The text transformed; empty when nothing is to be written back (every reason was shown, or
