@@ -68,4 +68,27 @@ std::string Base64Decode(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> Base64DecodeStrict(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool lastGroup = i + 4 == text.size();
+        int padding = 0;
+        if (lastGroup) padding = text[i + 3] == '=' ? (text[i + 2] == '=' ? 2 : 1) : 0;
+        std::uint32_t group = 0;
+        for (int k = 0; k < 4 - padding; ++k) {
+            int v = kReverse[static_cast<unsigned char>(text[i + k])];
+            if (v < 0) return std::nullopt;
+            group = group << 6 | static_cast<std::uint32_t>(v);
+        }
+        group <<= 6 * padding;
+        if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0)) return std::nullopt;
+        out.push_back(static_cast<char>(group >> 16));
+        if (padding < 2) out.push_back(static_cast<char>(group >> 8));
+        if (padding < 1) out.push_back(static_cast<char>(group));
+    }
+    return out;
+}
+
 }  // namespace svk

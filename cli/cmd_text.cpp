@@ -9,6 +9,9 @@
 
 #include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_armor.h"
+#include "cipher/modern_container.h"
+#include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
@@ -20,12 +23,17 @@
 namespace svk::cli {
 
 const char kEncryptTextUsage[] =
-    "Usage: silvervaultkeeperstudio-cli encrypt-text [--passes N] [--check|--no-check]\n"
+    "Usage: silvervaultkeeperstudio-cli encrypt-text [--format compatible|modern]\n"
+    "                                            [--passes N] [--check|--no-check]\n"
     "                                            [--data-folder DIR]\n"
     "                                            [--password-file FILE | --password-fd N]\n"
     "Reads the plain text on standard input (its bytes exactly) and writes the encrypted text\n"
     "and a newline on standard output. The password is asked twice unless it is read from a\n"
     "file or descriptor.\n"
+    "  --format F        compatible (default): readable by every installation of this program;\n"
+    "                    modern: Argon2id and AES-256-GCM, detects a wrong password and any\n"
+    "                    change, written between BEGIN and END lines. Passes and the check\n"
+    "                    value do not apply to it.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
     "  --check           put the password check value into the text (default: the installation's\n"
     "                    setting, else on)\n"
@@ -35,8 +43,9 @@ const char kEncryptTextUsage[] =
 const char kDecryptTextUsage[] =
     "Usage: silvervaultkeeperstudio-cli decrypt-text [--password-file FILE | --password-fd N]\n"
     "Reads an encrypted text on standard input (wrapped or not, as a mail program leaves it)\n"
-    "and writes the plain bytes exactly on standard output.\n"
-    "Exit codes: 3 when the input is not an encrypted text, 4 on a wrong password.\n";
+    "and writes the plain bytes exactly on standard output. Either format is recognised.\n"
+    "Exit codes: 3 when the input is not an encrypted text or was changed or cut, 4 on a wrong\n"
+    "password.\n";
 
 namespace {
 
@@ -64,17 +73,72 @@ bool writeStandardOutput(const std::string& bytes) {
     return true;
 }
 
+// The armored container of `plain`; empty after reporting a failure.
+std::string encryptModernText(const std::string& plain, std::string password) {
+    ModernSealResult sealed = sealModernContainer(plain, std::move(password));
+    secureWipe(password);  // a moved-from short string keeps its characters in place
+    if (sealed.status != ModernStatus::Ok) {
+        reportModernFailure(sealed.status, ModernSubject::Text, kModernWriterParameters.memoryKiB);
+        return {};
+    }
+    return armorModernContainer(sealed.container);
+}
+
+int exitCodeOf(ModernStatus status) {
+    switch (status) {
+    case ModernStatus::Ok:
+        return kExitOk;
+    case ModernStatus::NotThisFormat:
+    case ModernStatus::Damaged:
+        return kExitNotEncrypted;
+    case ModernStatus::WrongPassword:
+        return kExitWrongPassword;
+    case ModernStatus::Cancelled:
+        return kExitCancelled;
+    default:
+        return kExitIoError;
+    }
+}
+
+// A text in the modern format: the password is asked once, since a wrong one is detected.
+int decryptModernText(const Arguments& args, ModernTextInput input) {
+    ModernStatus status = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
+                                                                : inspectModernContainer(input.container);
+    if (status != ModernStatus::Ok) {
+        reportModernFailure(status, ModernSubject::Text);
+        return exitCodeOf(status);
+    }
+    auto password = obtainPassword(args, /*confirm=*/false);
+    if (!password) return kExitUsage;
+    ModernOpenResult opened = openModernContainer(input.container, std::move(*password));
+    secureWipe(*password);
+    if (opened.status != ModernStatus::Ok) {
+        reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB);
+        return exitCodeOf(opened.status);
+    }
+    bool written = writeStandardOutput(opened.plain);
+    secureWipe(opened.plain);
+    if (!written) {
+        std::perror("Cannot write standard output");
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int runEncryptText(const Args& argv) {
-    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption, kPassesOption, kDataFolderOption},
-                                 {kCheckOption, kNoCheckOption});
+    auto args = Arguments::parse(
+        argv, {kPasswordFileOption, kPasswordFdOption, kPassesOption, kDataFolderOption, kFormatOption},
+        {kCheckOption, kNoCheckOption});
     if (!args || !args->positional().empty()) {
         std::fputs(kEncryptTextUsage, stderr);
         return kExitUsage;
     }
-    auto options = readEncryptionOptions(*args);
-    if (!options) return kExitUsage;
+    auto format = readEncryptionFormat(*args);
+    if (!format) return kExitUsage;
+    std::optional<EncryptionOptions> options;
+    if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(*args))) return kExitUsage;
     auto plain = readStandardInput();
     if (!plain) {
         std::perror("Cannot read standard input");
@@ -89,12 +153,17 @@ int runEncryptText(const Args& argv) {
         secureWipe(*plain);
         return kExitUsage;
     }
-    CCipher cipher;
-    std::string encrypted =
-        EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+    std::string encrypted;
+    if (*format == EncryptionFormat::Modern) {
+        encrypted = encryptModernText(*plain, std::move(*password));  // the armor ends in a newline
+    } else {
+        CCipher cipher;
+        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes, options->check);
+        if (!encrypted.empty()) encrypted.push_back('\n');
+    }
+    secureWipe(*password);
     secureWipe(*plain);
     if (encrypted.empty()) return kExitIoError;  // a cipher failure, already reported
-    encrypted.push_back('\n');
     if (!writeStandardOutput(encrypted)) {
         std::perror("Cannot write standard output");
         return kExitIoError;
@@ -113,6 +182,8 @@ int runDecryptText(const Args& argv) {
         std::perror("Cannot read standard input");
         return kExitIoError;
     }
+    if (ModernTextInput modern = detectModernText(*text); modern.kind != ModernTextKind::Compatible)
+        return decryptModernText(*args, std::move(modern));
     std::string normalised = NormaliseEncryptedText(*text);
     if (normalised.empty()) {
         std::fprintf(stderr, "Nothing to decrypt: standard input is empty.\n");

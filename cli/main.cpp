@@ -24,7 +24,8 @@ const Command kCommands[] = {
 void printToolHelp(std::FILE* out) {
     std::fprintf(out,
                  "Usage: silvervaultkeeperstudio-cli COMMAND [OPTIONS] [ARGS]\n"
-                 "Encrypts and decrypts texts and files with passwords (Rijndael, 256-bit block and key).\n"
+                 "Encrypts and decrypts texts and files with passwords (Rijndael, 256-bit block and key;\n"
+                 "texts also in the modern format: Argon2id and AES-256-GCM, see encrypt-text --help).\n"
                  "Passwords are prompted without echo, or read with --password-file FILE or\n"
                  "--password-fd N (the first line, without its line ending); never from the command line.\n\n"
                  "Commands:\n");

@@ -46,4 +46,18 @@ std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
     return out;
 }
 
+std::optional<EncryptionFormat> readEncryptionFormat(const Arguments& args) {
+    auto text = args.value(kFormatOption);
+    if (!text || *text == "compatible") return EncryptionFormat::Compatible;
+    if (*text != "modern") {
+        std::fprintf(stderr, "--format takes compatible or modern.\n");
+        return std::nullopt;
+    }
+    if (args.value(kPassesOption) || args.has(kCheckOption) || args.has(kNoCheckOption)) {
+        std::fprintf(stderr, "--passes, --check and --no-check do not apply to the modern format.\n");
+        return std::nullopt;
+    }
+    return EncryptionFormat::Modern;
+}
+
 }  // namespace svk::cli

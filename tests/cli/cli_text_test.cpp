@@ -4,6 +4,7 @@
 #include <random>
 
 #include "cipher/encrypted_text.h"
+#include "tests/cli/cli_text_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/vector_files.h"
@@ -14,25 +15,7 @@ namespace {
 using test::cliPath;
 using test::runProgram;
 
-class CliText : public ::testing::Test {
-protected:
-    void SetUp() override { writePassword("correct horse\n"); }
-    void writePassword(const std::string& line) {
-        FILE* f = std::fopen(passwordFile().c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fclose(f);
-    }
-    std::string passwordFile() const { return dir_.file("password"); }
-    test::ProgramResult encrypt(const std::string& plain, std::vector<std::string> extra = {}) {
-        extra.insert(extra.begin(), {"encrypt-text", "--password-file", passwordFile()});
-        return runProgram(cliPath(), extra, plain);
-    }
-    test::ProgramResult decrypt(const std::string& text) {
-        return runProgram(cliPath(), {"decrypt-text", "--password-file", passwordFile()}, text);
-    }
-    test::TempDir dir_;
-};
+using CliText = test::CliTextFixture;
 
 TEST_F(CliText, RoundTripKeepsBytesExactly) {
     std::mt19937 rng(99);

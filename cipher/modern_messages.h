@@ -1,0 +1,36 @@
+#pragma once
+// The texts a failed operation on the modern format shows, and the one place that reports them
+// through the message seam, so the pages, the hot keys, the file jobs and the command-line
+// companion all say the same.
+#include <cstdint>
+#include <string>
+
+#include "cipher/modern_status.h"
+
+namespace svk {
+
+inline constexpr char kTextChangedOrCut[] =
+    "Text couldn't be decrypted as it was changed or cut after encryption.";
+inline constexpr char kFileChangedOrCut[] =
+    "File couldn't be decrypted as it was changed or cut after encryption.\nNothing was written.";
+inline constexpr char kModernRandomFailed[] =
+    "The system's random source is not available. Nothing was encrypted.";
+inline constexpr char kModernTooLarge[] = "The data is too large for the modern format.";
+// Group title and text of a failure inside the cipher libraries (caption "Error").
+inline constexpr char kGroupAesGcm[] = "AES-GCM";
+inline constexpr char kModernCipherError[] = "AES-256-GCM error!";
+
+enum class ModernSubject { Text, File };
+
+inline constexpr char kModernOutOfMemory[] = "The system is out of memory or threads. Nothing was written.";
+
+// "Not enough memory to derive the key (N MiB are needed)."
+std::string modernKeyOutOfMemoryText(std::uint32_t memoryKiB);
+
+// Shows the message of a failed status: NotThisFormat and WrongPassword as the compatible format
+// does (caption "Warning"), everything else with caption "Error". Ok, Cancelled, ReadFailed and
+// WriteFailed report nothing: their callers know more (a cancel is no error; a file job names
+// the file and cause). `memoryKiB` is the header's Argon2 memory, for KeyOutOfMemory.
+void reportModernFailure(ModernStatus status, ModernSubject subject, std::uint32_t memoryKiB = 0);
+
+}  // namespace svk
