@@ -2,17 +2,23 @@
 // as a mail or chat program would. Every change of its text is written to a file, so a test sees
 // what the hot keys did to it.
 //   svk_x11_text_box TEXT_FILE [INITIAL_TEXT]
+// A line "select-all" on its standard input selects the whole text again, as a user would with the
+// mouse (keys typed by a test depend on the keyboard layout).
 // With --block instead it takes the user's input the way the hot keys do, says "blocked" and
 // waits to be killed: a test then sees that nothing of it outlives the process.
 // With --clipboard it prints the clipboard's text and hint as another program sees them and ends.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/qt/x11_hot_key_platform.h"
 
@@ -61,6 +67,16 @@ int main(int argc, char** argv) {
     box.move(300, 300);
     box.show();
     box.selectAll();
+    QSocketNotifier commands(0, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+        char line[64] = {};
+        const ssize_t n = read(0, line, sizeof line - 1);
+        if (n <= 0) {
+            commands.setEnabled(false);
+            return;
+        }
+        if (std::strncmp(line, "select-all", 10) == 0) box.selectAll();
+    });
     // Without a window manager the window takes the keyboard focus itself.
     QTimer::singleShot(0, &box, [&] {
         box.activateWindow();

@@ -105,9 +105,17 @@ QString TextBox::contents() const {
 
 void TextBox::focusAndSelectAll() {
     if (window.isEmpty()) return;
-    runTool("xdotool", {"windowfocus", "--sync", window});
-    runTool("xdotool", {"key", "ctrl+a"});
-    waitFor([] { return false; }, 200);
+    process.write("select-all\n");
+    process.waitForBytesWritten(1000);
+    // Without a window manager another program's window may take the focus back once more.
+    waitFor(
+        [&] {
+            runTool("xdotool", {"windowfocus", "--sync", window});
+            waitFor([] { return false; }, 100);
+            return runTool("xdotool", {"getwindowfocus"}) == window;
+        },
+        5000);
+    waitFor([] { return false; }, 100);
 }
 
 KeyboardLayout::KeyboardLayout(const QStringList& arguments) {
