@@ -214,26 +214,34 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     // 14. The sequence's end unblocks the input.
 }
 
+std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
+    const bool encryption = mode == CWindowPasswordEncDec::kEncryption;
+    // No default password comes from a locked store: the dialog asks then.
+    std::string password;
+    if (settings_.useDefaultPassword && !settings_.storedPasswords.storeLocked)
+        password = encryption ? settings_.storedPasswords.defaultEncryptionPassword()
+                              : settings_.storedPasswords.defaultDecryptionPassword();
+    if (!password.empty()) return password;
+    const bool accepted = withUserInteraction([&] {
+        CWindowPasswordEncDec dialog(settings_, mode);
+        dialog.setConfirmFlag(confirm);
+        dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        password = dialog.takePassword();
+        return true;
+    });
+    if (!accepted) return {};
+    blockInput();
+    return password;
+}
+
 std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
         showWarning(kTextWithZeroCharacter);
         return {};
     }
-    // No default password comes from a locked store: the dialog asks then.
-    WipedString password;
-    if (settings_.useDefaultPassword && !settings_.storedPasswords.storeLocked)
-        password.get() = settings_.storedPasswords.defaultEncryptionPassword();
-    if (password.get().empty()) {
-        const bool accepted = withUserInteraction([&] {
-            CWindowPasswordEncDec dialog(settings_, CWindowPasswordEncDec::kEncryption);
-            dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
-            if (dialog.exec() != QDialog::Accepted) return false;
-            password.get() = dialog.takePassword();
-            return true;
-        });
-        if (!accepted) return {};
-        blockInput();
-    }
+    WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false));
+    if (password.get().empty()) return {};
     // The passes are always the default ones; never a check value (it would be the key itself).
     CCipher cipher;  // not the shared one: a file job may be using it
     return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses),
@@ -247,20 +255,9 @@ std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
         showWarning(kTextNotEncrypted);
         return {};
     }
-    WipedString password;
-    if (settings_.useDefaultPassword && !settings_.storedPasswords.storeLocked)
-        password.get() = settings_.storedPasswords.defaultDecryptionPassword();
-    if (password.get().empty()) {
-        const bool accepted = withUserInteraction([&] {
-            CWindowPasswordEncDec dialog(settings_, CWindowPasswordEncDec::kDecryption);
-            dialog.setConfirmFlag(header->checkValue.empty() && settings_.confirmOnDecrypt);
-            if (dialog.exec() != QDialog::Accepted) return false;
-            password.get() = dialog.takePassword();
-            return true;
-        });
-        if (!accepted) return {};
-        blockInput();
-    }
+    WipedString password(
+        passwordFor(CWindowPasswordEncDec::kDecryption, header->checkValue.empty() && settings_.confirmOnDecrypt));
+    if (password.get().empty()) return {};
     CCipher cipher;
     if (!OpenEncryptedHeader(cipher, *header, std::move(password.get()))) {
         showWarning(kWrongPassword);

@@ -69,6 +69,9 @@ private:
     template <class F>
     auto withUserInteraction(F&& interaction);
     void showWarning(const char* text);
+    // The password of one operation: the default one when it applies, else the password dialog's
+    // (input unblocked while it is open, blocked again after "Ok"); empty when it was cancelled.
+    std::string passwordFor(int mode, bool confirm);
     void showPlain(const char* text);
 
     AppSettings& settings_;
