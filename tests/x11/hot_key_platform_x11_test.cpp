@@ -111,6 +111,19 @@ TEST_F(HotKeyX11, RussianOnlyLayoutKeepsHotKeysOnTheirKeys) {
     EXPECT_TRUE(test::waitFor([&] { return pressed == std::vector<int>{kId + 1}; }, 3000));
 }
 
+// The clipboard's text once the other program has answered the copy (a busy machine takes longer
+// than the sequence's own wait); what it holds when `expected` does not come.
+std::string copiedText(HotKeyPlatform& platform, const std::string& expected) {
+    std::string text;
+    test::waitFor(
+        [&] {
+            platform.pause(100);
+            return platform.readClipboardText(text) == ClipboardStatus::Ok && text == expected;
+        },
+        5000);
+    return text;
+}
+
 void shortcut(HotKeyPlatform& platform, char character) {
     const int key = platform.virtualKeyOf(character);
     platform.sendKey(kVkControl, true);
@@ -128,10 +141,7 @@ TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
         const QString keymapBefore = keymapDump();
 
         shortcut(*platform, 'c');
-        platform->pause(300);
-        std::string copied;
-        ASSERT_EQ(platform->readClipboardText(copied), ClipboardStatus::Ok);
-        EXPECT_EQ(copied, "Hello from\r\nthe box") << "line breaks read as CR LF";
+        EXPECT_EQ(copiedText(*platform, "Hello from\r\nthe box"), "Hello from\r\nthe box") << "line breaks as CR LF";
 
         ASSERT_EQ(platform->openClipboardForText(), ClipboardStatus::Ok);
         platform->putClipboardText("Привет,\r\nreplaced", false);
@@ -140,7 +150,7 @@ TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
             << box.contents().toStdString();
 
         // The spare keycode lent for the shortcut is back to nothing.
-        EXPECT_TRUE(test::waitFor([&] { return keymapDump() == keymapBefore; }, 3000));
+        EXPECT_TRUE(test::waitFor([&] { return keymapDump() == keymapBefore; }, 6000));
     }
 }
 
@@ -149,10 +159,7 @@ TEST_F(HotKeyX11, BlockedInputLetsTheSynthesisedKeysThrough) {
     ASSERT_FALSE(box.window.isEmpty());
     ASSERT_TRUE(platform->blockInput(true));
     shortcut(*platform, 'c');
-    platform->pause(300);
-    std::string copied;
-    EXPECT_EQ(platform->readClipboardText(copied), ClipboardStatus::Ok);
-    EXPECT_EQ(copied, "selected words");
+    EXPECT_EQ(copiedText(*platform, "selected words"), "selected words");
     EXPECT_TRUE(platform->blockInput(false));
 }
 

@@ -134,7 +134,7 @@ TEST(HotKeysOfTheProgram, KeysChangedInTheSettingsWork) {
     test::TextBox box(kPlain);
     press("ctrl+alt+x");
     ASSERT_TRUE(test::waitFor([&] { return box.contents() != kPlain; }, 10000));
-    EXPECT_EQ(decrypted(box.contents()), kPlain);
+    EXPECT_EQ(decrypted(box.contents()), kPlain) << box.contents().toStdString();
     box.focusAndSelectAll();
     press("ctrl+Right");
     EXPECT_TRUE(test::waitFor([&] { return box.contents() == kPlain; }, 10000));

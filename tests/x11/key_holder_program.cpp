@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     if (std::strcmp(argv[1], "try") == 0) {
         constexpr unsigned kLock = XCB_MOD_MASK_LOCK, kNumLock = XCB_MOD_MASK_2;
-        for (unsigned extra : {0u, kLock, kNumLock, kLock | kNumLock})
-            if (!grab(c, root, mask | extra, keycode)) return 1;
-        return 0;
+        bool free = true;
+        for (unsigned extra : {0u, kLock, kNumLock, kLock | kNumLock}) free = free && grab(c, root, mask | extra, keycode);
+        xcb_disconnect(c);
+        return free ? 0 : 1;
     }
     std::printf("%s\n", grab(c, root, mask, keycode) ? "held" : "refused");
     std::fflush(stdout);

@@ -3,7 +3,7 @@
 // what the hot keys did to it.
 //   svk_x11_text_box TEXT_FILE [INITIAL_TEXT]
 // A line "select-all" on its standard input selects the whole text again, as a user would with the
-// mouse (keys typed by a test depend on the keyboard layout).
+// mouse (keys typed by a test depend on the keyboard layout), and answers "selected".
 // With --block instead it takes the user's input the way the hot keys do, says "blocked" and
 // waits to be killed: a test then sees that nothing of it outlives the process.
 // With --clipboard it prints the clipboard's text and hint as another program sees them and ends.
@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
             commands.setEnabled(false);
             return;
         }
-        if (std::strncmp(line, "select-all", 10) == 0) box.selectAll();
+        if (std::strncmp(line, "select-all", 10) == 0) {
+            box.selectAll();
+            std::printf("selected\n");
+            std::fflush(stdout);
+        }
     });
     // Without a window manager the window takes the keyboard focus itself.
     QTimer::singleShot(0, &box, [&] {

@@ -105,8 +105,10 @@ QString TextBox::contents() const {
 
 void TextBox::focusAndSelectAll() {
     if (window.isEmpty()) return;
+    process.readAllStandardOutput();
     process.write("select-all\n");
     process.waitForBytesWritten(1000);
+    waitFor([&] { return process.canReadLine() && process.readLine().trimmed() == "selected"; }, 5000);
     // Without a window manager another program's window may take the focus back once more.
     waitFor(
         [&] {
