@@ -1,5 +1,5 @@
-// passwords list / add / remove: the stored passwords of a data folder (forms.dat), in the
-// variant its settings.dat chooses.
+// passwords list / add / remove / import / export: the stored passwords of a data folder
+// (forms.dat), in the variant its settings.dat chooses.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
 #include "store/file_bytes.h"
+#include "store/password_exchange.h"
 
 namespace svk::cli {
 
@@ -24,7 +25,10 @@ const char kPasswordsUsage[] =
     "       silvervaultkeeperstudio-cli passwords add --login L [--url U]\n"
     "                 [--default-encryption] [--default-decryption] [--password-file FILE | --password-fd N]\n"
     "       silvervaultkeeperstudio-cli passwords remove N\n"
-    "Lists, adds or removes the stored passwords of a data folder, numbered from 1.\n"
+    "       silvervaultkeeperstudio-cli passwords import FILE\n"
+    "       silvervaultkeeperstudio-cli passwords export FILE [--force]\n"
+    "Lists, adds, removes, imports or exports the stored passwords of a data folder, numbered\n"
+    "from 1.\n"
     "  --data-folder DIR            the data folder (default: the installation folder)\n"
     "  --store-password-file FILE   the store password, when the stored passwords are encrypted\n"
     "                               (first line; else it is asked)\n"
@@ -39,9 +43,21 @@ const char kPasswordsUsage[] =
     "  --password-file FILE         first line: password for encryption; second line, if present:\n"
     "                               password for decryption (else the same). Without it both are\n"
     "                               asked; an empty decryption password means the same.\n"
+    "import:\n"
+    "  FILE                         a CSV export of KeePass (and its family: \"Group\",\"Title\",\n"
+    "                               \"Username\",\"Password\",\"URL\",...), of Chrome and the browsers on\n"
+    "                               its engine (name,url,username,password[,note]), of Firefox\n"
+    "                               (\"url\",\"username\",\"password\",...) or of this program; UTF-8.\n"
+    "                               Rows without a password and entries already stored are skipped.\n"
+    "export:\n"
+    "  FILE                         a CSV file with the columns login, encryptionPassword,\n"
+    "                               decryptionPassword, url, defaultForEncryption, defaultForDecryption;\n"
+    "                               it holds the passwords in plain text and only its owner may read it\n"
+    "  --force                      replace FILE when it exists\n"
     "Writing is refused while the desktop program runs for the same data folder: it saves its own\n"
     "list when it exits.\n"
-    "Exit codes: 1 usage, 2 I/O error or damaged file, 4 wrong store password.\n";
+    "Exit codes: 1 usage, 2 I/O error, damaged file or a file that is not an export, 4 wrong store\n"
+    "password.\n";
 
 namespace {
 
@@ -291,6 +307,44 @@ int runRemove(const Args& argv) {
     return store.save();
 }
 
+int runImport(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {});
+    if (!args || args->positional().size() != 1) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    auto counts = importStoredPasswords(store.settings.storedPasswords, args->positional()[0]);
+    if (!counts) return kExitIoError;
+    if (int code = counts->added > 0 ? store.save() : kExitOk; code != kExitOk) return code;
+    std::printf("%s\n", importCountsText(*counts).c_str());
+    return kExitOk;
+}
+
+int runExport(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {"--force"});
+    if (!args || args->positional().size() != 1) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    const std::string& path = args->positional()[0];
+    if (!args->has("--force") && pathExists(path)) {
+        std::fprintf(stderr, "\"%s\" exists. Use --force to replace it.\n", path.c_str());
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/false); code != kExitOk) return code;
+    if (store.damaged) {
+        std::fprintf(stderr, "forms.dat was not read completely, so nothing was exported.\n");
+        return kExitIoError;
+    }
+    const StoredPasswordList& list = store.settings.storedPasswords;
+    if (!exportStoredPasswords(list, path)) return kExitIoError;
+    std::printf("%s The file holds the passwords in plain text.\n", exportCountText(list.count(), path).c_str());
+    return kExitOk;
+}
+
 }  // namespace
 
 int runPasswords(const Args& args) {
@@ -303,6 +357,8 @@ int runPasswords(const Args& args) {
     if (action == "list") return runList(rest);
     if (action == "add") return runAdd(rest);
     if (action == "remove") return runRemove(rest);
+    if (action == "import") return runImport(rest);
+    if (action == "export") return runExport(rest);
     std::fprintf(stderr, "Unknown passwords action '%s'.\n\n", action.c_str());
     std::fputs(kPasswordsUsage, stderr);
     return kExitUsage;

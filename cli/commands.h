@@ -20,11 +20,15 @@ int runDecryptText(const Args& args);
 int runEncryptFile(const Args& args);
 int runDecryptFile(const Args& args);
 int runPasswords(const Args& args);
+int runGeneratePassword(const Args& args);
+int runCheckUpdate(const Args& args);
 
 extern const char kEncryptTextUsage[];
 extern const char kDecryptTextUsage[];
 extern const char kEncryptFileUsage[];
 extern const char kDecryptFileUsage[];
 extern const char kPasswordsUsage[];
+extern const char kGeneratePasswordUsage[];
+extern const char kCheckUpdateUsage[];
 
 }  // namespace svk::cli

@@ -18,7 +18,11 @@ const Command kCommands[] = {
     {"decrypt-text", "decrypt an encrypted text from standard input", kDecryptTextUsage, runDecryptText},
     {"encrypt-file", "encrypt a file, into another file or in place", kEncryptFileUsage, runEncryptFile},
     {"decrypt-file", "decrypt an encrypted file, into another file or in place", kDecryptFileUsage, runDecryptFile},
-    {"passwords", "list, add or remove the stored passwords of the data folder", kPasswordsUsage, runPasswords},
+    {"passwords", "list, add, remove, import or export the stored passwords of the data folder", kPasswordsUsage,
+     runPasswords},
+    {"generate-password", "print random passwords of letters, capitals and digits", kGeneratePasswordUsage,
+     runGeneratePassword},
+    {"check-update", "ask the update server whether a newer version exists", kCheckUpdateUsage, runCheckUpdate},
 };
 
 void printToolHelp(std::FILE* out) {

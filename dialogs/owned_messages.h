@@ -1,7 +1,7 @@
 #pragma once
-// Messages and questions owned by a window. With the desktop program's boxes installed they are
-// shown over their owner; any other installed message seam (the tests' recorder) gets them as
-// they are, without the owner.
+// Messages and questions owned by a window (the pages, their dialogs, the main window). With the
+// desktop program's boxes installed they are shown over their owner; any other installed message
+// seam (the tests' recorder) gets them as they are, without the owner.
 #include <string>
 
 class QWidget;

@@ -1,10 +1,69 @@
 #include "pages/import_export_page.h"
 
+#include <QDir>
+
+#include "dialogs/owned_messages.h"
+#include "platform/message_seam.h"
 #include "resources/templates/import_export_page_template.h"
+#include "store/app_settings.h"
+#include "store/password_exchange.h"
+#include "ui/file_dialogs.h"
+#include "ui/text_codec.h"
+#include "update/product_version.h"
 
 namespace svk {
 
-CWindowImportExport::CWindowImportExport(QWidget* parent)
-    : CPageWindow(parent, ui::import_export_page::kDialogId, QSize(kMinimumWidth, kMinimumHeight)) {}
+namespace ids = ui::import_export_page;
+
+namespace {
+
+const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+
+}  // namespace
+
+CWindowImportExport::CWindowImportExport(QWidget* parent, AppSettings& settings)
+    : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)), settings_(settings) {
+    Refresh();
+}
+
+void CWindowImportExport::Refresh() {
+    const bool locked = settings_.storedPasswords.storeLocked;
+    ui::enableControl(this, ids::kImportButton, !locked);
+    ui::enableControl(this, ids::kExportButton, !locked);
+}
+
+void CWindowImportExport::showEvent(QShowEvent* event) {
+    CPageWindow::showEvent(event);
+    Refresh();
+}
+
+void CWindowImportExport::onCommand(int id, int notification) {
+    if (notification != ui::kNotifyClicked || settings_.storedPasswords.storeLocked) return;
+    if (id == ids::kImportButton) importFile();
+    if (id == ids::kExportButton) exportFile();
+}
+
+void CWindowImportExport::importFile() {
+    const QString path = ui::askOpenFileName(this, QStringLiteral("Import passwords"), kCsvFilter);
+    if (path.isEmpty()) return;
+    StoredPasswordList& list = settings_.storedPasswords;
+    auto counts = importStoredPasswords(list, ui::toBytes(path));
+    if (!counts) return;  // reported; the list is unchanged
+    ShowOwnedMessage(this, kProductName, "", importCountsText(*counts), kIconExclamation);
+    if (counts->added == 0) return;
+    list.persistStoredPasswords();
+    emit storedPasswordsChanged();
+}
+
+void CWindowImportExport::exportFile() {
+    if (!AskOwnedYesNo(this, "Warning", "", kExportPlainTextQuestion, kIconQuestion)) return;
+    const QString path = ui::askSaveFileName(this, QStringLiteral("Export passwords"),
+                                             QDir::home().filePath(QStringLiteral("passwords.csv")), kCsvFilter);
+    if (path.isEmpty()) return;
+    const StoredPasswordList& list = settings_.storedPasswords;
+    const std::string target = ui::toBytes(path);
+    if (!exportStoredPasswords(list, target)) return;
+    ShowOwnedMessage(this, kProductName, "", exportCountText(list.count(), target), kIconExclamation);
+}
 
 }  // namespace svk

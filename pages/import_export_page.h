@@ -1,10 +1,13 @@
 #pragma once
-// CWindowImportExport: the Import/Export page (dialog 70) with its two buttons.
-//
-// What "Import" and "Export" read and write is not decided yet, so the buttons do nothing.
+// CWindowImportExport: the Import/Export page (dialog 70). "Import" reads a CSV export of another
+// password manager or browser (or of this program) into the stored passwords and reports how many
+// entries were added and skipped; "Export" writes the list to a CSV file after a warning that the
+// file holds the passwords in plain text. While the list is locked neither button works.
 #include "pages/page_window.h"
 
 namespace svk {
+
+class AppSettings;
 
 class CWindowImportExport : public CPageWindow {
     Q_OBJECT
@@ -12,7 +15,24 @@ public:
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 450;
 
-    explicit CWindowImportExport(QWidget* parent);
+    CWindowImportExport(QWidget* parent, AppSettings& settings);
+
+    // The buttons anew after the list was locked or unlocked.
+    void Refresh();
+
+signals:
+    // Entries were imported: the Stored Passwords page shows them.
+    void storedPasswordsChanged();
+
+protected:
+    void onCommand(int id, int notification) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void importFile();
+    void exportFile();
+
+    AppSettings& settings_;
 };
 
 }  // namespace svk

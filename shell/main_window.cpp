@@ -78,7 +78,7 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    pages_ = createPages(rightPanel_, registry_);
+    pages_ = createPages(rightPanel_, registry_, settings_);
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
         pageServices.hotKeys = hotKeyPlatform();
@@ -87,9 +87,13 @@ bool CMainWindow::InitialiseMainWindow() {
         pages_.settings->initialise(settings_, std::move(pageServices));
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
     }
+    // Locking and unlocking empty and fill the table of stored passwords.
+    if (pages_.storedPasswords != nullptr)
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.storedPasswords, &CWindowStoredPasswords::Refresh);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
+    pages_.storedPasswords->Refresh();
 
     leftPanel_ = new CWindowLeftPanel(this);
     leftPanel_->setGeometry(0, 0, 0, 0);

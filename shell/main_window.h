@@ -114,8 +114,9 @@ public slots:
 signals:
     // The exit routine has ended and its grace is over: the event loop should end.
     void finished();
-    // The stored-password list was loaded, locked or unlocked: every page that shows it (or the
-    // lock state) refreshes. Pages subscribe to it; the Settings page is connected here.
+    // The stored-password list was locked or unlocked: every page that shows it (or the lock
+    // state) refreshes. The Settings and Stored Passwords pages are connected at set-up; other
+    // pages may subscribe.
     void storedPasswordsChanged();
 
 protected:

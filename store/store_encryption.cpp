@@ -1,31 +1,17 @@
 #include "store/store_encryption.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <stdexcept>
 
 #include "cipher/key_derivation.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
+#include "platform/core/random.h"
 #include "store/app_settings.h"
 #include "store/store_messages.h"
 
 namespace svk {
 
 namespace {
-
-void randomBytes(void* out, std::size_t size) {
-    auto* p = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        ssize_t n = ::getrandom(p, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        // Without a random source no salt may be made up.
-        if (n < 0) throw std::runtime_error("the system's random source is not available");
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 struct StoreSetup {
     bool encryptStoredPasswords;
@@ -71,21 +57,12 @@ std::string derive(const std::string& passwordDigest, const std::string& salt, s
 
 std::string makeStoreSalt() {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    constexpr unsigned kSize = sizeof kAlphabet - 1;  // 62
     std::string salt;
-    while (salt.size() < 16) {
-        unsigned char byte = 0;
-        randomBytes(&byte, 1);
-        if (byte < 256 - 256 % kSize) salt.push_back(kAlphabet[byte % kSize]);  // no bias
-    }
+    while (salt.size() < 16) salt.push_back(kAlphabet[randomBelow(sizeof kAlphabet - 1)]);
     return salt;
 }
 
-std::uint32_t makeStoreSeed() {
-    std::uint16_t value = 0;
-    randomBytes(&value, sizeof value);
-    return value & 0x7FFF;
-}
+std::uint32_t makeStoreSeed() { return randomBelow(32768); }
 
 bool enableStoreEncryption(AppSettings& settings, std::string password) {
     StoredPasswordList& list = settings.storedPasswords;

@@ -47,7 +47,8 @@ void syncFolderOf(const std::string& path) {
     ::close(dir);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string targetPath) : targetPath_(resolveLink(targetPath)) {}
+AtomicFileWriter::AtomicFileWriter(std::string targetPath, int permissions)
+    : targetPath_(resolveLink(targetPath)), permissions_(permissions) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) ::close(fd_);
@@ -65,6 +66,10 @@ bool AtomicFileWriter::open() {
     if (fd < 0) return fail(errno);
     fd_ = fd;
     tempPath_ = pattern;
+    if (permissions_ != kKeepPermissions) {
+        if (::fchmod(fd_, static_cast<mode_t>(permissions_)) != 0) return fail(errno);
+        return true;
+    }
     struct stat st {};
     if (::stat(targetPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
     return true;
@@ -103,8 +108,8 @@ bool AtomicFileWriter::commit() {
     return true;
 }
 
-int writeFileAtomically(const std::string& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
+int writeFileAtomically(const std::string& path, std::string_view bytes, int permissions) {
+    AtomicFileWriter writer(path, permissions);
     if (!writer.open() || !writer.write(bytes) || !writer.commit()) return writer.error();
     return 0;
 }

@@ -12,7 +12,10 @@ namespace svk {
 // owner only (the data files hold passwords).
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string targetPath);
+    // kKeepPermissions: the bits of the file replaced (owner only for a new file); else these bits
+    // whatever the replaced file had (an export of passwords is owner-only even over a shared file).
+    static constexpr int kKeepPermissions = -1;
+    explicit AtomicFileWriter(std::string targetPath, int permissions = kKeepPermissions);
     ~AtomicFileWriter();  // removes the temporary file unless it was committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -35,13 +38,15 @@ private:
 
     std::string targetPath_;
     std::string tempPath_;
+    int permissions_;
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;
 };
 
 // The whole replacement in one call: 0 on success, else the errno value of the failure.
-int writeFileAtomically(const std::string& path, std::string_view bytes);
+int writeFileAtomically(const std::string& path, std::string_view bytes,
+                        int permissions = AtomicFileWriter::kKeepPermissions);
 
 // Flushes a folder's entries (after a rename or a new link in it).
 void syncFolderOf(const std::string& path);

@@ -10,5 +10,7 @@ namespace svk {
 bool isValidUtf8(std::string_view bytes);
 // The bytes as UTF-8: unchanged when they are valid UTF-8, else read as Windows-1252.
 std::string utf8FromText(std::string_view bytes);
+// Appends one code point (up to U+10FFFF, no surrogate) in UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace svk

@@ -3,12 +3,14 @@
 //   QT_QPA_PLATFORM=offscreen svk_draw_images <folder>
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -287,33 +289,51 @@ void menuCheckVersion(QPainter& p, int w, int h) {
     p.drawLine(QPointF(r.left() + 2, r.bottom() - 5), QPointF(r.right() - 2, r.bottom() - 5));
 }
 
-void logo(QPainter& p, int w, int) {
-    padlock(p, QRectF(10, 15, 80, 110), QColor(0xe4, 0xe4, 0xe8), QColor(0x70, 0x70, 0x7c), QColor(0xa0, 0xa0, 0xa8));
+// The About page's logo: the program's name among rows of ones and zeros on a blue background.
+// That background is the picture's key colour, pure blue, and so is left transparent here: the
+// digits and the name stand on the page's own colour. Nothing drawn is pure blue.
+void logo(QPainter& p, int w, int h) {
+    QFont digits(QStringLiteral("DejaVu Sans Mono"));
+    digits.setPixelSize(11);
+    digits.setBold(true);
+    p.setFont(digits);
+    const int step = QFontMetrics(digits).horizontalAdvance(QLatin1Char('0'));
+    std::uint32_t state = 0x5ea1u;  // a fixed sequence: the picture is the same at every drawing
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fff;
+    };
+    // Whole digits only: the rows end before the right edge instead of cutting a digit.
+    for (int row = 0, y = 11; y < h + 4; ++row, y += 13) {
+        for (int x = 2 + (row % 2) * step / 2; x + step <= w - 2; x += step + 1) {
+            const int shade = static_cast<int>(next() % 90);
+            p.setPen(QColor(40 + shade / 2, 70 + shade, 200 + shade / 3, 70 + static_cast<int>(next() % 110)));
+            p.drawText(x, y, next() % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setItalic(true);
-    font.setPixelSize(24);
+    font.setPixelSize(30);
     QPainterPath name;
     name.addText(0, 0, font, QStringLiteral("Silvervaultkeeperstudio"));
     const QRectF box = name.boundingRect();
-    const double scale = std::min(1.0, (w - 110.0) / box.width());
+    const double scale = std::min(1.0, (w - 16.0) / box.width());
     p.save();
-    p.translate(102, 72);
+    p.translate(w / 2.0, h / 2.0);
     p.scale(scale, scale);
-    p.translate(-box.left(), 0);
+    p.translate(-box.center());
+    // A light halo keeps the name readable over the digits.
+    p.setPen(QPen(QColor(245, 248, 255, 235), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(name);
     QLinearGradient fill(0, box.top(), 0, box.bottom());
-    fill.setColorAt(0, QColor(129, 129, 255));
+    fill.setColorAt(0, QColor(129, 129, 250));
     fill.setColorAt(1, QColor(30, 30, 136));
-    p.setPen(QPen(QColor(20, 20, 90), 0.8));
+    p.setPen(QPen(QColor(20, 20, 90), 0.9));
     p.setBrush(fill);
     p.drawPath(name);
     p.restore();
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPixelSize(13);
-    p.setFont(small);
-    p.setPen(QColor(0x50, 0x50, 0x60));
-    p.drawText(QRectF(102, 84, w - 106, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Encryption of texts and files with passwords"));
 }
 
 }  // namespace

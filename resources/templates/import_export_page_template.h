@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 70: the Import/Export page (two push buttons).
+// Dialog 70: the Import/Export page: "Import" and "Export", each in its group with what it does.
 #include "resources/dialog_template.h"
 
 namespace svk::ui {

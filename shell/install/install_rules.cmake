@@ -17,7 +17,9 @@ set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Vevedod.chm" CACHE FILEPATH "Compile
 # Included by the top level once every program is defined. The rules run in this order:
 # programs, help file, record.
 install(TARGETS silvervaultkeeperstudio silvervaultkeeperstudio-cli RUNTIME DESTINATION .)
-install(FILES "${SVK_HELP_FILE}" DESTINATION . OPTIONAL)
+if(SVK_HELP)
+  install(FILES "${SVK_HELP_FILE}" DESTINATION .)
+endif()
 # The application icon for the desktop launcher.
 install(FILES "${CMAKE_SOURCE_DIR}/resources/images/icon200_64.png" DESTINATION . RENAME silvervaultkeeperstudio.png)
 install(CODE "

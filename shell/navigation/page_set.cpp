@@ -1,22 +1,27 @@
 #include "shell/navigation/page_set.h"
 
 #include "resources/page_ids.h"
+#include "shell/main_app.h"
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/right_panel.h"
 
 namespace svk {
 
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry) {
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings) {
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
     pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
     pages.help = new CWindowHelp(rightPanel);
+    pages.help->setHelpFile(CMainApp::helpFilePath());
     pages.encryption = new CWindowEncryption(rightPanel);
     pages.decryption = new CWindowDecryption(rightPanel);
-    pages.storedPasswords = new CWindowStoredPasswords(rightPanel);
-    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel);
-    pages.importExport = new CWindowImportExport(rightPanel);
+    pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
+    pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel, settings);
+    pages.importExport = new CWindowImportExport(rightPanel, settings);
+    // An import shows up in the table at once.
+    QObject::connect(pages.importExport, &CWindowImportExport::storedPasswordsChanged, pages.storedPasswords,
+                     &CWindowStoredPasswords::Refresh);
 
     registry.enter(kPageAbout, pages.about);
     registry.enter(kPageSettings, pages.settings);

@@ -14,6 +14,7 @@
 
 namespace svk {
 
+class AppSettings;
 class CWindowRightPanel;
 class PageRegistry;
 
@@ -31,7 +32,8 @@ struct PageSet {
 
 // Creates the pages in their fixed order (About, Settings, Check for updates, Help, Encryption,
 // Decryption, Stored Passwords, Password Generator, Import/Export), then enters each under its
-// page id. The pages are owned by rightPanel.
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry);
+// page id. The pages are owned by rightPanel; those that work on the settings or the stored
+// passwords keep a reference to `settings`.
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings);
 
 }  // namespace svk

@@ -15,6 +15,7 @@
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/page_set.h"
 #include "shell/navigation/right_panel.h"
+#include "store/app_settings.h"
 #include "ui/window_message_event.h"
 
 namespace svk {
@@ -26,7 +27,7 @@ public:
 
     NavigationHost() {
         right = new CWindowRightPanel(this);
-        pages = createPages(right, registry);
+        pages = createPages(right, registry, settings);
         left = new CWindowLeftPanel(this);
         registry.setConfirmLeave([this] {
             ++confirmations;
@@ -37,6 +38,7 @@ public:
         });
     }
 
+    AppSettings settings;
     CWindowLeftPanel* left = nullptr;
     CWindowRightPanel* right = nullptr;
     PageRegistry registry;

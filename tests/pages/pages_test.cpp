@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "pages/about_page.h"
 #include "pages/check_updates_page.h"
@@ -20,6 +21,7 @@
 #include "resources/templates/encryption_page_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
+#include "store/app_settings.h"
 #include "ui/dialog_builder.h"
 
 namespace svk {
@@ -30,15 +32,23 @@ struct PageCase {
     std::function<CPageWindow*(QWidget*)> make;
     int dialogId;
     QSize minimumSize;
+    std::set<int> disabledAtStart = {};  // enabled in the template, disabled by the page's own rule
 };
+
+// The settings and stored passwords the pages work on (an empty list, default settings).
+AppSettings& pageSettings() {
+    static AppSettings settings;
+    return settings;
+}
 
 const PageCase kPages[] = {
     {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 450}},
     {"Encryption", [](QWidget* p) { return new CWindowEncryption(p); }, 97, {550, 500}},
     {"Decryption", [](QWidget* p) { return new CWindowDecryption(p); }, 98, {550, 500}},
-    {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p); }, 99, {555, 500}},
-    {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p); }, 100, {500, 450}},
-    {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p); }, 70, {500, 450}},
+    {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p, pageSettings()); }, 99, {555, 500},
+     {ui::stored_passwords_page::kModifyButton, ui::stored_passwords_page::kDeleteButton}},  // nothing selected
+    {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p, pageSettings()); }, 100, {500, 450}},
+    {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p, pageSettings()); }, 70, {500, 450}},
     {"About", [](QWidget* p) { return new CWindowHelpAbout(p); }, 130, {500, 450}},
     {"Help", [](QWidget* p) { return new CWindowHelp(p); }, 135, {550, 450}},
     {"CheckForUpdates", [](QWidget* p) { return new CWindowHelpCheckUpdates(p); }, 134, {500, 450}},
@@ -63,7 +73,8 @@ TEST_P(PageClassTest, BuildsFromItsTemplateHiddenWithItsMinimumSize) {
         if (control.id == ui::kNoId) continue;
         QWidget* w = page->item(control.id);
         ASSERT_NE(w, nullptr) << "id " << control.id;
-        EXPECT_EQ(w->isEnabled(), !(control.flags & ui::kFlagDisabled)) << "id " << control.id;
+        const bool disabled = (control.flags & ui::kFlagDisabled) || c.disabledAtStart.count(control.id);
+        EXPECT_EQ(w->isEnabled(), !disabled) << "id " << control.id;
         EXPECT_EQ(w->isVisibleTo(page), !(control.flags & ui::kFlagHidden)) << "id " << control.id;
     }
 }
@@ -132,7 +143,7 @@ TEST(StoredPasswordsLayout, ListGroupAndButtonsFollowTheSize) {
     QWidget panel;
     panel.resize(800, 700);
     panel.show();
-    auto* page = new CWindowStoredPasswords(&panel);
+    auto* page = new CWindowStoredPasswords(&panel, pageSettings());
     const QRect checkAtStart = geometryOf(page, ids::kShowPasswordsCheck);
     page->resize(600, 520);
     page->show();

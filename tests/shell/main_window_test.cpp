@@ -11,6 +11,7 @@
 #include "dialogs/splitter_bar.h"
 #include "resources/page_ids.h"
 #include "resources/templates/check_password_template.h"
+#include "resources/templates/stored_passwords_page_template.h"
 #include "resources/window_messages.h"
 #include "shell/check_password.h"
 #include "shell/command_ids.h"
@@ -116,6 +117,24 @@ TEST_F(MainWindowTest, SaveWritesBothFilesAndConfirms) {
     EXPECT_EQ(seam.messages()[0].icon, 201);
     EXPECT_EQ(test::readFileBytes(settingsPath()).size(), 140u);
     EXPECT_TRUE(std::filesystem::exists(data.file("forms.dat")));
+}
+
+TEST_F(MainWindowTest, StoredPasswordsPageShowsTheListLoadedAtStartUp) {
+    writeSettings([](PersistedSettings&) {});
+    {
+        AppSettings earlier;
+        earlier.setDataFolder(data.path() + "/");
+        earlier.storedPasswords.append({"alice", "a", "a", "http://a.example", "1", "0"});
+        earlier.storedPasswords.append({"bob", "b", "b", "", "0", "0"});
+        ASSERT_TRUE(earlier.storedPasswords.saveStoredPasswords(data.file("forms.dat")));
+    }
+    CMainWindow& window = startWindow();
+    auto* list = ui::control<QTreeWidget>(window.pages().storedPasswords, ui::stored_passwords_page::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "alice");
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "Yes");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "bob");
 }
 
 TEST_F(MainWindowTest, StartsHiddenWhenItWasHiddenAtExit) {

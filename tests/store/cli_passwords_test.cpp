@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "cipher/encrypted_text.h"
 #include "platform/core/installer_record.h"
+#include "store/app_settings.h"
 #include "store/forms_file.h"
 #include "tests/store/store_fixtures.h"
 #include "tests/support/run_program.h"
@@ -294,6 +296,161 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
     h = encrypt({});
     EXPECT_EQ(h.passes, 10);
     EXPECT_TRUE(h.checkValue.empty());
+}
+
+TEST_F(CliPasswords, ImportsTheExportsOfOtherProgramsAndSkipsWhatItHas) {
+    auto csv = [](const std::string& name) { return test::testDataDir() + "/csv/" + name; };
+    auto r = passwords({"import", csv("keepassxc.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 record(s) imported, 2 skipped: 1 without a password, 1 already stored.\n");
+    ASSERT_EQ(passwords({"import", csv("chrome.csv")}).exitCode, 0);
+    ASSERT_EQ(passwords({"import", csv("firefox.csv")}).exitCode, 0);
+    const std::vector<StoredPassword> expected{
+        {"alice@example.org", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
+        {"Bank of Example", "s\xC3\xA9" "cret\xC3\xA9", "s\xC3\xA9" "cret\xC3\xA9", "https://bank.example", "0", "0"},
+        {"carol", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
+        {"site.example", "hunter2", "hunter2", "https://site.example/", "0", "0"},
+        {"erin", "fx\xE2\x82\xACpass", "fx\xE2\x82\xACpass", "https://www.mozilla.example", "0", "0"},
+        {"https://nouser.example", "only-password", "only-password", "https://nouser.example", "0", "0"},
+    };
+    EXPECT_EQ(listed(), expected);
+    r = passwords({"import", csv("chrome.csv")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "0 record(s) imported, 3 skipped: 1 without a password, 2 already stored.\n");
+
+    // A malformed or foreign file exits non-zero and leaves forms.dat as it was.
+    const std::string before = readFileBytes(forms());
+    for (const char* name : {"unterminated.csv", "unknown.csv", "missing.csv"}) {
+        r = passwords({"import", csv(name)});
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_EQ(readFileBytes(forms()), before);
+    }
+    EXPECT_EQ(passwords({"import"}).exitCode, 1);
+}
+
+TEST_F(CliPasswords, ExportThenImportOnAFreshFolderGivesTheSameList) {
+    add("alice", "enc, \"1\"\ndec 1\n", {"--url", "http://a.example", "--default-encryption"});
+    add("bob \xC3\xA9", "same\n", {"--default-decryption"});
+    const std::vector<StoredPassword> original = listed();
+    ASSERT_EQ(original.size(), 2u);
+
+    const std::string file = dir_.file("export.csv");
+    auto r = passwords({"export", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string exported = readFileBytes(file);
+    // Overwriting needs --force.
+    r = passwords({"export", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    add("carol", "x\n");
+    ASSERT_EQ(passwords({"export", file, "--force"}).exitCode, 0);
+    EXPECT_NE(readFileBytes(file), exported);
+    test::writeBytes(file, exported);
+
+    std::filesystem::create_directory(dir_.file("fresh"));
+    r = test::runProgram(test::cliPath(), {"passwords", "import", "--data-folder", dir_.file("fresh"), file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = test::runProgram(test::cliPath(), {"passwords", "list", "--data-folder", dir_.file("fresh"), "--json", "--show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(test::parseReadJson(r.out).entries, original);
+}
+
+TEST_F(CliPasswords, ImportAndExportOfAnEncryptedListNeedTheStorePassword) {
+    test::copyVector("settings_store.dat", data() + "/settings.dat");
+    test::copyVector("forms_sealed.dat", forms());
+    const std::string good = secretFile("store", test::fromHex(storeVectorRecord("settings_store.dat")["STORE_PASSWORD_HEX"]) + "\n");
+    const std::string bad = secretFile("bad", "not it\n");
+    const std::string csv = test::testDataDir() + "/csv/chrome.csv";
+
+    EXPECT_EQ(passwords({"import", csv, "--store-password-file", bad}).exitCode, 4);
+    EXPECT_EQ(passwords({"export", dir_.file("out.csv"), "--store-password-file", bad}).exitCode, 4);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("out.csv")));
+    EXPECT_EQ(readFileBytes(forms()), storeVectorBytes("forms_sealed.dat"));
+
+    auto r = passwords({"import", csv, "--store-password-file", good});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFileBytes(forms()).find("hunter2"), std::string::npos);  // still encrypted
+    EXPECT_EQ(listed({"--store-password-file", good}).back().encryptionPassword, "hunter2");
+    r = passwords({"export", dir_.file("out.csv"), "--store-password-file", good});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(readFileBytes(dir_.file("out.csv")).find("hunter2"), std::string::npos);
+}
+
+TEST_F(CliPasswords, GeneratesPasswordsOfTheChosenGroupsAndLength) {
+    auto generate = [](std::vector<std::string> args) {
+        args.insert(args.begin(), "generate-password");
+        return test::runProgram(test::cliPath(), args);
+    };
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> result;
+        std::size_t start = 0;
+        for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            result.push_back(out.substr(start, end - start));
+        return result;
+    };
+    auto only = [](const std::string& s, const char* set) { return s.find_first_not_of(set) == std::string::npos; };
+    const char* kDigits = "0123456789";
+    const char* kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const char* kLetters = "abcdefghijklmnopqrstuvwxyz";
+
+    // Defaults without settings: 12 characters of all three groups; every call differs.
+    auto r = generate({"--data-folder", data(), "--count", "20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto first = lines(r.out);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 20u);
+    for (const std::string& p : first) EXPECT_EQ(p.size(), 12u);
+    EXPECT_EQ(lines(generate({"--data-folder", data()}).out).size(), 1u);
+
+    const struct {
+        std::vector<std::string> args;
+        std::size_t length;
+        const char* set;
+    } cases[] = {
+        {{"--length", "40", "--no-letters", "--no-capitals"}, 40, kDigits},
+        {{"--length", "100", "--no-letters", "--no-digits"}, 100, kCapitals},
+        {{"--length", "1", "--no-capitals", "--no-digits"}, 1, kLetters},
+    };
+    for (const auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-folder", data(), "--count", "5"});
+        r = generate(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& p : lines(r.out)) {
+            EXPECT_EQ(p.size(), c.length);
+            EXPECT_TRUE(only(p, c.set)) << p;
+        }
+    }
+
+    // The installation's settings are the defaults; the flags still override them.
+    {
+        AppSettings settings;
+        settings.setDataFolder(data());
+        settings.generatorLength = 7;
+        settings.generatorLetters = false;
+        settings.generatorCapitals = false;
+        ASSERT_TRUE(settings.saveSettings());
+    }
+    ASSERT_EQ(writeInstallerRecord(data()), 0);
+    r = generate({});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(lines(r.out).size(), 1u);
+    EXPECT_EQ(lines(r.out)[0].size(), 7u);
+    EXPECT_TRUE(only(lines(r.out)[0], kDigits));
+    r = generate({"--capitals", "--no-digits"});
+    EXPECT_TRUE(only(lines(r.out)[0], kCapitals)) << r.out;
+
+    for (auto bad : std::vector<std::vector<std::string>>{{"--length", "0"}, {"--length", "101"}, {"--count", "0"},
+                                                          {"--digits", "--no-digits"}, {"extra"}})
+        EXPECT_EQ(generate(bad).exitCode, 1);
+    r = generate({"--no-digits"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Password can't be generated, as you haven't choosen any symbols.\n");
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

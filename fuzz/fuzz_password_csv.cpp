@@ -1,0 +1,57 @@
+// Any bytes as a CSV file to import: the record reader and the recognition of the exports. No
+// crash, no record beyond the field limit, records written again read back the same, and
+// entries read from a file are written by our export to something that imports as the same
+// entries.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "store/csv.h"
+#include "store/password_csv.h"
+#include "platform/core/text_encoding.h"
+
+namespace {
+
+bool allUtf8(const svk::StoredPassword& e) {
+    for (const std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url})
+        if (svk::utf8FromText(*f) != *f) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    svk::CsvReader reader(input);
+    std::vector<std::string> row;
+    std::string written;
+    std::vector<std::vector<std::string>> rows;
+    while (reader.next(row)) {
+        if (row.empty() || row.size() > svk::kMaxCsvFields) std::abort();
+        written += svk::csvRecord(row);
+        rows.push_back(row);
+    }
+    if (reader.problem().empty()) {
+        svk::CsvReader again(written);
+        std::size_t i = 0;
+        while (again.next(row))
+            if (i >= rows.size() || row != rows[i++]) std::abort();
+        if (!again.problem().empty() || i != rows.size()) std::abort();
+    }
+
+    svk::PasswordCsvRead read = svk::readPasswordCsv(input);
+    if (!read.ok) return 0;
+    bool comparable = true;
+    for (const svk::StoredPassword& e : read.entries) {
+        if (e.encryptionPassword.empty() && e.decryptionPassword.empty()) std::abort();
+        comparable = comparable && allUtf8(e);
+    }
+    svk::PasswordCsvRead back = svk::readPasswordCsv(svk::formPasswordCsv(read.entries));
+    if (!back.ok || back.format != svk::PasswordCsvFormat::Ours || back.entries.size() != read.entries.size())
+        std::abort();
+    if (comparable && back.entries != read.entries) std::abort();
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include "pages/help_viewer.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include "platform/help/chm_file.h"
+#include "platform/help/help_contents.h"
+
+namespace svk {
+
+namespace {
+
+constexpr int kTopicRole = Qt::UserRole + 1;
+
+// The path inside the help file that a chm: address names, without its fragment.
+std::string pathInFile(const QUrl& url) { return url.path(QUrl::FullyDecoded).toStdString(); }
+
+QString missingTopicHtml(const QUrl& url) {
+    return QStringLiteral("<html><body><h1>Topic not found</h1><p>The help file has no topic %1.</p></body></html>")
+        .arg(url.path().toHtmlEscaped());
+}
+
+// A small printer for the Print button where the desktop's icon theme has none.
+QIcon printIcon() {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!themed.isNull()) return themed;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);    // paper going in
+    p.setBrush(QColor(170, 170, 170));
+    p.drawRect(1, 6, 14, 6);   // body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);   // paper coming out
+    p.drawLine(6, 12, 10, 12);
+    p.end();
+    return QIcon(picture);
+}
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+}  // namespace
+
+QUrl helpTopicUrl(const QString& pathInFile) {
+    QString path = pathInFile;
+    // Contents entries may name the file itself: "Vevedod.chm::/Introduction/introduction.html".
+    if (const int separator = path.indexOf(QLatin1String("::")); separator >= 0) path = path.mid(separator + 2);
+    QString fragment;
+    if (const int hash = path.indexOf(QLatin1Char('#')); hash >= 0) {
+        fragment = path.mid(hash + 1);
+        path.truncate(hash);
+    }
+    if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kHelpUrlScheme));
+    url.setPath(path);
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url;
+}
+
+CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    // Links are followed by the viewer, which sends web addresses to the browser.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
+    QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (url.scheme() != QLatin1String(kHelpUrlScheme) || file_ == nullptr) return {};
+    const std::optional<std::string> bytes = file_->read(pathInFile(url));
+    if (type == QTextDocument::HtmlResource) {
+        if (!bytes) return missingTopicHtml(url);
+        return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    }
+    if (!bytes) return {};
+    if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromLatin1(kHelpWindowTypeName));
+    setAccessibleName(QString::fromLatin1(kHelpWindowTypeName));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar_->setIconSize(QSize(16, 16));
+    backAction_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"), this, &CHelpViewer::back);
+    homeAction_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Home"), this, &CHelpViewer::home);
+    printAction_ = toolbar_->addAction(printIcon(), tr("Print"), this,
+                                       [this] { print(); });
+    backAction_->setEnabled(false);
+    layout->addWidget(toolbar_);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    tree_ = new QTreeWidget(splitter_);
+    tree_->setAccessibleName(tr("Contents"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    browser_ = new CHelpBrowser(splitter_);
+    browser_->setAccessibleName(tr("Topic"));
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(browser_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({180, 400});
+    layout->addWidget(splitter_, 1);
+
+    message_ = new QLabel(this);
+    message_->setAccessibleName(tr("Help message"));
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setMargin(12);
+    message_->hide();
+    layout->addWidget(message_, 1);
+
+    openExternal = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    connect(browser_, &QTextBrowser::anchorClicked, this, &CHelpViewer::showLink);
+    connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &CHelpViewer::syncTree);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item == nullptr) return;
+        const QUrl topic = item->data(0, kTopicRole).toUrl();
+        if (!topic.isEmpty() && topic != browser_->source()) browser_->setSource(topic);
+    });
+}
+
+CHelpViewer::~CHelpViewer() {
+    // The browser reads from the file until it is gone.
+    browser_->setHelpFile(nullptr);
+}
+
+bool CHelpViewer::open(const QString& path) {
+    browser_->setHelpFile(nullptr);
+    browser_->clear();
+    browser_->clearHistory();
+    tree_->clear();
+    file_ = ChmFile::open(path.toStdString());
+    if (!file_) {
+        fail(tr("The help file could not be opened:\n%1\n\nIt is missing or is not a help file. Install the program "
+                "again to restore it.")
+                 .arg(path));
+        return false;
+    }
+    const std::optional<std::string> contents = file_->read(kHelpContentsPath);
+    const std::vector<HelpContentsEntry> entries = contents ? parseHelpContents(*contents) : std::vector<HelpContentsEntry>{};
+    if (entries.empty() || !file_->contains(kHelpHomeTopic)) {
+        file_.reset();
+        fail(tr("The help file is damaged:\n%1\n\nIts contents cannot be read. Install the program again to restore it.")
+                 .arg(path));
+        return false;
+    }
+    error_.clear();
+    message_->hide();
+    toolbar_->show();
+    splitter_->show();
+    browser_->setHelpFile(file_.get());
+    {
+        const QSignalBlocker quiet(tree_);
+        fillTree(entries, nullptr);
+        tree_->expandAll();
+    }
+    home();
+    browser_->clearHistory();
+    return true;
+}
+
+void CHelpViewer::fail(const QString& text) {
+    error_ = text;
+    toolbar_->hide();
+    splitter_->hide();
+    message_->setText(text);
+    message_->show();
+}
+
+void CHelpViewer::fillTree(const std::vector<HelpContentsEntry>& entries, QTreeWidgetItem* parent) {
+    for (const HelpContentsEntry& entry : entries) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+        item->setText(0, QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        if (!entry.local.empty())
+            item->setData(0, kTopicRole, helpTopicUrl(QString::fromUtf8(entry.local.data(), static_cast<qsizetype>(entry.local.size()))));
+        fillTree(entry.children, item);
+    }
+}
+
+void CHelpViewer::showLink(const QUrl& link) {
+    if (!file_) return;
+    if (isWebAddress(link)) {
+        if (openExternal) openExternal(link);
+        return;
+    }
+    QUrl url = link.isRelative() ? browser_->source().resolved(link) : link;
+    if (url.scheme() != QLatin1String(kHelpUrlScheme)) return;
+    browser_->setSource(url);
+    syncTree();
+}
+
+void CHelpViewer::home() {
+    if (!file_) return;
+    browser_->setSource(helpTopicUrl(QString::fromLatin1(kHelpHomeTopic)));
+    syncTree();
+}
+
+void CHelpViewer::back() {
+    browser_->backward();
+    syncTree();
+}
+
+void CHelpViewer::print(QPrinter* printer) {
+    if (!file_) return;
+    if (printer != nullptr) {
+        browser_->document()->print(printer);
+        return;
+    }
+    QPrinter chosen(QPrinter::HighResolution);
+    if (choosePrinter && choosePrinter(chosen)) browser_->document()->print(&chosen);
+}
+
+QString CHelpViewer::currentTopic() const { return browser_->source().path(); }
+
+void CHelpViewer::syncTree() {
+    const QUrl shown = browser_->source().adjusted(QUrl::RemoveFragment);
+    if (shown.isEmpty()) return;
+    for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
+        if ((*it)->data(0, kTopicRole).toUrl().adjusted(QUrl::RemoveFragment) == shown) {
+            const QSignalBlocker quiet(tree_);
+            tree_->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+}  // namespace svk

@@ -1,0 +1,144 @@
+#include "store/password_exchange.h"
+
+#include <cerrno>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "cipher/secure_wipe.h"
+#include "platform/core/atomic_file.h"
+#include "store/file_bytes.h"
+#include "store/password_csv.h"
+#include "store/store_messages.h"
+
+namespace svk {
+
+namespace {
+
+// What makes two entries the same: login, both passwords and address (the marks are not content).
+// Each text is preceded by its length, so no two different entries give the same key.
+std::string contentKey(const StoredPassword& e) {
+    std::string key;
+    key.reserve(e.login.size() + e.encryptionPassword.size() + e.decryptionPassword.size() + e.url.size() + 4 * 21);
+    for (const std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url}) {
+        key += std::to_string(f->size());
+        key.push_back(':');
+        key += *f;
+    }
+    return key;
+}
+
+// The keys of the entries seen so far; they hold passwords and are wiped with the object.
+class SeenEntries {
+public:
+    explicit SeenEntries(std::size_t capacity) {
+        keys_.reserve(capacity);
+        index_.reserve(capacity);
+    }
+    ~SeenEntries() {
+        index_.clear();
+        for (std::string& k : keys_) secureWipe(k);
+    }
+    // True when an equal entry was seen before; otherwise it is remembered.
+    bool seen(const StoredPassword& e) {
+        std::string key = contentKey(e);
+        if (index_.count(key) != 0) {
+            secureWipe(key);
+            return true;
+        }
+        keys_.push_back(std::move(key));
+        index_.insert(keys_.back());
+        return false;
+    }
+
+private:
+    std::vector<std::string> keys_;                 // reserved: never moved while viewed
+    std::unordered_set<std::string_view> index_;
+};
+
+bool refusedWhileLocked(const StoredPasswordList& list) {
+    if (!list.storeLocked) return false;
+    reportStoreWarning(kUnlockStoreToExchange);
+    return true;
+}
+
+// At most one default of each kind: an imported mark stays only where the list has none, and
+// only on the last entry that carries it.
+void settleImportedMarks(std::vector<StoredPassword>& added, bool listHasEncryptionDefault,
+                         bool listHasDecryptionDefault) {
+    bool encryptionTaken = listHasEncryptionDefault, decryptionTaken = listHasDecryptionDefault;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        if (it->isDefaultForEncryption() && !encryptionTaken)
+            encryptionTaken = true;
+        else
+            it->defaultForEncryption = kDefaultMarkClear;
+        if (it->isDefaultForDecryption() && !decryptionTaken)
+            decryptionTaken = true;
+        else
+            it->defaultForDecryption = kDefaultMarkClear;
+    }
+}
+
+}  // namespace
+
+std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, const std::string& path) {
+    if (refusedWhileLocked(list)) return std::nullopt;
+    WipedString text;
+    if (int error = readWholeFile(path, text.get(), kMaxPasswordCsvSize); error != 0) {
+        if (error == EFBIG)
+            reportStoreError("\"" + path + "\" cannot be imported: it is larger than " +
+                             std::to_string(kMaxPasswordCsvSize >> 20) + " MB, more than a password export holds.");
+        else
+            reportStoreError(couldNotOpenFileText(path, error));
+        return std::nullopt;
+    }
+    PasswordCsvRead read = readPasswordCsv(text.get());
+    if (!read.ok) {
+        reportStoreError("\"" + path + "\" cannot be imported: " + read.problem + ". Nothing was imported.");
+        return std::nullopt;
+    }
+
+    ImportCounts counts;
+    counts.withoutPassword = read.withoutPassword;
+    std::vector<StoredPassword> added;
+    added.reserve(read.entries.size());
+    SeenEntries seen(static_cast<std::size_t>(list.count()) + read.entries.size());
+    for (const StoredPassword& e : list.entries()) seen.seen(e);
+    for (StoredPassword& entry : read.entries) {
+        if (seen.seen(entry)) {
+            ++counts.alreadyStored;
+            continue;
+        }
+        added.push_back(std::move(entry));
+    }
+    settleImportedMarks(added, list.defaultEncryptionIndex() >= 0, list.defaultDecryptionIndex() >= 0);
+    counts.added = static_cast<int>(added.size());
+    for (StoredPassword& entry : added) list.append(std::move(entry));
+    return counts;
+}
+
+bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path) {
+    if (refusedWhileLocked(list)) return false;
+    WipedString text(formPasswordCsv(list.entries()));
+    if (int error = writeFileAtomically(path, text.get(), 0600); error != 0) {
+        reportStoreError("Could not write file \"" + path + "\", error " + std::to_string(error));
+        return false;
+    }
+    return true;
+}
+
+std::string importCountsText(const ImportCounts& counts) {
+    std::string text = std::to_string(counts.added) + " record(s) imported";
+    if (counts.skipped() == 0) return text + ".";
+    text += ", " + std::to_string(counts.skipped()) + " skipped: ";
+    if (counts.withoutPassword > 0) text += std::to_string(counts.withoutPassword) + " without a password";
+    if (counts.withoutPassword > 0 && counts.alreadyStored > 0) text += ", ";
+    if (counts.alreadyStored > 0) text += std::to_string(counts.alreadyStored) + " already stored";
+    return text + ".";
+}
+
+std::string exportCountText(int count, const std::string& path) {
+    return std::to_string(count) + " record(s) exported to \"" + path + "\".";
+}
+
+}  // namespace svk

@@ -1,0 +1,40 @@
+#pragma once
+// Import and export of the stored passwords as CSV files (store/password_csv.h), shared by the
+// Import/Export page and the command-line companion. Failures are reported here at once (caption
+// "Error", or "Warning" for a refusal); the caller reports the counts and saves the list.
+#include <optional>
+#include <string>
+
+#include "store/stored_password_list.h"
+
+namespace svk {
+
+// Shown instead of importing or exporting while the encrypted list is locked.
+inline constexpr char kUnlockStoreToExchange[] = "To import or export passwords you need to unlock Stored Passwords";
+// The question before an export (caption "Warning", icon 202).
+inline constexpr char kExportPlainTextQuestion[] =
+    "The exported file will hold your passwords in plain text: anyone who can read the file can read "
+    "them. Do you want to export them?";
+
+struct ImportCounts {
+    int added = 0;
+    int withoutPassword = 0;  // rows skipped because their password is empty
+    int alreadyStored = 0;    // rows skipped because an equal entry is in the list (or came earlier)
+    int skipped() const { return withoutPassword + alreadyStored; }
+};
+
+// Reads the export at `path` and appends every entry the list does not hold yet (equal login,
+// passwords and address). Default marks of our own exports are kept only when the list has no
+// default of that kind, and then only the last one. nullopt (reported) when the file cannot be
+// read or is not an export we read: the list is unchanged then.
+std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, const std::string& path);
+
+// Writes the list to `path` atomically, readable by its owner only. False when reported.
+bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path);
+
+// "3 record(s) imported, 2 skipped: 1 without a password, 1 already stored."
+std::string importCountsText(const ImportCounts& counts);
+// "3 record(s) exported to "PATH"."
+std::string exportCountText(int count, const std::string& path);
+
+}  // namespace svk

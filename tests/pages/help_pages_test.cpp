@@ -1,0 +1,366 @@
+// The Help, About and Check for updates pages offscreen: the help viewer on the built Vevedod.chm
+// (first topic, links, Back, Home, outside links, a damaged file), the About page's text and
+// transparent logo, and the update page driven against loopback servers.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fstream>
+
+#include "dialogs/common_box.h"
+#include "pages/about_page.h"
+#include "pages/check_updates_page.h"
+#include "pages/help_page.h"
+#include "resources/templates/about_page_template.h"
+#include "resources/templates/check_updates_page_template.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/loopback_server.h"
+#include "ui/dialog_builder.h"
+#include "ui/image_resources.h"
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace svk {
+namespace {
+
+QString builtHelpFile() { return QString::fromStdString(test::binaryDir() + "/help/Vevedod.chm"); }
+
+// A page inside a visible panel, as the right panel holds it.
+template <class Page>
+struct Hosted {
+    QWidget panel;
+    Page* page;
+    Hosted() : page(new Page(&panel)) {
+        panel.resize(760, 560);
+        panel.show();
+    }
+    void showPage(QSize size = {600, 480}) {
+        page->resize(size);
+        page->show();
+        QApplication::processEvents();
+    }
+};
+
+// ---------------------------------------------------------------------------- Help
+
+TEST(HelpPage, NothingBeforeItIsShownThenTheViewerFillsThePage) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.page->resize(640, 500);
+    h.page->update();
+    QApplication::processEvents();
+    EXPECT_FALSE(h.page->viewerShown());
+    EXPECT_EQ(h.page->viewer(), nullptr);
+
+    h.showPage({600, 480});
+    ASSERT_TRUE(h.page->viewerShown());
+    CHelpViewer* viewer = h.page->viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->objectName(), "Silvervaultkeeperstudio Help");
+    EXPECT_TRUE(viewer->errorText().isEmpty()) << viewer->errorText().toStdString();
+    for (QSize size : {QSize(550, 450), QSize(913, 377), QSize(1200, 900)}) {
+        h.page->resize(size);
+        EXPECT_EQ(viewer->geometry(), QRect(QPoint(0, 0), size));
+    }
+    // Showing it again creates nothing new.
+    h.page->hide();
+    h.page->show();
+    EXPECT_EQ(h.page->viewer(), viewer);
+}
+
+TEST(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.showPage({800, 600});
+    CHelpViewer* viewer = h.page->viewer();
+    ASSERT_TRUE(viewer->errorText().isEmpty());
+
+    // The first topic, with its picture and the contents beside it.
+    EXPECT_EQ(viewer->currentTopic(), "/Introduction/introduction.html");
+    QTextDocument* document = viewer->browser()->document();
+    EXPECT_TRUE(document->toPlainText().contains("Silvervaultkeeperstudio encrypts texts and files"));
+    const QVariant logo = document->resource(QTextDocument::ImageResource, QUrl("chm:/images/logo.png"));
+    EXPECT_TRUE(logo.isValid());
+    QTreeWidget* tree = viewer->contentsTree();
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Introduction");
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    EXPECT_FALSE(viewer->backAction()->isEnabled());
+
+    // A click on the link "Encryption page" in the topic.
+    QTextCursor link = document->find("Encryption page");
+    ASSERT_FALSE(link.isNull());
+    viewer->browser()->setTextCursor(link);
+    viewer->browser()->ensureCursorVisible();
+    const QRect where = viewer->browser()->cursorRect(link);
+    QTest::mouseClick(viewer->browser()->viewport(), Qt::LeftButton, {}, where.center() - QPoint(where.width() / 2 + 4, 0));
+    EXPECT_EQ(viewer->currentTopic(), "/Pages/encryption.html");
+    EXPECT_EQ(tree->currentItem()->text(0), "Encryption");
+    EXPECT_TRUE(viewer->backAction()->isEnabled());
+
+    // A relative link between folders, then Back twice and Home.
+    viewer->showLink(QUrl("../Security/formats.html"));
+    EXPECT_EQ(viewer->currentTopic(), "/Security/formats.html");
+    EXPECT_TRUE(document->toPlainText().contains("compatible"));
+    viewer->backAction()->trigger();
+    EXPECT_EQ(viewer->currentTopic(), "/Pages/encryption.html");
+    viewer->backAction()->trigger();
+    EXPECT_EQ(viewer->currentTopic(), "/Introduction/introduction.html");
+    viewer->showLink(QUrl("../Troubleshooting/troubleshooting.html"));
+    viewer->homeAction()->trigger();
+    EXPECT_EQ(viewer->currentTopic(), "/Introduction/introduction.html");
+
+    // Choosing a topic in the contents.
+    const auto found = tree->findItems("Hot keys", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->setCurrentItem(found[0]);
+    EXPECT_EQ(viewer->currentTopic(), "/HotKeys/hot_keys.html");
+
+    // Every topic of the contents opens with text of its own.
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        tree->setCurrentItem(*it);
+        EXPECT_FALSE(document->toPlainText().contains("Topic not found")) << (*it)->text(0).toStdString();
+    }
+}
+
+TEST(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.showPage();
+    CHelpViewer* viewer = h.page->viewer();
+    std::vector<QUrl> opened;
+    viewer->openExternal = [&](const QUrl& url) { opened.push_back(url); };
+    viewer->showLink(QUrl("https://www.rfc-editor.org/rfc/rfc9106"));
+    viewer->showLink(QUrl("javascript:alert(1)"));
+    viewer->showLink(QUrl("file:///etc/passwd"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("https://www.rfc-editor.org/rfc/rfc9106"));
+    EXPECT_EQ(viewer->currentTopic(), "/Introduction/introduction.html");
+    // A link to a topic the file does not hold says so in the topic pane.
+    viewer->showLink(QUrl("missing.html"));
+    EXPECT_TRUE(viewer->browser()->document()->toPlainText().contains("Topic not found"));
+}
+
+TEST(HelpPage, PrintsTheTopic) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.showPage();
+    test::TempDir dir;
+    const QString pdf = QString::fromStdString(dir.file("topic.pdf"));
+    bool asked = false;
+    h.page->viewer()->choosePrinter = [&](QPrinter& printer) {
+        asked = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    h.page->viewer()->printAction()->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(test::readFileBytes(pdf.toStdString()).substr(0, 5), "%PDF-");
+}
+
+TEST(HelpPage, MissingOrDamagedFileGivesAMessage) {
+    test::TempDir dir;
+    const std::string whole = test::readFileBytes(builtHelpFile().toStdString());
+    const std::string damaged = dir.file("Vevedod.chm");
+    std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    struct Case {
+        QString file;
+        const char* says;
+    } cases[] = {
+        {QString::fromStdString(dir.file("missing.chm")), "could not be opened"},
+        {QString::fromStdString(damaged), "is damaged"},
+        {QString(), "could not be opened"},
+    };
+    for (const Case& c : cases) {
+        Hosted<CWindowHelp> h;
+        h.page->setHelpFile(c.file);
+        h.showPage();
+        CHelpViewer* viewer = h.page->viewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->errorText().contains(c.says)) << viewer->errorText().toStdString();
+        auto* label = viewer->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), viewer->errorText());
+        EXPECT_FALSE(viewer->browser()->isVisible());
+        viewer->homeAction()->trigger();
+        viewer->printAction()->trigger();
+        viewer->showLink(QUrl("../Pages/encryption.html"));
+    }
+}
+
+// ---------------------------------------------------------------------------- About
+
+TEST(AboutPage, NameVersionAndTransparentLogo) {
+    Hosted<CWindowHelpAbout> h;
+    h.showPage({600, 480});
+    auto* box = ui::control<QLineEdit>(h.page, ui::about_page::kNameVersionBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Silvervaultkeeperstudio 3.0");
+    EXPECT_TRUE(box->isReadOnly());
+
+    const QImage shot = h.page->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage logo = ui::bitmapById(ui::kBitmapLogo).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(logo.size(), QSize(355, 140));
+    const QColor background = h.page->palette().color(h.page->backgroundRole());
+    int transparent = 0, drawn = 0, blue = 0;
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor seen = shot.pixelColor(CWindowHelpAbout::kLogoPosition + QPoint(x, y));
+            if (seen == QColor(0, 0, 255)) ++blue;
+            if (qAlpha(logo.pixel(x, y)) == 0) {
+                // The blue background lets the page show through.
+                EXPECT_EQ(seen.rgb(), background.rgb()) << x << "," << y;
+                ++transparent;
+            } else if (qAlpha(logo.pixel(x, y)) == 255 && seen.rgb() != background.rgb()) {
+                ++drawn;
+            }
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(blue, 0);
+    EXPECT_GT(transparent, 355 * 140 / 3);
+    EXPECT_GT(drawn, 1000);
+}
+
+// ---------------------------------------------------------------------------- Check for updates
+
+namespace ids = ui::check_updates_page;
+
+UpdateCheckSettings loopback(std::uint16_t port) {
+    return {"127.0.0.1", port, "www.request-host.test", "www.fernbrook.test", "Silvervaultkeeperstudio"};
+}
+
+// Processes events until the condition holds (the test's own time-out ends a hang).
+void waitUntil(const std::function<bool()>& condition) {
+    while (!condition()) QTest::qWait(5);
+}
+
+// Answers the next question box with Yes or No once it is shown.
+void answerNextQuestion(bool yes, QString* text = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, yes, text] {
+        auto* box = qobject_cast<ui::CCommonBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (text != nullptr) *text = box->windowTitle() + "|" + box->textArea()->text();
+        QTest::mouseClick(ui::control<QPushButton>(box, yes ? 1 : 2), Qt::LeftButton);
+    });
+    timer->start();
+}
+
+struct UpdatePage : Hosted<CWindowHelpCheckUpdates> {
+    QTextEdit* status() const { return ui::control<QTextEdit>(page, ids::kStatusBox); }
+    QPushButton* check() const { return ui::control<QPushButton>(page, ids::kCheckButton); }
+    QPushButton* cancel() const { return ui::control<QPushButton>(page, ids::kCancelButton); }
+    void finish() {
+        waitUntil([this] { return check()->isEnabled(); });
+    }
+};
+
+TEST(CheckUpdatesPage, RunsACheckAndShowsTheStatusAsPlainText) {
+    UpdatePage p;
+    p.showPage();
+    EXPECT_EQ(p.status()->toPlainText(), "Please click the 'Check for updates' button");
+    EXPECT_TRUE(p.check()->isEnabled());
+    EXPECT_FALSE(p.cancel()->isEnabled());
+
+    test::LoopbackServer server(test::LoopbackServer::Behaviour::Answer,
+                                "HTTP/1.0 200 OK\r\n\r\n<b>New</b> &amp; see www.example.test/get\n\n3.1;2.9;n\n");
+    p.page->settingsSource = [&] { return loopback(server.port()); };
+    QTest::mouseClick(p.check(), Qt::LeftButton);
+    EXPECT_FALSE(p.check()->isEnabled());
+    EXPECT_TRUE(p.cancel()->isEnabled());
+    p.finish();
+    EXPECT_FALSE(p.cancel()->isEnabled());
+    const std::string expected =
+        "<b>New</b> &amp; see www.example.test/get\r\n\r\n\r\n"
+        "The latest version of Silvervaultkeeperstudio is 3.1\r\n"
+        "You have Silvervaultkeeperstudio 3.0\r\n"
+        "We recommend you to visit www.fernbrook.test, to download and install the latest version\r\n\r\n";
+    EXPECT_EQ(p.page->shownStatus(), expected);
+    QString shown = QString::fromStdString(expected);
+    shown.replace("\r\n", "\n");
+    EXPECT_EQ(p.status()->toPlainText(), shown);
+    // Web addresses look like links and lead nowhere; the server's markup stays text.
+    QStringList links;
+    for (QTextBlock block = p.status()->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) links << it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(links, QStringList({"www.example.test/get", "www.fernbrook.test"}));
+    EXPECT_FALSE(p.status()->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    EXPECT_EQ(ui::control<QProgressBar>(p.page, ids::kProgressBar)->value(), 0);
+    // Enter does not start another check.
+    const int requests = static_cast<int>(server.requests().size());
+    QTest::keyClick(p.status(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(static_cast<int>(server.requests().size()), requests);
+}
+
+TEST(CheckUpdatesPage, CancelAsksWaitsAndTheNextCheckRunsNormally) {
+    UpdatePage p;
+    p.showPage();
+    {
+        test::LoopbackServer slow(test::LoopbackServer::Behaviour::Silent);
+        p.page->settingsSource = [&] { return loopback(slow.port()); };
+        p.check()->click();
+        waitUntil([&] { return p.page->shownStatus().find("Getting information") != std::string::npos; });
+
+        // No: the check goes on.
+        QString asked;
+        answerNextQuestion(false, &asked);
+        QTest::mouseClick(p.cancel(), Qt::LeftButton);
+        EXPECT_EQ(asked, "Warning|Do you want to abort checking?");
+        EXPECT_TRUE(p.page->checkRunning());
+        EXPECT_TRUE(p.cancel()->isEnabled());
+
+        // Yes (through Escape): the page waits for the thread and shows where it ended.
+        answerNextQuestion(true);
+        QTest::keyClick(p.page, Qt::Key_Escape);
+        EXPECT_FALSE(p.page->checkRunning());
+        EXPECT_TRUE(p.check()->isEnabled());
+        EXPECT_FALSE(p.cancel()->isEnabled());
+        EXPECT_EQ(p.page->shownStatus(),
+                  "Connecting to www.fernbrook.test ...\r\nConnected\r\nGetting information\r\nFailed\r\n"
+                  "Please visit www.fernbrook.test to download the latest version\r\n");
+    }
+    test::LoopbackServer server(test::LoopbackServer::Behaviour::Answer, "HTTP/1.0 200 OK\r\n\r\n\n\n3.0;2.0\n");
+    p.page->settingsSource = [&] { return loopback(server.port()); };
+    p.check()->click();
+    p.finish();
+    EXPECT_EQ(p.page->shownStatus(),
+              "The latest version of Silvervaultkeeperstudio is 3.0\r\nYou have the latest version\r\n");
+    // Escape while nothing runs asks nothing.
+    QTest::keyClick(p.page, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(CheckUpdatesPage, ClosingThePageDuringACheckStopsIt) {
+    test::LoopbackServer slow(test::LoopbackServer::Behaviour::Silent);
+    {
+        UpdatePage p;
+        p.showPage();
+        p.page->settingsSource = [&] { return loopback(slow.port()); };
+        p.check()->click();
+        waitUntil([&] { return p.page->shownStatus().find("Getting information") != std::string::npos; });
+    }
+    QApplication::processEvents();  // messages of the stopped check find no page
+}
+
+}  // namespace
+}  // namespace svk

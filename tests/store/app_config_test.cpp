@@ -1,0 +1,84 @@
+// Silvervaultkeeperstudio.conf: reading key=value lines, changing keys while keeping everything
+// else, and replacing the file whole.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/core/atomic_file.h"
+#include "store/app_config.h"
+#include "tests/store/store_fixtures.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+TEST(AppConfig, ReadsKeysAndKeepsOtherLinesOnWrite) {
+    const std::string text =
+        "# written by hand\r\n"
+        "update.server = example.test:8080 \r\n"
+        "\n"
+        "no equals sign here\n"
+        "future.key=kept as it is\n"
+        "format=compatible\n"
+        "format=modern\n"
+        "  = no key\n"
+        "stray.cr = x \r\r\n"
+        "last.line=without line end";
+    AppConfig config(text);
+    EXPECT_EQ(config.get("update.server"), "example.test:8080");
+    EXPECT_EQ(config.get("format"), "modern");  // the last line of a key counts
+    EXPECT_EQ(config.get("last.line"), "without line end");
+    EXPECT_EQ(config.get("stray.cr"), "x");
+    EXPECT_FALSE(config.get("no equals sign here"));
+    EXPECT_FALSE(config.get(""));
+    EXPECT_EQ(config.get("update.web", "fallback"), "fallback");
+
+    EXPECT_TRUE(config.set("format", "compatible"));
+    EXPECT_TRUE(config.set("update.web", "www.example.test"));
+    EXPECT_FALSE(config.set("bad=key", "x"));
+    EXPECT_FALSE(config.set("key", "two\nlines"));
+    EXPECT_FALSE(config.set("  ", "x"));
+    EXPECT_EQ(config.text(),
+              "# written by hand\n"
+              "update.server = example.test:8080 \n"
+              "\n"
+              "no equals sign here\n"
+              "future.key=kept as it is\n"
+              "format=compatible\n"
+              "format=compatible\n"
+              "  = no key\n"
+              "stray.cr = x \r\n"
+              "last.line=without line end\n"
+              "update.web=www.example.test\n");
+    config.remove("format");
+    EXPECT_FALSE(config.get("format"));
+    EXPECT_EQ(AppConfig(config.text()).get("future.key"), "kept as it is");
+}
+
+TEST(AppConfig, LoadAndSave) {
+    test::TempDir dir;
+    const std::string path = appConfigPath(dir.path());
+    EXPECT_EQ(path, dir.path() + "/Silvervaultkeeperstudio.conf");
+
+    AppConfig config;
+    EXPECT_EQ(config.load(path), 0);  // missing: empty, defaults apply
+    EXPECT_FALSE(config.get("update.server"));
+    ASSERT_TRUE(config.set("update.server", "a.test"));
+    ASSERT_EQ(config.save(path), 0);
+    EXPECT_EQ(test::readFileBytes(path), "update.server=a.test\n");
+
+    AppConfig again;
+    ASSERT_EQ(again.load(path), 0);
+    EXPECT_EQ(again.get("update.server"), "a.test");
+
+    // Too large to be ours, or not a file: an error, and nothing from it.
+    ASSERT_EQ(writeFileAtomically(path, std::string(kMaxAppConfigSize + 1, '#')), 0);
+    EXPECT_EQ(again.load(path), EFBIG);
+    EXPECT_FALSE(again.get("update.server"));
+    EXPECT_EQ(again.load(dir.path()), EISDIR);
+    // A failed save leaves the old file whole.
+    EXPECT_EQ(config.save(dir.file("missing/Silvervaultkeeperstudio.conf")), ENOENT);
+}
+
+}  // namespace
+}  // namespace svk

@@ -1,0 +1,234 @@
+// CSV import and export of the stored passwords: the RFC 4180 reader and writer, the three
+// foreign formats and our own, the rules for rows and duplicates, refusals, and the exported file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "store/app_settings.h"
+#include "store/csv.h"
+#include "store/file_bytes.h"
+#include "store/password_csv.h"
+#include "store/password_exchange.h"
+#include "tests/store/store_fixtures.h"
+#include "tests/support/recording_seam.h"
+#include "tests/support/test_paths.h"
+
+namespace svk {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string csvFixture(const std::string& name) { return test::testDataDir() + "/csv/" + name; }
+
+Rows readAll(std::string_view text, std::string* problem = nullptr) {
+    CsvReader reader(text);
+    Rows rows;
+    std::vector<std::string> row;
+    while (reader.next(row)) rows.push_back(row);
+    if (problem) *problem = reader.problem();
+    return rows;
+}
+
+TEST(CsvReader, ReadsQuotedAndPlainFieldsAcrossLineEnds) {
+    const struct {
+        std::string text;
+        Rows rows;
+    } cases[] = {
+        {"a,b,c\r\n1,2,3\r\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}},                       // LF, no final line break
+        {"a,b\r1,2\r", {{"a", "b"}, {"1", "2"}}},                     // CR alone
+        {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},  // comma and doubled quotes
+        {"\"line1\r\nline2\nline3\",z\n", {{"line1\r\nline2\nline3", "z"}}},
+        {",,\n", {{"", "", ""}}},
+        {"\"\",\"\"\n", {{"", ""}}},
+        {"a\n\nb\n", {{"a"}, {""}, {"b"}}},                           // a blank line is one empty field
+        {"ab\"c,d\n", {{"ab\"c", "d"}}},                              // a quote inside a plain field stays
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string problem;
+        EXPECT_EQ(readAll(c.text, &problem), c.rows);
+        EXPECT_EQ(problem, "");
+    }
+}
+
+TEST(CsvReader, RefusesBrokenQuotingAndEndlessRecordsWithTheLine) {
+    const struct {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"a,b\nc,\"open\nmore\n", "a quoted field that begins on line 2 does not end"},
+        {"a\n\"x\ny\"z,1\n", "a quoted field on line 3 has text after its closing quote"},
+        {std::string(300, ','), "the record on line 1 has more than 256 fields"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        readAll(c.text, &problem);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(CsvWriter, WritesWhatTheReaderReadsBack) {
+    const std::vector<std::string> fields{"plain", "with, comma", "\"quoted\"", "two\r\nlines", "lf\nonly",
+                                          " padded ", "", "\xC3\xA9t\xC3\xA9"};
+    const std::string record = csvRecord(fields);
+    EXPECT_EQ(record, "plain,\"with, comma\",\"\"\"quoted\"\"\",\"two\r\nlines\",\"lf\nonly\",\" padded \",,\xC3\xA9t\xC3\xA9\r\n");
+    EXPECT_EQ(readAll(record + record), (Rows{fields, fields}));
+}
+
+class PasswordCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings_.setDataFolder(dir_.path() + "/"); }
+    StoredPasswordList& list() { return settings_.storedPasswords; }
+
+    test::TempDir dir_;
+    test::RecordingSeam seam_;
+    AppSettings settings_;
+};
+
+TEST_F(PasswordCsvTest, ImportsEachFormatWithItsFields) {
+    const struct {
+        const char* file;
+        std::vector<StoredPassword> entries;
+        int withoutPassword, alreadyStored;
+    } cases[] = {
+        {"keepassxc.csv",  // BOM, notes with line breaks, one row without password, one duplicate
+         {{"alice@example.org", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
+          {"Bank of Example", "s\xC3\xA9" "cret\xC3\xA9", "s\xC3\xA9" "cret\xC3\xA9", "https://bank.example", "0", "0"}},
+         1, 1},
+        {"chrome.csv",  // CR LF, a quoted password with comma and quote, a note over two lines
+         {{"carol", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
+          {"site.example", "hunter2", "hunter2", "https://site.example/", "0", "0"}},
+         1, 0},
+        {"firefox.csv",  // no title column: an empty user name falls back to the address
+         {{"erin", "fx\xE2\x82\xACpass", "fx\xE2\x82\xACpass", "https://www.mozilla.example", "0", "0"},
+          {"https://nouser.example", "only-password", "only-password", "https://nouser.example", "0", "0"}},
+         1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        list().clear();
+        auto counts = importStoredPasswords(list(), csvFixture(c.file));
+        ASSERT_TRUE(counts.has_value());
+        EXPECT_EQ(list().entries(), c.entries);
+        EXPECT_EQ(counts->added, static_cast<int>(c.entries.size()));
+        EXPECT_EQ(counts->withoutPassword, c.withoutPassword);
+        EXPECT_EQ(counts->alreadyStored, c.alreadyStored);
+    }
+    EXPECT_TRUE(seam_.messages().empty());
+
+    // A second import of the same file adds nothing.
+    auto again = importStoredPasswords(list(), csvFixture("firefox.csv"));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->added, 0);
+    EXPECT_EQ(again->alreadyStored, 2);
+    EXPECT_EQ(importCountsText(*again), "0 record(s) imported, 3 skipped: 1 without a password, 2 already stored.");
+    EXPECT_EQ(list().count(), 2);
+}
+
+TEST_F(PasswordCsvTest, FilesThatAreNotExportsChangeNothing) {
+    const StoredPassword kept{"kept", "pw", "pw", "", "1", "0"};
+    list().append(kept);
+    test::writeBytes(dir_.file("empty.csv"), "\xEF\xBB\xBF\r\n\r\n");
+    test::writeBytes(dir_.file("utf16.csv"), std::string("\xFF\xFEu\0r\0l\0", 8));
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {csvFixture("unterminated.csv"), "\"" + csvFixture("unterminated.csv") +
+                                             "\" cannot be imported: it is not a valid CSV file: a quoted field "
+                                             "that begins on line 2 does not end. Nothing was imported."},
+        {csvFixture("unknown.csv"), "\"" + csvFixture("unknown.csv") +
+                                        "\" cannot be imported: its first line does not name the columns of a "
+                                        "KeePass, Chrome or Firefox export, or of an export of this program. "
+                                        "Nothing was imported."},
+        {dir_.file("empty.csv"), "\"" + dir_.file("empty.csv") + "\" cannot be imported: it is empty. Nothing was imported."},
+        {dir_.file("utf16.csv"), "\"" + dir_.file("utf16.csv") +
+                                     "\" cannot be imported: it is written in UTF-16; export it as UTF-8. Nothing was "
+                                     "imported."},
+        {dir_.file("missing.csv"), "Could not open file \"" + dir_.file("missing.csv") + "\", open error 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        seam_.clear();
+        EXPECT_FALSE(importStoredPasswords(list(), c.path).has_value());
+        ASSERT_EQ(seam_.messages().size(), 1u);
+        EXPECT_EQ(seam_.messages()[0].caption, "Error");
+        EXPECT_EQ(seam_.messages()[0].text, c.text);
+        EXPECT_EQ(list().entries(), std::vector<StoredPassword>{kept});
+    }
+}
+
+TEST_F(PasswordCsvTest, ExportThenImportGivesTheSameListInAFileOnlyItsOwnerReads) {
+    const std::vector<StoredPassword> entries{
+        {"alice", "enc, \"quoted\"", "dec\r\nnext", "http://www.a.example", "1", "0"},
+        {" padded login ", "same", "same", "", "0", "1"},
+        {"bob", "x", "y", "http://b.example", "0", "0"},
+    };
+    for (const StoredPassword& e : entries) list().append(e);
+    const std::string path = dir_.file("export.csv");
+    test::writeBytes(path, "old content");
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(exportStoredPasswords(list(), path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string text = test::readFileBytes(path);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "login,encryptionPassword,decryptionPassword,url,defaultForEncryption,defaultForDecryption");
+    EXPECT_EQ(exportCountText(3, path), "3 record(s) exported to \"" + path + "\".");
+
+    AppSettings fresh;
+    fresh.setDataFolder(dir_.path() + "/");
+    auto counts = importStoredPasswords(fresh.storedPasswords, path);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->added, 3);
+    EXPECT_EQ(fresh.storedPasswords.entries(), entries);
+    EXPECT_TRUE(seam_.messages().empty());
+}
+
+TEST_F(PasswordCsvTest, ImportedMarksNeverMakeASecondDefault) {
+    // Our own export with marks on two rows each.
+    const std::string file = dir_.file("ours.csv");
+    test::writeBytes(file,
+                     "login,encryptionPassword,decryptionPassword,url,defaultForEncryption,defaultForDecryption\n"
+                     "a,1,1,,1,1\n"
+                     "b,2,2,,1,0\n"
+                     "c,3,3,,0,1\n"
+                     "d,,,,1,1\n");  // no password: skipped
+    auto counts = importStoredPasswords(list(), file);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->withoutPassword, 1);
+    // Into an empty list: the last marked row of each kind keeps its mark.
+    const std::vector<StoredPassword> intoEmpty{
+        {"a", "1", "1", "", "0", "0"}, {"b", "2", "2", "", "1", "0"}, {"c", "3", "3", "", "0", "1"}};
+    EXPECT_EQ(list().entries(), intoEmpty);
+
+    // Into a list that has an encryption default: that one stays the only one.
+    list().clear();
+    list().append({"mine", "m", "m", "", "1", "0"});
+    ASSERT_TRUE(importStoredPasswords(list(), file).has_value());
+    EXPECT_EQ(list().defaultEncryptionIndex(), 0);
+    EXPECT_EQ(list().at(2).defaultForEncryption, "0");
+    EXPECT_EQ(list().defaultDecryptionIndex(), 3);
+}
+
+TEST_F(PasswordCsvTest, WindowsTextsAreExportedAsUtf8) {
+    list().append({"J\xFCrgen", "pa\x80ss", "pa\x80ss", "", "0", "0"});  // Windows-1252 bytes
+    const std::string path = dir_.file("w.csv");
+    ASSERT_TRUE(exportStoredPasswords(list(), path));
+    EXPECT_NE(test::readFileBytes(path).find("J\xC3\xBCrgen,pa\xE2\x82\xACss,pa\xE2\x82\xACss,,0,0\r\n"), std::string::npos);
+}
+
+TEST_F(PasswordCsvTest, LockedListNeitherImportsNorExports) {
+    list().storeMode = kStoreEncrypted;
+    list().storeLocked = true;
+    EXPECT_FALSE(importStoredPasswords(list(), csvFixture("chrome.csv")).has_value());
+    EXPECT_FALSE(exportStoredPasswords(list(), dir_.file("out.csv")));
+    EXPECT_EQ(seam_.texts(), (std::vector<std::string>{kUnlockStoreToExchange, kUnlockStoreToExchange}));
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_FALSE(pathExists(dir_.file("out.csv")));
+}
+
+}  // namespace
+}  // namespace svk

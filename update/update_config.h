@@ -1,0 +1,38 @@
+#pragma once
+// Where the update check goes: the keys update.server (HOST or HOST:PORT, an IPv6 address in
+// brackets), update.host (the request host) and update.web (the maker's web address shown in
+// the texts) of Silvervaultkeeperstudio.conf, each with a default chosen when the program was
+// built (CMake options SVK_UPDATE_SERVER, SVK_UPDATE_HOST, SVK_UPDATE_WEB).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "update/update_check.h"
+
+namespace svk {
+
+class AppConfig;
+
+inline constexpr char kUpdateServerKey[] = "update.server";
+inline constexpr char kUpdateHostKey[] = "update.host";
+inline constexpr char kUpdateWebKey[] = "update.web";
+
+// The defaults built in.
+std::string defaultUpdateServer();
+std::string defaultUpdateHost();
+std::string defaultUpdateWeb();
+
+struct ServerAddress {
+    std::string name;
+    std::uint16_t port = 80;
+};
+
+// "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT" with a port of 1 to 65535; nullopt otherwise.
+std::optional<ServerAddress> parseServerAddress(std::string_view text);
+
+// The settings from the configuration (defaults for missing keys). A server value that is not
+// an address is used as a name as it stands, so the check reports that it cannot connect.
+UpdateCheckSettings updateSettingsFrom(const AppConfig& config, std::string productName);
+
+}  // namespace svk
