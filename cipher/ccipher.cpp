@@ -1,14 +1,8 @@
 #include "cipher/ccipher.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <vector>
-
 #include "cipher/base64.h"
 #include "cipher/secure_wipe.h"
+#include "platform/core/atomic_file.h"
 #include "platform/message_seam.h"
 
 namespace svk {
@@ -35,17 +29,6 @@ std::string paddedData(const std::string& data) {
     std::size_t rest = blocks.size() % kRijndaelBlockBytes;
     if (rest != 0) blocks.append(kRijndaelBlockBytes - rest, ' ');
     return blocks;
-}
-
-bool writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -88,31 +71,26 @@ std::string CCipher::DecryptBytes(const void* bytes, std::size_t count) {
     return out;
 }
 
-bool CCipher::SealDataToFile(const std::string& path) {
+std::optional<std::string> CCipher::SealData() {
     RijndaelKey key;
-    if (!prepare(*this, key, kDirectionEncrypt)) return false;
-    // The file holds secrets: readable by its owner only when it is created here.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "File open error %d", errno);
-        ShowMessage("Error", "", text, kIconExclamation);
-        return false;
-    }
+    if (!prepare(*this, key, kDirectionEncrypt)) return std::nullopt;
     std::string blocks = paddedData(data);
     encryptBlocks(key, iv, reinterpret_cast<std::uint8_t*>(blocks.data()), blocks.size() / kRijndaelBlockBytes);
-    bool written = writeAll(fd, blocks.data(), blocks.size());
-    int writeError = errno;
-    secureWipe(blocks);
-    if (::close(fd) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
+    return blocks;
+}
+
+bool CCipher::SealDataToFile(const std::string& path) {
+    std::optional<std::string> sealed = SealData();
+    if (!sealed) return false;  // reported; the file is untouched
+    // A new file is readable by its owner only: it holds secrets.
+    AtomicFileWriter writer(path);
+    const bool opened = writer.open();
+    const bool written = opened && writer.write(*sealed) && writer.commit();
+    secureWipe(*sealed);
     if (!written) {
         // A short file would lose stored passwords: never report it as saved.
-        char text[64];
-        std::snprintf(text, sizeof text, "File write error %d", writeError);
-        ShowMessage("Error", "", text, kIconExclamation);
+        ShowMessage("Error", "", std::string(opened ? "File write error " : "File open error ") +
+                                     std::to_string(writer.error()), kIconExclamation);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The one cipher object of the program: key material and vector as text, the working text.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "cipher/rijndael.h"
@@ -19,7 +20,11 @@ public:
     std::string EncryptData();
     // Decrypts whole blocks; each block adds its bytes up to its first zero byte.
     std::string DecryptBytes(const void* bytes, std::size_t count);
-    // Writes `data` encrypted, as raw blocks, to the file (created or truncated).
+    // `data` encrypted as raw blocks (the last one padded with blanks), with no header; nullopt
+    // after a reported key failure.
+    std::optional<std::string> SealData();
+    // Replaces the file with SealData() atomically: a failure (reported with its cause) leaves the
+    // old file whole.
     bool SealDataToFile(const std::string& path);
 
     // Wipes key material, vector and working text.

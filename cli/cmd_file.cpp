@@ -22,6 +22,7 @@
 #include "jobs/encryption_thread.h"
 #include "jobs/file_job.h"
 #include "jobs/job_messages.h"
+#include "jobs/prepare_decryption.h"
 #include "platform/message_seam.h"
 
 namespace svk::cli {
@@ -126,7 +127,7 @@ public:
         std::lock_guard lock(mutex_);
         drawLocked(position);
     }
-    void jobEnded(int /*message*/) override { clear(); }
+    void jobEnded(JobKind /*kind*/, JobOutcome /*outcome*/) override { clear(); }
 
     void clear() {
         std::lock_guard lock(mutex_);
@@ -210,7 +211,9 @@ std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::stri
 // Runs the job to its end; Ctrl+C cancels it. Returns the exit code of its outcome.
 int runJob(CFileJobThread& thread, ProgressLine& line) {
     StopSignals signals;
-    StopSignals::startBlocked([&] { thread.start(); });
+    bool started = false;
+    StopSignals::startBlocked([&] { started = thread.start(); });
+    if (!started) return kExitIoError;  // reported
     bool cancelled = false;
     while (!thread.waitFor(std::chrono::milliseconds(50))) {
         if (!cancelled && g_stopSignals.load() != 0) {
@@ -275,27 +278,25 @@ int runDecryptFile(const Args& argv) {
     job.sourcePath = command->source;
     job.targetPath = command->target;
     if (!job.PrecheckFileJob()) return kExitIoError;
-    std::optional<EncryptedHeader> header;
-    if (std::string data = job.ReadFileHeader(); !data.empty()) header = ParseEncryptedHeader(data);
-    if (!header) {
-        job.sourceFile.close();
-        ShowMessage(kCaptionWarning, "", kFileNotEncrypted);
-        return kExitNotEncrypted;
-    }
-    auto password = obtainPassword(command->args, /*confirm=*/false);
-    if (!password) return kExitUsage;
-
     CCipher cipher;
-    if (!OpenEncryptedHeader(cipher, *header, std::move(*password))) {
-        job.sourceFile.close();
-        ShowMessage(kCaptionWarning, "", kWrongPassword);
+    const DecryptionSetup setup = prepareDecryption(
+        job, cipher, [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); });
+    switch (setup) {
+    case DecryptionSetup::Ready:
+        break;
+    case DecryptionSetup::EmptyHeader:
+        // Silent on the Decryption page; here the exit code alone would leave the user guessing.
+        reportWarning(kFileNotEncrypted);
+        return kExitNotEncrypted;
+    case DecryptionSetup::NotEncrypted:
+        return kExitNotEncrypted;
+    case DecryptionSetup::NoPassword:
+        return kExitUsage;  // obtainPassword said why
+    case DecryptionSetup::WrongPassword:
         return kExitWrongPassword;
     }
-    job.bodyStart = header->bodyStart;
-    job.padCount = header->padCount;
-    job.passes = header->passes;
     ProgressLine line("Decrypting", progressShown(command->quiet));
-    line.setPasses(header->passes);
+    line.setPasses(job.passes);
     JobSeam seam(line, command->quiet);
     int code;
     {

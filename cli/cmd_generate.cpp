@@ -9,9 +9,9 @@
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/exit_codes.h"
+#include "platform/core/files.h"
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
-#include "store/file_bytes.h"
 
 namespace svk::cli {
 

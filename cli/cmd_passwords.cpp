@@ -13,9 +13,9 @@
 #include "cli/display_text.h"
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
+#include "platform/core/files.h"
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
-#include "store/file_bytes.h"
 #include "store/password_exchange.h"
 
 namespace svk::cli {

@@ -18,6 +18,7 @@
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
+#include "platform/core/files.h"
 #include "platform/message_seam.h"
 
 namespace svk::cli {
@@ -51,26 +52,14 @@ namespace {
 
 std::optional<std::string> readStandardInput() {
     std::string all;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(0, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        all.append(buffer, static_cast<std::size_t>(n));
-    }
+    int cause = 0;
+    if (!readAll(STDIN_FILENO, all, std::string().max_size(), cause)) return std::nullopt;
     return all;
 }
 
 bool writeStandardOutput(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    int cause = 0;
+    return writeAll(STDOUT_FILENO, bytes, cause);
 }
 
 // The armored container of `plain`; empty after reporting a failure.

@@ -9,29 +9,14 @@
 #include <cstring>
 
 #include "cipher/secure_wipe.h"
+#include "platform/core/files.h"
 
 namespace svk::cli {
 
 namespace {
 
-// Reads the whole descriptor (bounded: a password source is small).
-std::optional<std::string> readAll(int fd) {
-    std::string all;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            secureWipe(buffer, sizeof buffer);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        all.append(buffer, static_cast<std::size_t>(n));
-        if (all.size() > (1u << 20)) break;
-    }
-    secureWipe(buffer, sizeof buffer);
-    return all;
-}
+// A password source is small; anything longer is not one.
+constexpr std::size_t kMaxPasswordSource = 1u << 20;
 
 std::vector<std::string> splitLines(const std::string& all, std::size_t maxLines) {
     std::vector<std::string> lines;
@@ -52,37 +37,35 @@ std::vector<std::string> splitLines(const std::string& all, std::size_t maxLines
 
 std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args, const char* fileOption,
                                                           const char* fdOption, std::size_t maxLines) {
-    std::optional<std::string> all;
+    std::string all;
+    int cause = 0;
     if (auto file = args.value(fileOption)) {
-        int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            std::fprintf(stderr, "Cannot read %s: %s\n", file->c_str(), std::strerror(errno));
+        if (int error = readWholeFile(*file, all, kMaxPasswordSource)) {
+            std::fprintf(stderr, "Cannot read %s: %s\n", file->c_str(), std::strerror(error));
             return std::nullopt;
         }
-        all = readAll(fd);
-        ::close(fd);
     } else if (fdOption != nullptr && args.value(fdOption)) {
         auto fd = parseIntInRange(*args.value(fdOption), 0, 1 << 20);
         if (!fd) {
             std::fprintf(stderr, "%s needs a file descriptor number.\n", fdOption);
             return std::nullopt;
         }
-        all = readAll(*fd);
+        if (!readAll(*fd, all, kMaxPasswordSource, cause)) {
+            std::fprintf(stderr, "Cannot read the password: %s\n", std::strerror(cause));
+            return std::nullopt;
+        }
     } else {
         return std::vector<std::string>{};
     }
-    if (!all) {
-        std::fprintf(stderr, "Cannot read the password: %s\n", std::strerror(errno));
-        return std::nullopt;
-    }
-    auto lines = splitLines(*all, maxLines);
-    secureWipe(*all);
+    auto lines = splitLines(all, maxLines);
+    secureWipe(all);
     return lines;
 }
 
 std::optional<std::string> promptHidden(const std::string& prompt) {
-    int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    File tty(::open("/dev/tty", O_RDWR | O_CLOEXEC));
+    if (!tty.isOpen()) return std::nullopt;
+    const int fd = tty.fd();
     termios saved{};
     bool haveTerm = ::tcgetattr(fd, &saved) == 0;
     if (haveTerm) {
@@ -91,7 +74,8 @@ std::optional<std::string> promptHidden(const std::string& prompt) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
-    (void)!::write(fd, prompt.data(), prompt.size());
+    int ignored = 0;
+    writeAll(tty, prompt, ignored);
     std::string line;
     bool gotLine = false;
     char c;
@@ -106,7 +90,6 @@ std::optional<std::string> promptHidden(const std::string& prompt) {
         line.push_back(c);
     }
     if (haveTerm) ::tcsetattr(fd, TCSAFLUSH, &saved);
-    ::close(fd);
     if (!gotLine && line.empty()) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

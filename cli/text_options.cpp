@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cli/data_folder.h"
+#include "platform/core/files.h"
 #include "store/app_settings.h"
-#include "store/file_bytes.h"
 
 namespace svk::cli {
 

@@ -23,7 +23,7 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
                        Qt::WindowFlags flags)
     : CDialogBox(owner, flags) {
     if (const DialogTemplate* t = findDialogTemplate(templateId)) buildFromTemplate(*t);
-    // 1. Small icon, title, font.
+    // Small icon, title, font.
     setWindowIcon(iconById(icon));  // a number without picture leaves the box without icon
     setWindowTitle(toQString(caption));
     setFont(boxFont());
@@ -31,7 +31,7 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
 
-    // 2.-5. Text, wrapped at Wt; h from its lines; one line is centred.
+    // The text, wrapped at the text width; its lines give the height h; a single line is centred.
     text_ = new CBoxTextArea(this);
     text_->setText(toQString(text));
     lines_ = text_->lineCount(geometry.textWidth);
@@ -41,13 +41,13 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
     text_->setGeometry(kBoxTextLeft, kBoxTextTop, geometry.textWidth, h);
     text_->setCentered(lines_ == 1);
 
-    // 6. Frame from (5, 0) to (Wf, h + 30).
+    // The frame from (5, 0) to (frame right, h + 30).
     frame_ = new CGroupFrame(toQString(groupTitle), this);
     frame_->setGeometry(QRect(QPoint(5, 0), QPoint(geometry.frameRight - 1, h + 30 - 1)));
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame_->lower();
 
-    // 8. Window size (centring follows when shown).
+    // The window size (centring follows when shown).
     setFixedSize(geometry.outerWidth - kBoxFrameAllowance, h + 60);
 }
 

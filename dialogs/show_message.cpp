@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <mutex>
 
 #include "dialogs/answer_box.h"
 #include "dialogs/message_box.h"
@@ -10,6 +11,21 @@
 namespace svk::ui {
 
 namespace {
+
+// The object on the user-interface thread through which workers' boxes travel there, one per
+// application object. Its queue holds nothing else, so serveWaitingWorkers can run exactly those.
+QObject* workerRelay(QCoreApplication* app) {
+    static std::mutex mutex;
+    static QPointer<QObject> relay;
+    std::lock_guard lock(mutex);
+    if (relay.isNull()) {
+        auto* created = new QObject;
+        created->moveToThread(app->thread());
+        created->setParent(app);  // goes with the application object
+        relay = created;
+    }
+    return relay.data();
+}
 
 // Runs f on the user-interface thread and returns its result; from another thread the caller
 // blocks until f has run there.
@@ -19,7 +35,7 @@ auto onUiThread(F f, decltype(f()) fallback) -> decltype(f()) {
     if (app == nullptr) return fallback;
     if (QThread::currentThread() == app->thread()) return f();
     decltype(f()) result = fallback;
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(workerRelay(app), [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -33,6 +49,12 @@ int runModal(QWidget* owner, const std::string& caption, const std::string& grou
 }
 
 }  // namespace
+
+void serveWaitingWorkers() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread()) return;
+    QCoreApplication::sendPostedEvents(workerRelay(app), QEvent::MetaCall);
+}
 
 void ShowMessage(QWidget* owner, const std::string& caption, const std::string& groupTitle,
                  const std::string& text, int icon) {

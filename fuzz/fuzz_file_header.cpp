@@ -1,6 +1,7 @@
-// Any bytes as a file handed to decryption: the header read from the file, then the decryption
-// job on whatever the header says (pad count, passes, body start). The job must end cleanly, with
-// a target no longer than the body and no temporary file left behind.
+// Any bytes as a file handed to decryption: the header read from the file and opened as every
+// decryption does it, then the decryption job on whatever the header says (pad count, passes, body
+// start). The job must end cleanly, with a target no longer than the body and no temporary file
+// left behind; a header it refuses must leave the source closed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "cipher/encrypted_text.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/file_job.h"
+#include "jobs/prepare_decryption.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
 
@@ -51,22 +53,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.sourcePath = source;
     job.targetPath = target;
     if (!job.PrecheckFileJob()) std::abort();
-    auto header = svk::ParseEncryptedHeader(job.ReadFileHeader());
-    // Passes come from the file; a large count is legitimate but only slow.
-    if (!header || header->passes > 3) return 0;
     svk::CCipher cipher;
-    svk::EncryptedHeader unchecked = *header;
-    unchecked.checkValue.clear();
-    if (!svk::OpenEncryptedHeader(cipher, unchecked, "fuzz")) std::abort();
-    job.bodyStart = header->bodyStart;
-    job.padCount = header->padCount;
-    job.passes = header->passes;
+    std::int32_t bodyStart = 0;
+    // Passes come from the file; a large count is legitimate but only slow.
+    const auto setup = svk::prepareDecryption(job, cipher, [&](const svk::EncryptedHeader& header) {
+        bodyStart = header.bodyStart;
+        return header.passes > 3 ? std::nullopt : std::optional<std::string>("fuzz");
+    });
+    // A header with a check value for another password ends here, as it should.
+    if (setup != svk::DecryptionSetup::Ready) {
+        if (job.sourceFile.isOpen()) std::abort();
+        return 0;
+    }
 
     svk::JobObserver observer;
     svk::CDecryptionThread thread(job, cipher, observer, scratch().folder);
-    thread.start();
+    if (!thread.start()) std::abort();
     thread.wait();
-    const std::int64_t body = static_cast<std::int64_t>(size) - header->bodyStart;
+    const std::int64_t body = static_cast<std::int64_t>(size) - bodyStart;
     struct stat st {};
     const bool written = ::stat(target.c_str(), &st) == 0;
     switch (thread.outcome()) {

@@ -5,43 +5,44 @@
 #include "cipher/rijndael.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/job_messages.h"
-#include "resources/window_messages.h"
 
 namespace svk {
 
 BlockCounter CDecryptionThread::blockCounter;
 
-CDecryptionThread::CDecryptionThread(FileJob& job, CCipher& cipher, JobObserver& observer,
-                                     std::string applicationData)
-    : CFileJobThread(job, cipher, observer, std::move(applicationData), blockCounter, job.decryptionRunning) {}
+CDecryptionThread::CDecryptionThread(FileJob& job, const CCipher& cipher, JobObserver& observer,
+                                     std::string applicationData, JobWaiter* waiter)
+    : CFileJobThread(job, cipher, JobKind::Decryption, observer, std::move(applicationData), waiter, blockCounter,
+                     job.decryptionRunning),
+      bodyStart_(job.bodyStart), padCountOfHeader_(job.padCount), passes_(job.passes) {}
 
-CDecryptionThread::~CDecryptionThread() { stopAndJoin(); }
+CDecryptionThread::~CDecryptionThread() { cancelAndWait(); }
 
-void CDecryptionThread::clearJobFields() {
+void CDecryptionThread::clearJobFields(FileJob& job) {
     job.bodyStart = 0;
     job.padCount = 0;
 }
 
 void CDecryptionThread::run() {
-    begin(WM_DECRYPTION_STARTED);
+    begin();
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
 
     int cause = 0;
-    const std::int64_t fileSize = fileLength(job.sourceFile, cause);
+    const std::int64_t fileSize = fileLength(sourceFile_, cause);
     if (fileSize < 0) {
-        reportError(readErrorText(job.sourcePath, cause));
+        reportError(readErrorText(sourcePath_, cause));
         return finish(JobOutcome::Failed);
     }
-    const std::int64_t headerLength = std::max<std::int32_t>(job.bodyStart, 0);
+    const std::int64_t headerLength = std::max<std::int32_t>(bodyStart_, 0);
     const std::int64_t body = fileSize - headerLength;
     if (body <= 0) {
         // Also the encryption of an empty file, which is a header alone.
-        job.sourceFile.close();
+        sourceFile_.close();
         reportWarning(kJobFileNotEncrypted);
         return finish(JobOutcome::NotEncrypted);
     }
     const std::int64_t wholeBlocks = (body + kRijndaelBlockBytes - 1) / kRijndaelBlockBytes * kRijndaelBlockBytes;
-    padCount = job.padCount;
+    padCount = padCountOfHeader_;
     // A pad count beyond the body leaves nothing; a negative one cuts nothing.
     const std::int64_t plainLength = std::max<std::int64_t>(body - std::max<std::int32_t>(padCount, 0), 0);
     rangeFirst = 0;
@@ -54,10 +55,10 @@ void CDecryptionThread::run() {
 
     // The copy-in of the body is the first pass; a last partial block is completed with zeros
     // (its bytes are cut off with the filler).
-    PassPlan first{&job.sourceFile, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
+    PassPlan first{&sourceFile_, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
     PassPlan later{&tempFile, 0, wholeBlocks, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
     const auto passRange = static_cast<std::int32_t>(body <= kRijndaelBlockBytes ? kRijndaelBlockBytes : body / kRijndaelBlockBytes);
-    Step step = runPasses(job.passes, first, later, passRange);
+    Step step = runPasses(passes_, first, later, passRange);
     secureWipe(&iv, sizeof iv);
     if (step == Step::Stop) return finish(stoppedOutcome());
     if (!setFileLength(tempFile, plainLength, cause)) {

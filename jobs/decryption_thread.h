@@ -11,10 +11,11 @@ namespace svk {
 
 class CDecryptionThread final : public CFileJobThread {
 public:
-    // Needs, ready in `job`: sourcePath, targetPath, the open sourceFile, bodyStart, padCount and
-    // passes of the file's header; in `cipher`: keyMaterial and ivText opened with the password.
-    CDecryptionThread(FileJob& job, CCipher& cipher, JobObserver& observer,
-                      std::string applicationData = applicationDataFolder());
+    // Takes from `job`: sourcePath, targetPath, the open sourceFile, bodyStart, padCount and
+    // passes of the file's header (prepareDecryption fills them); from `cipher`: keyMaterial and
+    // ivText opened with the password. `applicationData` and `waiter` as for CEncryptionThread.
+    CDecryptionThread(FileJob& job, const CCipher& cipher, JobObserver& observer,
+                      std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
     ~CDecryptionThread() override;
 
     // Blocks done in the current pass of the decryption job, for the progress bar.
@@ -22,7 +23,11 @@ public:
 
 private:
     void run() override;
-    void clearJobFields() override;
+    void clearJobFields(FileJob& job) override;
+
+    const std::int32_t bodyStart_;
+    const std::int32_t padCountOfHeader_;
+    const std::int32_t passes_;
 };
 
 }  // namespace svk

@@ -1,9 +1,7 @@
 #include "jobs/encryption_thread.h"
 
 #include "cipher/rijndael.h"
-#include "cipher/secure_wipe.h"
 #include "jobs/job_messages.h"
-#include "resources/window_messages.h"
 
 namespace svk {
 
@@ -14,29 +12,32 @@ std::int32_t padCountFor(std::int64_t length) {
     return rest == 0 ? 0 : kRijndaelBlockBytes - rest;
 }
 
-CEncryptionThread::CEncryptionThread(FileJob& job, CCipher& cipher, std::int32_t passes, JobObserver& observer,
-                                     std::string applicationData)
-    : CFileJobThread(job, cipher, observer, std::move(applicationData), blockCounter, job.encryptionRunning),
-      passes_(passes) {}
+CEncryptionThread::CEncryptionThread(FileJob& job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
+                                     std::string applicationData, JobWaiter* waiter)
+    : CFileJobThread(job, cipher, JobKind::Encryption, observer, std::move(applicationData), waiter, blockCounter,
+                     job.encryptionRunning),
+      headerText_(job.headerText), passes_(passes) {}
 
-CEncryptionThread::~CEncryptionThread() { stopAndJoin(); }
+CEncryptionThread::~CEncryptionThread() { cancelAndWait(); }
+
+void CEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
 
 void CEncryptionThread::run() {
-    begin(WM_ENCRYPTION_STARTED);
+    begin();
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
 
     int cause = 0;
-    const std::int64_t length = fileLength(job.sourceFile, cause);
+    const std::int64_t length = fileLength(sourceFile_, cause);
     if (length < 0) {
-        reportError(readErrorText(job.sourcePath, cause));
+        reportError(readErrorText(sourcePath_, cause));
         return finish(JobOutcome::Failed);
     }
     padCount = padCountFor(length);
     const std::int64_t body = length + padCount;
     if (!createTempFile()) return finish(JobOutcome::Failed);
 
-    WipedString header(job.headerText + std::to_string(padCount) + "*");
-    secureWipe(job.headerText);
+    WipedString header(headerText_.get() + std::to_string(padCount) + "*");
+    secureWipe(headerText_.get());
     const auto headerLength = static_cast<std::int64_t>(header.get().size());
     if (!writeAt(tempFile, header.get().data(), header.get().size(), 0, cause)) {
         reportError(tempWriteErrorText(tempName, cause));
@@ -51,7 +52,7 @@ void CEncryptionThread::run() {
 
     // The copy-in is the first pass: it reads the source and writes its encryption; later passes
     // work in place on the temporary file.
-    PassPlan first{&job.sourceFile, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
+    PassPlan first{&sourceFile_, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
     PassPlan later{&tempFile, headerLength, body, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
     const auto passRange = static_cast<std::int32_t>(length <= kRijndaelBlockBytes ? kRijndaelBlockBytes : length / kRijndaelBlockBytes);
     Step step = runPasses(passes_, first, later, passRange);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cipher/secure_wipe.h"
 #include "jobs/file_job_thread.h"
 #include "platform/core/folders.h"
 
@@ -14,12 +15,13 @@ std::int32_t padCountFor(std::int64_t length);
 
 class CEncryptionThread final : public CFileJobThread {
 public:
-    // Needs, ready in `job`: sourcePath, targetPath, headerText and the open sourceFile (after
-    // PrecheckFileJob); in `cipher`: keyMaterial and ivText of that header. `passes` is the
+    // Takes from `job`: sourcePath, targetPath, headerText and the open sourceFile (after
+    // PrecheckFileJob); from `cipher`: keyMaterial and ivText of that header. `passes` is the
     // number of passes of the header. The temporary file goes to the work folder of
-    // `applicationData` when that is on the target's filesystem.
-    CEncryptionThread(FileJob& job, CCipher& cipher, std::int32_t passes, JobObserver& observer,
-                      std::string applicationData = applicationDataFolder());
+    // `applicationData` when that is on the target's filesystem. `waiter` serves the job's
+    // messages while the owner's thread waits for its end (null: that thread shows none).
+    CEncryptionThread(FileJob& job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
+                      std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
     ~CEncryptionThread() override;
 
     // Blocks done in the current pass of the encryption job, for the progress bar.
@@ -27,9 +29,10 @@ public:
 
 private:
     void run() override;
-    void clearJobFields() override {}
+    void clearJobFields(FileJob& job) override;
 
-    std::int32_t passes_;
+    WipedString headerText_;  // it may hold the check value, which is the key material
+    const std::int32_t passes_;
 };
 
 }  // namespace svk

@@ -1,6 +1,9 @@
 #pragma once
-// The parameters of a file job, shared by the pages, the job threads and the main window, and the
-// checks a page runs before it starts a job.
+// The parameters of a file job, filled by a page on the user-interface thread, and the checks a
+// page runs before it starts a job. A job copies the parameters when it is made and takes over
+// the open source file; from then on only the user-interface thread touches FileJob: the job sets
+// its running flag when it starts and clears the flag with the other fields when its owner
+// collects it after its end.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +25,10 @@ struct FileJob {
     std::int32_t bodyStart = 0;  // decryption: header length of the file
     std::int32_t padCount = 0;   // decryption: filler bytes to cut off
     std::int32_t passes = 0;     // decryption: passes from the header
+    // Atomic so that any thread may read them; written on the user-interface thread only.
     std::atomic<std::int32_t> encryptionRunning{0};
     std::atomic<std::int32_t> decryptionRunning{0};
-    File sourceFile;  // left open (and locked) by a successful pre-check
+    File sourceFile;  // left open (and locked) by a successful pre-check, until a job takes it
     File targetFile;  // the target while the pre-check tests it
 
     // Opens the source exclusively (for reading and writing when the job replaces it), tests

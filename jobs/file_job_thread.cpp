@@ -8,36 +8,59 @@
 #include "cipher/secure_wipe.h"
 #include "jobs/job_messages.h"
 #include "platform/core/folders.h"
-#include "resources/window_messages.h"
 
 namespace svk {
 
 namespace {
 constexpr auto kReportInterval = std::chrono::milliseconds(33);
+// How long the owner's thread waits between two rounds of serving the job's messages.
+constexpr auto kServeStep = std::chrono::milliseconds(10);
 constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
 constexpr std::int64_t kCopyProgressUnit = 4096;  // the final copy counts 4,096-byte chunks
 }  // namespace
 
-CFileJobThread::CFileJobThread(FileJob& job, CCipher& cipher, JobObserver& observer, std::string applicationData,
-                               BlockCounter& counter, std::atomic<std::int32_t>& runningFlag)
-    : job(job), observer(observer), cipher_(cipher), counter_(counter), applicationData_(std::move(applicationData)),
-      runningFlag_(runningFlag) {}
+CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
+                               std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
+                               std::atomic<std::int32_t>& runningFlag)
+    : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
+      counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
+      applicationData_(std::move(applicationData)), runningFlag_(runningFlag) {
+    cipher_.keyMaterial = cipher.keyMaterial;
+    cipher_.ivText = cipher.ivText;
+    sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
+}
 
-void CFileJobThread::start() {
-    if (thread_.joinable() || ended()) return;
-    cancelRequested.store(0);
-    passesDone.store(0);
-    sameFile.store(0);
+bool CFileJobThread::start() {
+    if (started_) return false;
+    started_ = true;
     counter_.reset();
+    runningFlag_.store(1);
     try {
         thread_ = std::thread([this] { threadMain(); });
-    } catch (const std::system_error&) {
-        threadMain();  // no thread to be had: the job still runs, on the caller's thread
+        return true;
+    } catch (const std::system_error& e) {
+        // Never run on the caller's thread instead: that would freeze the user interface.
+        sourceFile_.close();
+        cipher_.clear();
+        outcome_.store(JobOutcome::Failed);
+        {
+            std::lock_guard lock(endedMutex_);
+            ended_ = true;
+        }
+        collect();
+        reportError(threadErrorText(e.code().value()));
+        return false;
     }
 }
 
 void CFileJobThread::wait() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+        if (waiter_ != nullptr) {
+            while (!waitFor(kServeStep)) waiter_->serve();
+        }
+        thread_.join();
+    }
+    if (started_) collect();
 }
 
 bool CFileJobThread::waitFor(std::chrono::milliseconds timeout) {
@@ -59,10 +82,18 @@ void CFileJobThread::pause() { gate_.pause(); }
 
 void CFileJobThread::resume() { gate_.resume(); }
 
-void CFileJobThread::stopAndJoin() {
-    if (!thread_.joinable()) return;
-    cancel();
-    thread_.join();
+void CFileJobThread::cancelAndWait() {
+    if (thread_.joinable()) cancel();
+    wait();
+}
+
+void CFileJobThread::collect() {
+    if (collected_) return;
+    collected_ = true;
+    runningFlag_.store(0);
+    fileJob_.sourcePath.clear();
+    fileJob_.targetPath.clear();
+    clearJobFields(fileJob_);
 }
 
 void CFileJobThread::threadMain() {
@@ -70,19 +101,21 @@ void CFileJobThread::threadMain() {
         run();
     } catch (const std::exception&) {
         // Out of memory or threads: the job still ends the one way every job ends.
-        if (!ended()) {
+        if (outcome_.load() == JobOutcome::NotEnded) {
             reportError(outOfResourcesText());
             failed_ = true;
             finish(JobOutcome::Failed);
         }
     }
+    // Whatever happened, the owner's thread must not wait for this thread any longer.
+    {
+        std::lock_guard lock(endedMutex_);
+        ended_ = true;
+    }
+    endedChanged_.notify_all();
 }
 
-void CFileJobThread::begin(int message) {
-    runningFlag_.store(1);
-    observer.jobStarted(message);
-    sameFile.store(job.sourcePath == job.targetPath ? 1 : 0);
-}
+void CFileJobThread::begin() { observer_.jobStarted(kind_); }
 
 CFileJobThread::Step CFileJobThread::checkpoint() {
     gate_.pass(cancelRequested);
@@ -91,7 +124,7 @@ CFileJobThread::Step CFileJobThread::checkpoint() {
 
 bool CFileJobThread::createTempFile() {
     // A target reached through a link is replaced where the link points.
-    resolvedTarget_ = resolvedPath(job.targetPath);
+    resolvedTarget_ = resolvedPath(targetPath_);
     const std::string targetFolder = parentFolder(resolvedTarget_);
     const std::string workFolder = workFolderIn(applicationData_);
     std::string folder = targetFolder;
@@ -124,11 +157,11 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
         case PassStatus::Cancelled:
             return Step::Stop;
         case PassStatus::ReadFailed:
-            reportError(readErrorText(pass == 0 ? job.sourcePath : tempName, result.cause));
+            reportError(readErrorText(pass == 0 ? sourcePath_ : tempName, result.cause));
             failed_ = true;
             return Step::Stop;
         case PassStatus::InputShrank:
-            reportError(sourceShrankText(pass == 0 ? job.sourcePath : tempName));
+            reportError(sourceShrankText(pass == 0 ? sourcePath_ : tempName));
             failed_ = true;
             return Step::Stop;
         case PassStatus::WriteFailed:
@@ -160,7 +193,7 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
         // One device mounted twice: the work folder and the target share the filesystem but not
         // the mount, so the result is copied beside the target first.
         if (cause == EXDEV) return copyBesideTarget(rangeMaximum, permissions);
-        reportError(createErrorText(job.targetPath, cause));
+        reportError(createErrorText(targetPath_, cause));
         failed_ = true;
         return Step::Stop;
     }
@@ -176,7 +209,7 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
     std::string besideName;
     File beside = createUniqueTempFile(parentFolder(resolvedTarget_), besideName, cause);
     if (!beside.isOpen()) {
-        reportError(createErrorText(job.targetPath, cause));
+        reportError(createErrorText(targetPath_, cause));
         failed_ = true;
         return Step::Stop;
     }
@@ -222,7 +255,7 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
         return Step::Stop;
     }
     if (!renameFile(besideName, resolvedTarget_, cause)) {
-        reportError(createErrorText(job.targetPath, cause));
+        reportError(createErrorText(targetPath_, cause));
         failed_ = true;
         dropBeside();
         return Step::Stop;
@@ -247,7 +280,7 @@ bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, Rijnda
 
 void CFileJobThread::finishAfterPasses(std::int64_t length, const char* completedText) {
     // A job onto its own source keeps it open, and locked, until the result replaces it.
-    if (sameFile.load() == 0) job.sourceFile.close();
+    if (sameFile.load() == 0) sourceFile_.close();
     passesDone.store(1);
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
 
@@ -264,8 +297,8 @@ void CFileJobThread::setRange(std::int32_t maximum) {
     rangeMaximum_ = std::max<std::int32_t>(maximum, 0);
     lastPosition_ = 0;
     lastReport_ = std::chrono::steady_clock::now();
-    observer.progressRange(rangeMaximum_);
-    observer.progressPosition(0);
+    observer_.progressRange(rangeMaximum_);
+    observer_.progressPosition(0);
 }
 
 void CFileJobThread::setPosition(std::int32_t position, bool force) {
@@ -275,7 +308,7 @@ void CFileJobThread::setPosition(std::int32_t position, bool force) {
     if (!force && position != rangeMaximum_ && now - lastReport_ < kReportInterval) return;
     lastPosition_ = position;
     lastReport_ = now;
-    observer.progressPosition(position);
+    observer_.progressPosition(position);
 }
 
 void CFileJobThread::finish(JobOutcome outcome) {
@@ -285,20 +318,10 @@ void CFileJobThread::finish(JobOutcome outcome) {
         removeFile(tempName, ignored);
         tempName.clear();
     }
-    job.sourceFile.close();
-    runningFlag_.store(0);
-    cancelRequested.store(1);
-    job.sourcePath.clear();
-    job.targetPath.clear();
-    secureWipe(job.headerText);  // it may hold the check value, which is the key material
-    clearJobFields();
+    sourceFile_.close();
+    cipher_.clear();
     outcome_.store(outcome);
-    observer.jobEnded(WM_JOB_ENDED);
-    {
-        std::lock_guard lock(endedMutex_);
-        ended_ = true;
-    }
-    endedChanged_.notify_all();
+    observer_.jobEnded(kind_, outcome);
 }
 
 }  // namespace svk

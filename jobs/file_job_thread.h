@@ -8,6 +8,15 @@
 // rename is the final copy. Until the rename the target (and a source the job replaces) is
 // untouched, after it the result is complete, so a cancel, a failure or a crash at any moment
 // leaves either the old file or the new one.
+//
+// Threads. The job object belongs to the thread that makes it (the owner: the user-interface
+// thread in the desktop program). It copies what it needs from FileJob and CCipher when it is
+// made and takes over the open source file; its own thread works on those copies only and never
+// writes FileJob or CCipher, so the pages may read both at any time. The owner's thread sets the
+// running flag of FileJob in start() and clears it, with the job's other fields of FileJob, when
+// it collects the ended job (wait(), or the destructor). Pause, resume and cancel may come from
+// any thread. The observer hears the job from the job's threads. Destroying a job that still
+// runs cancels it and waits for its end, serving its messages through the JobWaiter meanwhile.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,17 +30,10 @@
 #include "jobs/file_job.h"
 #include "jobs/job_gate.h"
 #include "jobs/job_observer.h"
+#include "jobs/job_waiter.h"
 #include "platform/core/files.h"
 
 namespace svk {
-
-enum class JobOutcome {
-    NotEnded,
-    Completed,
-    Cancelled,
-    NotEncrypted,  // decryption of a file that holds no body
-    Failed,        // reported to the user through the message seam
-};
 
 class CFileJobThread {
 public:
@@ -39,14 +41,19 @@ public:
     CFileJobThread& operator=(const CFileJobThread&) = delete;
     virtual ~CFileJobThread() = default;
 
-    // Lets the job run on its own thread. A job object runs once.
-    void start();
-    // Waits for the end of the job (after start).
+    // Lets the job run on a thread of its own; the running flag is set before. A job object runs
+    // once. False when no thread could be had: that is reported, the flag is cleared again, the
+    // source is released, nothing was changed and the observer hears nothing.
+    bool start();
+    // On the owner's thread: waits for the end of a started job (serving its messages meanwhile),
+    // then clears the running flag and the job's fields of FileJob. Returns at once otherwise.
     void wait();
-    // True when the job has ended within the time.
+    // True when the job's thread has ended its work within the time (it still has to be
+    // collected with wait()).
     bool waitFor(std::chrono::milliseconds timeout);
     bool ended() const;
     JobOutcome outcome() const { return outcome_.load(); }
+    JobKind kind() const { return kind_; }
 
     // Abort, pause and resume (the progress window's 10055, 10060, 10065); from any thread.
     // Pausing returns at once: the threads stop at their next chunk and hold no lock meanwhile.
@@ -56,35 +63,39 @@ public:
     bool paused() const { return gate_.paused(); }
     // Threads of the job waiting at the pause gate right now.
     int threadsHeld() const { return gate_.held(); }
-
-    FileJob& job;
-    JobObserver& observer;  // stands for the progress window, its bar and the other page
-    std::int64_t rangeFirst = 0;  // first and last byte of the data in the temporary file
-    std::int64_t rangeLast = -1;
-    std::int32_t padCount = 0;
-    File tempFile;
-    std::string tempName;
     std::atomic<std::int32_t> cancelRequested{0};
     std::atomic<std::int32_t> passesDone{0};  // all passes done, the final copy has begun
     std::atomic<std::int32_t> sameFile{0};    // the job replaces its own source
     // The block thread of a pass is the set of block workers inside runBlockPass; they stop at
     // the pause gate, so no handle to them is kept.
 
+    // The job thread's own state: other threads read it only after wait(), or from the observer.
+    std::int64_t rangeFirst = 0;  // first and last byte of the data in the temporary file
+    std::int64_t rangeLast = -1;
+    std::int32_t padCount = 0;
+    File tempFile;
+    std::string tempName;
+
 protected:
     enum class Step { Go, Stop };
 
-    CFileJobThread(FileJob& job, CCipher& cipher, JobObserver& observer, std::string applicationData,
-                   BlockCounter& counter, std::atomic<std::int32_t>& runningFlag);
-    // Derived destructors call this before their members go.
-    void stopAndJoin();
+    // On the owner's thread: copies sourcePath, targetPath and the cipher's key texts, takes the
+    // open sourceFile. `runningFlag` is the FileJob flag of this kind of job.
+    CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
+                   std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
+                   std::atomic<std::int32_t>& runningFlag);
+    // Derived destructors call this before their members go: cancels a running job, waits for
+    // its end and collects it.
+    void cancelAndWait();
 
     // The job's steps, on the job thread; every path ends in finish().
     virtual void run() = 0;
-    // Clears the fields of FileJob that belong to this kind of job.
-    virtual void clearJobFields() = 0;
+    // On the owner's thread when the job is collected: empties the fields of FileJob that belong
+    // to this kind of job.
+    virtual void clearJobFields(FileJob& job) = 0;
 
-    // Marks the job running and tells the observer (jobStarted with `message`).
-    void begin(int message);
+    // Tells the observer that the job has started.
+    void begin();
     // Passes the pause gate; Stop when a cancel is requested.
     Step checkpoint();
     // Chooses the folder (the work folder when it shares the target's filesystem, else the
@@ -96,13 +107,13 @@ protected:
     // Flushes the temporary file, gives it the permission bits of the file it replaces and renames
     // it onto the target. Reports failures; Stop on a failure or a cancel.
     Step placeResult(std::int32_t rangeMaximum);
-    // Key object and vector from the cipher's texts; reports "makeKey error!" / "cipherInit error!".
+    // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
     bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
     // After the passes: the source is released (unless the job replaces it), the final copy runs on
     // a scale of 4,096-byte chunks of `length` bytes, and `completedText` is reported. Ends the job.
     void finishAfterPasses(std::int64_t length, const char* completedText);
-    // The one end: temporary file removed, source closed, running flag cleared, FileJob emptied,
-    // then jobEnded (WM_JOB_ENDED) as the last call.
+    // The one end: temporary file removed, source closed, copies wiped, then jobEnded as the last
+    // call.
     void finish(JobOutcome outcome);
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
@@ -111,16 +122,27 @@ protected:
     // Throttled to about 30 reports a second unless `force`; never outside the range.
     void setPosition(std::int32_t position, bool force = false);
 
-    CCipher& cipher_;
+    // The copies the job thread works on.
+    const std::string sourcePath_;
+    const std::string targetPath_;
+    File sourceFile_;
+    CCipher cipher_;  // key material and vector of this job only
     BlockCounter& counter_;
 
 private:
     void threadMain();
+    void collect();
     Step copyBesideTarget(std::int32_t rangeMaximum, int permissions);
 
-    std::string applicationData_;
-    std::string resolvedTarget_;
+    FileJob& fileJob_;  // touched on the owner's thread only
+    const JobKind kind_;
+    JobObserver& observer_;
+    JobWaiter* const waiter_;
+    const std::string applicationData_;
     std::atomic<std::int32_t>& runningFlag_;
+    std::string resolvedTarget_;
+    bool started_ = false;
+    bool collected_ = false;
     bool failed_ = false;
     JobGate gate_;
     std::thread thread_;

@@ -43,6 +43,10 @@ std::string outOfResourcesText() {
     return "The job could not go on: the system is out of memory or threads.\nNothing was changed.";
 }
 
+std::string threadErrorText(int cause) {
+    return "Could not start the job, thread error " + std::to_string(cause) + ".\nNothing was changed.";
+}
+
 void reportError(const std::string& text) { ShowMessage(kCaptionError, "", text, kIconExclamation); }
 
 void reportCipherError(const char* text) { ShowMessage(kCaptionError, kGroupAes, text, kIconExclamation); }

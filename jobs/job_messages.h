@@ -27,6 +27,8 @@ std::string readErrorText(const std::string& path, int cause);
 std::string sourceShrankText(const std::string& path);
 std::string tempWriteErrorText(const std::string& tempPath, int cause);
 std::string outOfResourcesText();
+// "Could not start the job, thread error N.\nNothing was changed."
+std::string threadErrorText(int cause);
 
 // Caption "Error", empty group title, exclamation icon.
 void reportError(const std::string& text);

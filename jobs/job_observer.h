@@ -1,25 +1,37 @@
 #pragma once
-// What a file job tells the outside world. The desktop program turns these calls into its window
-// messages and progress bar, the command-line companion into a progress line, tests record them.
-// Every call comes from the job's own thread.
+// What a file job tells the program around it. The desktop program turns these calls into its
+// window messages and progress bar (the message numbers are chosen there, not here), the
+// command-line companion into a progress line, tests record them. Every call comes from the job's
+// own thread, so an implementation must not wait for the thread that owns the job: the desktop
+// one posts events.
 #include <cstdint>
 
 namespace svk {
 
+enum class JobKind { Encryption, Decryption };
+
+enum class JobOutcome {
+    NotEnded,
+    Completed,
+    Cancelled,
+    NotEncrypted,  // decryption of a file that holds no body
+    Failed,        // reported to the user through the message seam
+};
+
 class JobObserver {
 public:
     virtual ~JobObserver() = default;
-    // The job has started; `message` is WM_ENCRYPTION_STARTED (for the Decryption page) or
-    // WM_DECRYPTION_STARTED (for the Encryption page).
-    virtual void jobStarted(int /*message*/) {}
+    // The job has started (the other page disables its buttons).
+    virtual void jobStarted(JobKind /*kind*/) {}
     // A new phase: the bar runs from 0 to `maximum`, position 0. One per pass, then one for the
     // final copy.
     virtual void progressRange(std::int32_t /*maximum*/) {}
     // At most about 30 times a second, never outside the range.
     virtual void progressPosition(std::int32_t /*position*/) {}
-    // The job has ended in any way (`message` is WM_JOB_ENDED): exactly once per started job, as
-    // its very last call; the running flag is already cleared and the temporary file gone.
-    virtual void jobEnded(int /*message*/) {}
+    // The job has ended in any way: exactly once per started job, as its very last call; its
+    // temporary file is gone and its messages have been shown. The owner of the job collects it
+    // (CFileJobThread::wait, or destroying it) when this news reaches its own thread.
+    virtual void jobEnded(JobKind /*kind*/, JobOutcome /*outcome*/) {}
 };
 
 }  // namespace svk

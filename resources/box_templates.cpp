@@ -1,5 +1,5 @@
 // Templates of the common boxes. Their sizes and positions do not matter: each box lays itself out
-// in pixels around its text (dialogs/box_layout.h).
+// in pixels around its text (dialogs/common_box.h).
 #include <vector>
 
 #include "resources/dialog_template.h"

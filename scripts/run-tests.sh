@@ -16,8 +16,15 @@ ctest --test-dir "$build/release" --output-on-failure -j "$jobs"
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSVK_SANITIZE=ON -DSVK_BENCH=OFF >/dev/null
 cmake --build "$build/asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$build/asan" --output-on-failure -j "$jobs"
+export UBSAN_OPTIONS=print_stacktrace=1
+# Suites without Qt (label "plain"), and the command-line companion they start, with LeakSanitizer:
+# a leak fails them. Only leaks inside system libraries are suppressed, each by name in the file.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0" \
+  ctest --test-dir "$build/asan" --output-on-failure -j "$jobs" -L plain
+# Suites that load Qt (label "qt"): Qt keeps caches until the process ends, so no leak check.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  ctest --test-dir "$build/asan" --output-on-failure -j "$jobs" -L qt
 
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ cmake -S "$root" -B "$build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSVK_FUZZ=ON >/dev/null

@@ -6,11 +6,11 @@
 #include <QString>
 #include <string>
 
-namespace svk {
-
-namespace platform {
+namespace svk::platform {
 class SingleInstance;
 }
+
+namespace svk {
 
 class CMainApp {
 public:

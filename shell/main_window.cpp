@@ -7,7 +7,7 @@
 
 #include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
-#include "jobs/file_job_thread.h"
+#include "jobs/file_job_owner.h"
 #include "platform/core/folders.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
@@ -16,7 +16,6 @@
 #include "resources/window_messages.h"
 #include "shell/check_password.h"
 #include "shell/command_ids.h"
-#include "shell/file_job_owner.h"
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
 #include "shell/navigation/right_panel.h"
@@ -419,11 +418,10 @@ bool CMainWindow::confirmExitDuringJob(bool encryption) {
     FileJobOwner* owner = encryption ? services_.encryptionJobs : services_.decryptionJobs;
     if (owner == nullptr) owner = jobOwnerOf(encryption ? static_cast<QWidget*>(pages_.encryption)
                                                         : static_cast<QWidget*>(pages_.decryption));
-    QObject* progressWindow = owner != nullptr ? owner->progressWindow() : nullptr;
-    const CFileJobThread* thread = owner != nullptr ? owner->jobThread() : nullptr;
-
-    ui::sendWindowMessage(progressWindow, WM_JOB_PAUSE);
-    const bool mayLoseData = thread != nullptr && thread->sameFile.load() != 0 && thread->passesDone.load() != 0;
+    // Paused while the question is open; the job's own messages are still served meanwhile, by
+    // the question's event loop.
+    if (owner != nullptr) owner->pauseJob();
+    const bool mayLoseData = owner != nullptr && owner->finalCopyOfSameFileRuns();
     const char* text = nullptr;
     if (encryption)
         text = mayLoseData ? "Your data are being encrypted.\nAttention! It can be lost!\nDo you really want to exit?"
@@ -432,9 +430,9 @@ bool CMainWindow::confirmExitDuringJob(bool encryption) {
         text = mayLoseData ? "Your data are being decrypted.\nAttention! It can be lost!\nDo you really want to exit?"
                            : "Your data are being decrypted. Do you really want to exit?";
     const bool exit = AskOwnedYesNo(this, "Attention!", "", text, kIconQuestion);
-    ui::sendWindowMessage(progressWindow, WM_JOB_RESUME);
+    if (owner != nullptr) owner->resumeJob();
     if (!exit) return false;
-    ui::sendWindowMessage(progressWindow, WM_JOB_ABORT);
+    if (owner != nullptr) owner->abortJob();
     return true;
 }
 

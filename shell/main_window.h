@@ -13,15 +13,15 @@
 #include "shell/navigation/page_set.h"
 #include "shell/tray_menu.h"
 
-namespace svk {
-
-namespace ui {
+namespace svk::ui {
 class CSplitterBar;
 }
 
-namespace platform {
+namespace svk::platform {
 class HotKeyPlatform;
 }
+
+namespace svk {
 
 class AppSettings;
 class CMainToolbar;

@@ -3,7 +3,8 @@
 #include <cerrno>
 
 #include "platform/core/atomic_file.h"
-#include "store/file_bytes.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
 
 namespace svk {
 

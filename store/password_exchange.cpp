@@ -7,7 +7,7 @@
 
 #include "cipher/secure_wipe.h"
 #include "platform/core/atomic_file.h"
-#include "store/file_bytes.h"
+#include "platform/core/files.h"
 #include "store/password_csv.h"
 #include "store/store_messages.h"
 

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "cipher/key_derivation.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
 #include "platform/core/random.h"
 #include "store/app_settings.h"
+#include "store/store_keys.h"
 #include "store/store_messages.h"
 
 namespace svk {
@@ -46,13 +46,6 @@ void applySetup(AppSettings& s, StoreSetup setup) {
     list.storeIv = std::move(setup.iv);
 }
 
-std::string derive(const std::string& passwordDigest, const std::string& salt, std::uint32_t seed) {
-    std::string saltDigest = Sha256Hex(salt);
-    std::string out = DeriveKeyText(passwordDigest, saltDigest, static_cast<std::int32_t>(seed));
-    secureWipe(saltDigest);
-    return out;
-}
-
 }  // namespace
 
 std::string makeStoreSalt() {
@@ -83,9 +76,9 @@ bool enableStoreEncryption(AppSettings& settings, std::string password) {
     }
     std::string digest = Sha256Hex(password);
     secureWipe(password);
-    next.verifier = derive(digest, next.salt1, next.seed1);
-    next.key = derive(digest, next.salt2, next.seed2);
-    next.iv = derive(digest, next.salt3, next.seed3);
+    next.verifier = deriveStoreText(digest, next.salt1, next.seed1);
+    next.key = deriveStoreText(digest, next.salt2, next.seed2);
+    next.iv = deriveStoreText(digest, next.salt3, next.seed3);
     secureWipe(digest);
     applySetup(settings, std::move(next));
 

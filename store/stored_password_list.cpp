@@ -1,29 +1,21 @@
 #include "store/stored_password_list.h"
 
 #include "cipher/ccipher.h"
-#include "cipher/key_derivation.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
 #include "store/app_settings.h"
-#include "store/file_bytes.h"
 #include "store/forms_file.h"
 #include "store/forms_text.h"
+#include "store/store_keys.h"
 #include "store/store_messages.h"
 #include "store/unread_file.h"
 
 namespace svk {
 
 namespace {
-
-// D(password digest, salt, seed) of the store: the salt enters as its digest; the seeds are
-// stored unsigned and used as signed.
-std::string deriveStoreText(const std::string& passwordDigest, const std::string& salt, std::uint32_t seed) {
-    std::string saltDigest = Sha256Hex(salt);
-    std::string derived = DeriveKeyText(passwordDigest, saltDigest, static_cast<std::int32_t>(seed));
-    secureWipe(saltDigest);
-    return derived;
-}
 
 void wipeAll(std::vector<StoredPassword>& entries) {
     for (StoredPassword& e : entries) e.wipe();
@@ -163,23 +155,12 @@ bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
 bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     const std::string path = formsPathInDataFolder();
     if (!keepIfUnread(path)) return false;
-    AtomicFileWriter writer(path);
-    if (!writer.open()) {
-        reportStoreError(fileOpenErrorText(writer.error()));
-        return false;
-    }
-    writer.closeDescriptor();
-    // A cipher object of its own: the shared one may be in use by a running file job.
+    // A cipher object of its own, so that the shared one never changes under a running file job.
     CCipher sealer;
     sealer.data = formStoreText(entries_);
     sealer.keyMaterial = storeKey;
     sealer.ivText = storeIv;
-    if (!sealer.SealDataToFile(writer.tempPath())) return false;  // reported
-    if (!writer.commit()) {
-        reportStoreError(fileOpenErrorText(writer.error()));
-        return false;
-    }
-    return true;
+    return sealer.SealDataToFile(path);  // replaces the file atomically; failures are reported
 }
 
 bool StoredPasswordList::persistStoredPasswords() {

@@ -1,15 +1,11 @@
 #include "store/unread_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 
-#include "platform/core/atomic_file.h"
-#include "store/file_bytes.h"
+#include "cipher/secure_wipe.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
 
 namespace svk {
 
@@ -26,45 +22,40 @@ std::string datedName(const std::string& path, int attempt) {
     return name + ".bak";
 }
 
-// A copy for file systems without hard links.
+// A copy for file systems without hard links. 0, or the errno value.
 int copyExclusive(const std::string& from, const std::string& to) {
     std::string bytes;
     if (int error = readWholeFile(from, bytes)) return error;
-    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    std::string_view rest = bytes;
-    int error = 0;
-    while (!rest.empty() && error == 0) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        else rest.remove_prefix(static_cast<std::size_t>(n));
+    int cause = 0;
+    File copy = createNewFile(to, cause);
+    const bool copied = copy.isOpen() && writeAll(copy, bytes, cause) && syncFile(copy, cause) && copy.close(cause);
+    secureWipe(bytes);
+    if (copied) return 0;
+    if (cause != EEXIST) {
+        int ignored = 0;
+        removeFile(to, ignored);
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) ::unlink(to.c_str());
-    return error;
+    return cause;
 }
 
 }  // namespace
 
 std::optional<std::string> keepUnreadFile(const std::string& linkOrPath, int& error) {
     // The saves replace the file a link names, so that file is the one to keep.
-    char resolved[PATH_MAX];
-    const std::string path = ::realpath(linkOrPath.c_str(), resolved) != nullptr ? resolved : linkOrPath;
+    const std::string path = resolvedPath(linkOrPath);
     for (int attempt = 1; attempt <= 100; ++attempt) {
         std::string backup = datedName(path, attempt);
-        if (::link(path.c_str(), backup.c_str()) == 0) {
-            syncFolderOf(backup);
+        int ignored = 0;
+        if (linkFile(path, backup, error)) {
+            syncFolder(parentFolder(backup), ignored);
             return backup;
         }
-        error = errno;
         if (error == EEXIST) continue;
         if (error == ENOENT) return std::nullopt;  // the file itself is gone
         error = copyExclusive(path, backup);
         if (error == EEXIST) continue;
         if (error != 0) return std::nullopt;
-        syncFolderOf(backup);
+        syncFolder(parentFolder(backup), ignored);
         return backup;
     }
     error = EEXIST;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/files.h"
+
 namespace svk {
 
 // Writes a temporary file beside the target, flushes it to disk, renames it over the target and
@@ -15,7 +17,7 @@ public:
     // kKeepPermissions: the bits of the file replaced (owner only for a new file); else these bits
     // whatever the replaced file had (an export of passwords is owner-only even over a shared file).
     static constexpr int kKeepPermissions = -1;
-    explicit AtomicFileWriter(std::string targetPath, int permissions = kKeepPermissions);
+    explicit AtomicFileWriter(const std::string& targetPath, int permissions = kKeepPermissions);
     ~AtomicFileWriter();  // removes the temporary file unless it was committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -24,8 +26,6 @@ public:
     bool open();
     // Appends bytes to the temporary file (after open()).
     bool write(std::string_view bytes);
-    // Closes the descriptor so that another writer can fill tempPath() by name.
-    void closeDescriptor();
     // Flushes, renames over the target, flushes the folder. False: the target is unchanged.
     bool commit();
 
@@ -39,7 +39,7 @@ private:
     std::string targetPath_;
     std::string tempPath_;
     int permissions_;
-    int fd_ = -1;
+    File file_;
     int error_ = 0;
     bool committed_ = false;
 };
@@ -47,8 +47,5 @@ private:
 // The whole replacement in one call: 0 on success, else the errno value of the failure.
 int writeFileAtomically(const std::string& path, std::string_view bytes,
                         int permissions = AtomicFileWriter::kKeepPermissions);
-
-// Flushes a folder's entries (after a rename or a new link in it).
-void syncFolderOf(const std::string& path);
 
 }  // namespace svk

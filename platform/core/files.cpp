@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace svk {
 
@@ -25,6 +24,15 @@ File& File::operator=(File&& other) noexcept {
 void File::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+bool File::close(int& cause) {
+    if (fd_ < 0) return true;
+    // The descriptor is gone after close() even when it fails (also with EINTR).
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0) cause = errno;
+    return rc == 0;
 }
 
 int File::release() {
@@ -49,6 +57,21 @@ File openWith(const std::string& path, int flags, mode_t mode, int& cause) {
 
 }  // namespace
 
+File openForReading(const std::string& path, int& cause) {
+    File file = openWith(path, O_RDONLY, 0, cause);
+    if (!file.isOpen()) return file;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        cause = errno;
+        return File();
+    }
+    if (S_ISDIR(st.st_mode)) {
+        cause = EISDIR;
+        return File();
+    }
+    return file;
+}
+
 File openExclusive(const std::string& path, FileAccess access, int& cause) {
     // Non-blocking so that a named pipe cannot hang the open; cleared again below.
     int flags = (access == FileAccess::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK;
@@ -64,11 +87,21 @@ File openExclusive(const std::string& path, FileAccess access, int& cause) {
         return File();
     }
     ::fcntl(file.fd(), F_SETFL, ::fcntl(file.fd(), F_GETFL) & ~O_NONBLOCK);
-    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) {
-        cause = errno;
-        return File();
-    }
+    if (!tryLockFile(file, LockKind::Exclusive, cause)) return File();
     return file;
+}
+
+File openLockFile(const std::string& path, bool create, int& cause) {
+    return openWith(path, (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW, 0600, cause);
+}
+
+bool tryLockFile(const File& file, LockKind kind, int& cause) {
+    int rc;
+    do {
+        rc = ::flock(file.fd(), (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) cause = errno;
+    return rc == 0;
 }
 
 File openExistingForWriting(const std::string& path, int& cause) {
@@ -83,20 +116,23 @@ File createOrTruncate(const std::string& path, int& cause) {
     return openWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, cause);
 }
 
-File createUniqueTempFile(const std::string& folder, std::string& name, int& cause) {
+File createUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                      std::string& name, int& cause) {
     std::string pattern = folder;
     if (pattern.empty() || pattern.back() != '/') pattern.push_back('/');
-    pattern += "svkXXXXXX.tmp";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);
+    pattern += prefix + "XXXXXX" + suffix;
+    int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0) {
         cause = errno;
         name.clear();
         return File();
     }
-    name.assign(buffer.data());
+    name = std::move(pattern);
     return File(fd);
+}
+
+File createUniqueTempFile(const std::string& folder, std::string& name, int& cause) {
+    return createUniqueFile(folder, "svk", ".tmp", name, cause);
 }
 
 std::int64_t fileLength(const File& file, int& cause) {
@@ -115,6 +151,69 @@ bool setFileLength(const File& file, std::int64_t length, int& cause) {
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) cause = errno;
     return rc == 0;
+}
+
+bool readAll(int fd, std::string& out, std::size_t maxSize, int& cause) {
+    out.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) <= maxSize)
+        out.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    // Read straight into `out`, so that no copy of secret content stays behind in a buffer.
+    constexpr std::size_t kStep = 64 * 1024;
+    std::size_t used = 0;
+    for (;;) {
+        // One byte beyond the limit is enough to know the source is too long.
+        const std::size_t left = maxSize - used;
+        std::size_t room = left >= kStep ? kStep : left + 1;
+        // Within the room reserved for a file of known length, so no copy is left behind.
+        if (out.capacity() > used) room = std::min(room, out.capacity() - used);
+        out.resize(used + room);
+        ssize_t n = ::read(fd, out.data() + used, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            cause = errno;
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+        if (used > maxSize) {
+            cause = EFBIG;
+            break;
+        }
+        if (n == 0) {
+            out.resize(used);
+            return true;
+        }
+    }
+    // What was read may be secret (a stored-passwords file, a password file).
+    ::explicit_bzero(out.data(), out.size());
+    out.clear();
+    return false;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& cause) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            cause = errno;
+            return false;
+        }
+        if (n == 0) {
+            cause = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize) {
+    out.clear();
+    int cause = 0;
+    File file = openForReading(path, cause);
+    if (!file.isOpen() || !readAll(file, out, maxSize, cause)) return cause;
+    return 0;
 }
 
 bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offset, std::size_t& got,
@@ -166,6 +265,17 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool removeFile(const std::string& path, int& cause) {
     if (::unlink(path.c_str()) != 0) {
         cause = errno;
@@ -182,6 +292,14 @@ bool renameFile(const std::string& from, const std::string& to, int& cause) {
     return true;
 }
 
+bool linkFile(const std::string& from, const std::string& to, int& cause) {
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
 int filePermissions(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
@@ -191,15 +309,10 @@ int filePermissions(const std::string& path) {
 int defaultNewFilePermissions() {
     // umask() can only be read by changing it, which races with other threads; the kernel shows it.
     int mask = 022;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                mask = static_cast<int>(std::strtol(line + 6, nullptr, 8));
-                break;
-            }
-        }
-        std::fclose(status);
+    std::string status;
+    if (readWholeFile("/proc/self/status", status, 64 * 1024) == 0) {
+        const std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) mask = static_cast<int>(std::strtol(status.c_str() + at + 7, nullptr, 8));
     }
     return 0666 & ~mask;
 }
@@ -225,6 +338,21 @@ std::string resolvedPath(const std::string& path) {
     std::string out(real);
     std::free(real);
     return out;
+}
+
+std::string replacementPath(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string resolved = resolvedPath(path);
+    if (resolved != path) return resolved;
+    // A dangling link: the file is created where it points.
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.front() == '/') return target;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
 }
 
 }  // namespace svk

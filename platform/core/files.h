@@ -1,10 +1,12 @@
 #pragma once
-// Files for the file jobs and data files: exclusive open, create or truncate, positioned reads and
-// writes, length, unique temporary names, atomic replacement. Every failing call leaves the cause
-// number (the errno value) in `cause`; that number is what the user sees in "open error %d".
+// The one way the program reaches files: exclusive open, create or truncate, whole and positioned
+// reads and writes, length, unique temporary names, real paths. Nothing else opens, reads, writes
+// or resolves a path by hand. Every failing call leaves the cause number (the errno value) in
+// `cause`, never 0; that number is what the user sees in "open error %d".
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace svk {
 
@@ -22,6 +24,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     void close();
+    // Closes and says whether the last writes reached the file (some file systems report a
+    // failed write only here).
+    bool close(int& cause);
     int release();
 
 private:
@@ -29,6 +34,12 @@ private:
 };
 
 enum class FileAccess { Read, ReadWrite };
+
+// The data files and records the program reads whole are small; anything longer is not one of ours.
+inline constexpr std::size_t kMaxDataFileSize = 256u << 20;
+
+// Opens an existing file for reading (not locked). A folder fails with EISDIR.
+File openForReading(const std::string& path, int& cause);
 
 // Opens an existing regular file and takes an exclusive lock on it without waiting; a file locked
 // by another job or program fails with EWOULDBLOCK. A folder fails with EISDIR, any other kind of
@@ -40,13 +51,40 @@ File openExistingForWriting(const std::string& path, int& cause);
 File createNewFile(const std::string& path, int& cause);
 // Creates the file, or empties an existing one.
 File createOrTruncate(const std::string& path, int& cause);
-// Creates an empty file with a unique name ending in ".tmp" in `folder`, readable and writable by
-// the owner only, and returns it open for reading and writing; `name` receives its full path.
+// Creates an empty file named `prefix`, six random characters and `suffix` in `folder`, readable
+// and writable by the owner only, and returns it open for reading and writing; `name` receives
+// its full path.
+File createUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                      std::string& name, int& cause);
+// The same with a name ending in ".tmp", as the file jobs' temporary files have.
 File createUniqueTempFile(const std::string& folder, std::string& name, int& cause);
+
+// Opens a lock file for reading and writing, creating it (owner-only) when `create`; a symbolic
+// link is refused (ELOOP), so nobody can point the lock at another file.
+File openLockFile(const std::string& path, bool create, int& cause);
+enum class LockKind { Shared, Exclusive };
+// Takes an advisory lock without waiting (EWOULDBLOCK while another holds one that excludes it);
+// it is released with the file.
+bool tryLockFile(const File& file, LockKind kind, int& cause);
 
 // Length in bytes, or -1.
 std::int64_t fileLength(const File& file, int& cause);
 bool setFileLength(const File& file, std::int64_t length, int& cause);
+
+// Reads from the current position to the end: files, pipes and terminals alike. More than
+// `maxSize` bytes fail with EFBIG; on a failure `out` is wiped and empty.
+bool readAll(int fd, std::string& out, std::size_t maxSize, int& cause);
+inline bool readAll(const File& file, std::string& out, std::size_t maxSize, int& cause) {
+    return readAll(file.fd(), out, maxSize, cause);
+}
+// Writes every byte at the current position. A write that makes no progress fails with ENOSPC.
+bool writeAll(int fd, std::string_view bytes, int& cause);
+inline bool writeAll(const File& file, std::string_view bytes, int& cause) {
+    return writeAll(file.fd(), bytes, cause);
+}
+// The whole file at `path` in `out`. 0, or the errno value (EFBIG beyond maxSize, EISDIR for a
+// folder); on a failure `out` is empty.
+int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize = kMaxDataFileSize);
 
 // Reads up to `size` bytes at `offset`; `got` is less than `size` only at the end of the file.
 bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offset, std::size_t& got,
@@ -56,10 +94,17 @@ bool writeAt(const File& file, const void* buffer, std::size_t size, std::int64_
 // Forces the file's data to the disk.
 bool syncFile(const File& file, int& cause);
 
+// True when something exists at the path; a symbolic link counts itself, not where it points.
 bool fileExists(const std::string& path);
+// True when something (a file or a folder) exists where the path leads.
+bool pathExists(const std::string& path);
+// True when both paths lead to the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
 bool removeFile(const std::string& path, int& cause);
 // Replaces `to` by `from` in one step (both on one filesystem; EXDEV otherwise).
 bool renameFile(const std::string& from, const std::string& to, int& cause);
+// A second name for an existing file; an existing `to` fails with EEXIST.
+bool linkFile(const std::string& from, const std::string& to, int& cause);
 
 // The permission bits (07777) of an existing file, or -1.
 int filePermissions(const std::string& path);
@@ -72,5 +117,8 @@ void copyOwnerIfPossible(const File& file, const std::string& path);
 
 // The path with symbolic links and "." / ".." resolved, when the file exists; else the path itself.
 std::string resolvedPath(const std::string& path);
+// The file that replacing `path` replaces: a symbolic link is followed, also one whose target does
+// not exist yet; any other path is itself.
+std::string replacementPath(const std::string& path);
 
 }  // namespace svk

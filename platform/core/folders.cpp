@@ -9,20 +9,28 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/files.h"
+
 namespace svk {
+
+std::string homeFolder() {
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+        home = env;
+    } else if (const passwd* entry = ::getpwuid(::getuid());
+               entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        home = entry->pw_dir;
+    } else {
+        home = "/";
+    }
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home;
+}
 
 std::string applicationDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
-        home = env;
-    } else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        home = entry->pw_dir;
-    }
-    if (home.empty()) home = "/tmp";
-    if (home.size() > 1 && home.back() == '/') home.pop_back();
-    return home + "/.local/share";
+    return pathInFolder(homeFolder(), ".local/share");
 }
 
 std::string workFolderIn(const std::string& applicationData) {
@@ -74,6 +82,11 @@ std::string parentFolder(const std::string& path) {
     return p;
 }
 
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 namespace {
 
 // The device of the path, or of its nearest existing parent folder.
@@ -121,10 +134,8 @@ bool syncFolder(const std::string& path, int& cause) {
         cause = errno;
         return false;
     }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok) cause = errno;
-    ::close(fd);
-    return ok;
+    File folder(fd);
+    return syncFile(folder, cause);
 }
 
 }  // namespace svk

@@ -10,6 +10,9 @@ namespace svk {
 // files there, and the desktop program empties it of ".tmp" files at exit.
 inline constexpr char kWorkFolderName[] = "Silvervaultkeeperstudio";
 
+// The user's home folder: $HOME when it is an absolute path, else the user database's entry,
+// else "/".
+std::string homeFolder();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::string applicationDataFolder();
 // The work folder inside the given application-data folder.
@@ -22,6 +25,8 @@ bool createFolders(const std::string& path, int& cause);
 bool folderWritable(const std::string& path, int& cause);
 // The folder part of a path: "." for a bare name, "/" for an entry of the root.
 std::string parentFolder(const std::string& path);
+// Joins a folder (with or without a trailing "/") and a name; an empty folder leaves the name.
+std::string pathInFolder(const std::string& folder, const std::string& name);
 // True when both paths exist and lie on one filesystem (the same device). A path that does not
 // exist yet is judged by its nearest existing parent folder.
 bool onSameFilesystem(const std::string& a, const std::string& b);

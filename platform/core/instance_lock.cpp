@@ -1,12 +1,12 @@
 #include "platform/core/instance_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/core/files.h"
 
 namespace svk {
 
@@ -32,15 +32,11 @@ std::string desktopInstanceLockPath() {
 }
 
 bool isDesktopInstanceRunning(const std::string& lockPath) {
-    int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;  // never created: never started here
-    bool held = false;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
-        held = errno == EWOULDBLOCK;
-    else
-        ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return held;
+    int cause = 0;
+    File lock = openLockFile(lockPath, false, cause);
+    if (!lock.isOpen()) return false;  // never created: never started here
+    // The shared lock, when it is granted, goes with the file at once.
+    return !tryLockFile(lock, LockKind::Shared, cause) && cause == EWOULDBLOCK;
 }
 
 }  // namespace svk

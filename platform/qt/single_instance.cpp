@@ -1,8 +1,5 @@
 #include "platform/qt/single_instance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -57,7 +54,7 @@ SingleInstance::~SingleInstance() {
         server_->close();  // removes the socket file
         delete server_;
     }
-    if (lockFd_ >= 0) close(lockFd_);  // releases the lock; the file stays for the next run
+    lock_.close();  // releases the lock; the file stays for the next run
 }
 
 QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("instance.sock")); }
@@ -92,22 +89,19 @@ SingleInstance::Role SingleInstance::claim() {
 }
 
 bool SingleInstance::tryLock() {
-    const QByteArray path = QFile::encodeName(lockPath());
-    lockFd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) {
-        error_ = QStringLiteral("cannot open %1: %2").arg(lockPath(), QString::fromLocal8Bit(strerror(errno)));
+    int cause = 0;
+    lock_ = openLockFile(QFile::encodeName(lockPath()).toStdString(), true, cause);
+    if (!lock_.isOpen()) {
+        error_ = QStringLiteral("cannot open %1: %2").arg(lockPath(), QString::fromLocal8Bit(strerror(cause)));
         return false;
     }
     // The command-line companion holds a shared lock for an instant when it asks whether we run.
-    int cause = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-        cause = errno;
+        if (tryLockFile(lock_, LockKind::Exclusive, cause)) return true;
         if (cause != EWOULDBLOCK) break;
         QThread::msleep(kRetryPauseMs);
     }
-    close(lockFd_);
-    lockFd_ = -1;
+    lock_.close();
     if (cause != EWOULDBLOCK)
         error_ = QStringLiteral("cannot lock %1: %2").arg(lockPath(), QString::fromLocal8Bit(strerror(cause)));
     return false;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/core/files.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -68,7 +70,7 @@ private:
 
     QString folder_;
     QString error_;
-    int lockFd_ = -1;
+    File lock_;
     QLocalServer* server_ = nullptr;
     InstanceCommandHandler* handler_ = nullptr;
 };

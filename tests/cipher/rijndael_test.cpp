@@ -84,8 +84,23 @@ TEST(Rijndael, EncryptionIgnoresTheDirectionAndBlocksAreNotChained) {
     std::string iv = std::string(64, '7');
     std::string block(32, 'q');
     EXPECT_EQ(encryptOne(key, iv, block, kDirectionDecrypt), encryptOne(key, iv, block, kDirectionEncrypt));
-    // Equal plain blocks give equal cipher blocks, whatever came before.
-    EXPECT_EQ(encryptOne(key, iv, block), encryptOne(key, iv, block));
+
+    // Equal plain blocks give equal cipher blocks, whatever came before them: one key object and
+    // one cipher object through a run of different blocks, and the batched entry over the same run.
+    const std::string alone = encryptOne(key, iv, block);
+    RijndaelKey keyObject;
+    CCipher cipher;
+    ASSERT_EQ(makeKey(&keyObject, kDirectionEncrypt, key.c_str()), kRijndaelOk);
+    ASSERT_EQ(cipherInit(&cipher, iv.c_str()), kRijndaelOk);
+    std::string run = block + std::string(32, 'r') + std::string(32, 's') + block;
+    for (std::size_t o = 0; o < run.size(); o += 32)
+        ASSERT_EQ(blockEncrypt(&cipher, &keyObject, reinterpret_cast<std::uint8_t*>(run.data() + o)), kRijndaelBlockDone);
+    EXPECT_EQ(toHex(run.substr(0, 32)), toHex(alone));
+    EXPECT_EQ(toHex(run.substr(96, 32)), toHex(alone));
+    EXPECT_NE(toHex(run.substr(32, 32)), toHex(run.substr(64, 32)));
+    std::string batched = block + std::string(32, 'r') + std::string(32, 's') + block;
+    encryptBlocks(keyObject, cipher.iv, reinterpret_cast<std::uint8_t*>(batched.data()), 4);
+    EXPECT_EQ(toHex(batched), toHex(run));
 }
 
 TEST(Rijndael, RandomBlocksRoundTrip) {

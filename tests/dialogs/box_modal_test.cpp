@@ -17,6 +17,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/show_message.h"
 #include "platform/message_seam.h"
+#include "tests/support/qt_waiting.h"
 
 namespace svk::ui {
 namespace {
@@ -29,13 +30,7 @@ struct SeenBox {
 
 // Waits (polling on the UI thread) for a modal common box, records it and lets act() answer it.
 void answerNextBox(std::function<void(CCommonBox*)> act, SeenBox* seen = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
-        auto* box = qobject_cast<CCommonBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
+    test::whenModalOpens<CCommonBox>([act, seen](CCommonBox* box) {
         if (seen != nullptr) {
             seen->caption = box->windowTitle();
             seen->text = box->textArea()->text();
@@ -43,7 +38,6 @@ void answerNextBox(std::function<void(CCommonBox*)> act, SeenBox* seen = nullptr
         }
         act(box);
     });
-    timer->start();
 }
 
 std::function<void(CCommonBox*)> keyPress(Qt::Key key) {
@@ -124,6 +118,41 @@ TEST(ShowMessage, FromAWorkerThreadIsShownOnTheUiThreadAndReturns) {
     runOnWorker([] { ShowMessage(nullptr, "Warning", "", "Decryption is completed.", 201); });
     EXPECT_EQ(seen.caption, "Warning");
     EXPECT_EQ(seen.text, "Decryption is completed.");
+    EXPECT_TRUE(seen.onUiThread);
+}
+
+// A thread that waits on the UI thread for a worker serves the worker's box; with no worker
+// waiting, serving runs nothing of the event queue.
+TEST(ShowMessage, ServingWaitingWorkersShowsTheirBoxes) {
+    struct Counter : QObject {
+        int events = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) ++events;
+            return QObject::event(e);
+        }
+    } other;
+    QCoreApplication::postEvent(&other, new QEvent(QEvent::User));
+    serveWaitingWorkers();
+    EXPECT_EQ(other.events, 0);
+    QCoreApplication::sendPostedEvents(&other);
+    ASSERT_EQ(other.events, 1);
+
+    SeenBox seen;
+    answerNextBox(clickButton(1), &seen);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ShowMessage(nullptr, "Warning", "", "Encryption is completed.", 201);
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 10000) {
+        serveWaitingWorkers();
+        QThread::msleep(5);
+    }
+    worker.join();
+    ASSERT_TRUE(done) << "the box was never served";
+    EXPECT_EQ(seen.text, "Encryption is completed.");
     EXPECT_TRUE(seen.onUiThread);
 }
 

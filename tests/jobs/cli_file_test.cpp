@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "tests/jobs/cli_process.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/waiting.h"
 
 namespace svk {
 namespace {
@@ -206,25 +208,41 @@ TEST_F(CliFile, ProgressLineOnATerminal) {
     EXPECT_EQ(quiet.err, "");
 }
 
-// A run killed at any moment leaves the file either as it was or completely encrypted.
-TEST_F(CliFile, KilledAtRandomMomentsTheFileIsOriginalOrCompletelyEncrypted) {
+// A run killed at any moment of its job leaves the file either as it was or completely encrypted.
+// The job's window is where its temporary file exists in the work folder (the desktop program
+// removes what a killed run leaves there at its exit); each kill falls at a random moment of it.
+TEST_F(CliFile, KilledAtRandomMomentsOfItsJobTheFileIsOriginalOrCompletelyEncrypted) {
     const std::string plain = test::randomBytes(2 * 1024 * 1024 + 13, 24);
     const std::string doc = dir_.file("doc");
     test::TempDir other;
-    // How long a whole run takes here, to spread the kills over it.
-    test::writeBytes(doc, plain);
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(encrypt({doc, "--quiet"}).exitCode, 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-
-    std::mt19937 rng(25);
-    int original = 0, encrypted = 0;
-    for (int i = 0; i < 30; ++i) {
+    auto temporaryFileExists = [&] { return !test::tempFilesIn(workFolder()).empty(); };
+    // How long the job of a whole run keeps its temporary file here (a run whose job passed while
+    // this thread waited for its turn is measured again).
+    std::chrono::microseconds window{};
+    for (int attempt = 0; attempt < 5 && window.count() == 0; ++attempt) {
         test::writeBytes(doc, plain);
         test::CliProcess process(withPassword({"encrypt-file", doc, "--quiet"}), options_);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (whole.count() * 5 / 4 + 1)));
+        ASSERT_TRUE(test::eventually([&] { return temporaryFileExists() || process.ended(); }, 30s, 100us));
+        if (temporaryFileExists()) {
+            const auto opened = std::chrono::steady_clock::now();
+            ASSERT_TRUE(test::eventually([&] { return !temporaryFileExists(); }, 30s, 100us));
+            window = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened);
+        }
+        ASSERT_EQ(process.wait().exitCode, 0);
+    }
+    ASSERT_GT(window.count(), 0) << "no job was seen at work";
+
+    // Thirty runs, and more while fewer than five kills landed inside a job (on a busy machine a
+    // job may pass while this thread waits for its turn).
+    std::mt19937 rng(25);
+    int original = 0, encrypted = 0, killedMidJob = 0;
+    for (int i = 0; i < 30 || (killedMidJob < 5 && i < 200); ++i) {
+        test::writeBytes(doc, plain);
+        test::CliProcess process(withPassword({"encrypt-file", doc, "--quiet"}), options_);
+        ASSERT_TRUE(test::eventually([&] { return temporaryFileExists() || process.ended(); }, 30s, 100us));
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (window.count() + 1)));
         process.signal(SIGKILL);
-        process.wait();
+        const test::CliResult result = process.wait();
         const std::string now = readFileBytes(doc);
         if (now == plain) {
             ++original;
@@ -234,13 +252,20 @@ TEST_F(CliFile, KilledAtRandomMomentsTheFileIsOriginalOrCompletelyEncrypted) {
             ASSERT_TRUE(readFileBytes(other.file("check")) == plain) << "run " << i;
             ++encrypted;
         }
-        // Nothing beside the file; only the work folder may keep a killed run's temporary file,
-        // which the desktop program removes when it exits.
-        auto files = listFiles(dir_.path());
-        ASSERT_EQ(files, std::vector<std::string>{"doc"}) << "run " << i;
+        // Nothing beside the file; a temporary file only in the work folder, only from a run killed
+        // before the job replaced the file.
+        ASSERT_EQ(listFiles(dir_.path()), std::vector<std::string>{"doc"}) << "run " << i;
+        const std::vector<std::string> left = test::tempFilesIn(workFolder());
+        if (!left.empty()) {
+            ASSERT_EQ(result.signal, SIGKILL) << "run " << i;
+            EXPECT_TRUE(now == plain) << "run " << i;
+            ++killedMidJob;
+            for (const std::string& name : left) std::remove((workFolder() + "/" + name).c_str());
+        }
     }
-    EXPECT_EQ(original + encrypted, 30);
-    std::printf("killed runs: %d left the original, %d the complete encryption\n", original, encrypted);
+    std::printf("killed runs: %d left the original, %d the complete encryption, %d were killed mid-job\n", original,
+                encrypted, killedMidJob);
+    EXPECT_GE(killedMidJob, 5) << "the kills did not land inside the jobs";
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ void CliProcess::signal(int number) const {
     if (pid_ > 0) ::kill(pid_, number);
 }
 
+bool CliProcess::ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
 CliResult CliProcess::wait() {
     CliResult result;
     char buffer[4096];

@@ -30,6 +30,8 @@ public:
 
     pid_t pid() const { return pid_; }
     void signal(int number) const;
+    // True once the process has ended (it is still there for wait()).
+    bool ended() const;
     CliResult wait();
 
 private:

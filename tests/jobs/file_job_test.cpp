@@ -7,7 +7,6 @@
 #include "jobs/block_workers.h"
 #include "jobs/encryption_thread.h"
 #include "platform/core/folders.h"
-#include "resources/window_messages.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/support/test_paths.h"
 
@@ -38,14 +37,14 @@ int permissionsOf(const std::string& path) {
 
 // The observer saw: started, one range per pass and one for the final copy, positions inside
 // their range, and the end exactly once as the last call.
-void expectProgressShape(const test::RecordingObserver& observer, int startMessage, std::int32_t passRange,
+void expectProgressShape(const test::RecordingObserver& observer, JobKind kind, std::int32_t passRange,
                          std::int32_t passBlocks, int passes, std::int32_t finalRange) {
     auto calls = observer.calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front().kind, ObservedCall::Started);
-    EXPECT_EQ(calls.front().value, startMessage);
+    EXPECT_EQ(calls.front().value, static_cast<std::int32_t>(kind));
     EXPECT_EQ(calls.back().kind, ObservedCall::Ended);
-    EXPECT_EQ(calls.back().value, WM_JOB_ENDED);
+    EXPECT_EQ(calls.back().value, static_cast<std::int32_t>(kind));
     EXPECT_EQ(observer.count(ObservedCall::Ended), 1);
     std::vector<std::int32_t> expected(static_cast<std::size_t>(passes), passRange);
     expected.push_back(finalRange);
@@ -107,13 +106,10 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         test::RecordingObserver encObserver;
         auto run = test::encryptFile(source, encrypted, "pass word", passes, passes != 2, appData(), encObserver);
         ASSERT_EQ(run.outcome, JobOutcome::Completed);
-        ASSERT_EQ(seam_.messages().size(), 1u);
-        EXPECT_EQ(seam_.messages()[0].caption, "Warning");
-        EXPECT_EQ(seam_.messages()[0].groupTitle, "");
-        EXPECT_EQ(seam_.messages()[0].text, "Encryption is completed.");
-        EXPECT_EQ(seam_.messages()[0].icon, 201);
+        const test::RecordedMessage completed{"Warning", "", "Encryption is completed.", 201};
+        EXPECT_EQ(seam_.messages(), std::vector<test::RecordedMessage>{completed});
         const auto blocks = static_cast<std::int32_t>((size + static_cast<std::size_t>(pad)) / 32);
-        expectProgressShape(encObserver, WM_ENCRYPTION_STARTED, passRange, blocks, passes, copyRange);
+        expectProgressShape(encObserver, JobKind::Encryption, passRange, blocks, passes, copyRange);
         expectNoTemporaryFiles();
         if (inPlace) {
             EXPECT_EQ(permissionsOf(source), 0640);
@@ -147,7 +143,7 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         ASSERT_EQ(back.outcome, JobOutcome::Completed);
         EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
         const std::size_t body = size + static_cast<std::size_t>(pad);
-        expectProgressShape(decObserver, WM_DECRYPTION_STARTED, static_cast<std::int32_t>(body <= 32 ? 32 : body / 32),
+        expectProgressShape(decObserver, JobKind::Decryption, static_cast<std::int32_t>(body <= 32 ? 32 : body / 32),
                             static_cast<std::int32_t>(body / 32), passes,
                             static_cast<std::int32_t>(body / 4096 == 0 ? body : body / 4096));
         EXPECT_TRUE(readFileBytes(decrypted) == plain);

@@ -46,7 +46,7 @@ TEST_F(FileVectors, EncryptionWithTheVectorsSaltsAndSeedsGivesTheSameFile) {
         ASSERT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]);
         ASSERT_EQ(cipher.ivText, r["IV_TEXT"]);
         CEncryptionThread thread(job, cipher, passes, observer_, dir_.file("appdata"));
-        thread.start();
+        ASSERT_TRUE(thread.start());
         thread.wait();
         ASSERT_EQ(thread.outcome(), JobOutcome::Completed);
         EXPECT_EQ(thread.padCount, std::stoi(r["PAD_COUNT"]));
@@ -71,10 +71,8 @@ TEST_F(FileVectors, DecryptionGivesThePlainFileOrSaysThereIsNoBody) {
         auto run = test::decryptFile(source, target, test::fromHex(r["PASSWORD_HEX"]), dir_.file("appdata"), observer);
         if (r["EXPECT"] == "no-body") {
             EXPECT_EQ(run.outcome, JobOutcome::NotEncrypted);
-            ASSERT_EQ(seam_.messages().size(), 1u);
-            EXPECT_EQ(seam_.messages()[0].caption, "Warning");
-            EXPECT_EQ(seam_.messages()[0].text, "File is not encrypted, couldn't decrypt file!");
-            EXPECT_EQ(seam_.messages()[0].icon, 201);
+            const test::RecordedMessage notEncrypted{"Warning", "", "File is not encrypted, couldn't decrypt file!", 201};
+            EXPECT_EQ(seam_.messages(), std::vector<test::RecordedMessage>{notEncrypted});
             EXPECT_FALSE(fileExists(target));
             EXPECT_EQ(observer.count(test::ObservedCall::Ended), 1);
             continue;

@@ -12,6 +12,7 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/waiting.h"
 
 namespace svk {
 namespace {
@@ -20,15 +21,7 @@ using namespace std::chrono_literals;
 using test::ObservedCall;
 using test::readFileBytes;
 
-// Waits (bounded) until the condition holds.
-template <typename F>
-bool eventually(F condition) {
-    for (int i = 0; i < 5000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return condition();
-}
+using test::eventually;
 
 class JobControl : public ::testing::Test {
 protected:
@@ -254,7 +247,7 @@ TEST_F(JobControl, OddBodiesDecryptWithoutHarm) {
         job.passes = header->passes;
         test::RecordingObserver observer;
         CDecryptionThread thread(job, cipher, observer, appData());
-        thread.start();
+        ASSERT_TRUE(thread.start());
         thread.wait();
         EXPECT_EQ(thread.outcome(), JobOutcome::Completed);
         EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
@@ -283,7 +276,7 @@ TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
         job.headerText = BuildEncryptedHeader(cipher, "pw", 1, true);
         CEncryptionThread thread(job, cipher, 1, observer, appData());
         thread.pause();
-        thread.start();
+        ASSERT_TRUE(thread.start());
         ASSERT_TRUE(eventually([&] { return thread.threadsHeld() == 1; }));
     }
     EXPECT_TRUE(readFileBytes(source) == plain);

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
 
 #include "cipher/encrypted_text.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/encryption_thread.h"
+#include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 
 namespace svk::test {
 
-void RecordingObserver::jobStarted(int message) {
+void RecordingObserver::jobStarted(JobKind kind) {
     std::lock_guard lock(mutex_);
-    calls_.push_back({ObservedCall::Started, message});
+    calls_.push_back({ObservedCall::Started, static_cast<std::int32_t>(kind)});
 }
 
 void RecordingObserver::progressRange(std::int32_t maximum) {
@@ -37,9 +39,9 @@ void RecordingObserver::progressPosition(std::int32_t position) {
     if (onPosition) onPosition(phase, position);
 }
 
-void RecordingObserver::jobEnded(int message) {
+void RecordingObserver::jobEnded(JobKind kind, JobOutcome /*outcome*/) {
     std::lock_guard lock(mutex_);
-    calls_.push_back({ObservedCall::Ended, message});
+    calls_.push_back({ObservedCall::Ended, static_cast<std::int32_t>(kind)});
 }
 
 std::vector<ObservedCall> RecordingObserver::calls() const {
@@ -89,14 +91,28 @@ JobRun checkedOnly(JobOutcome outcome) {
     return run;
 }
 
-JobRun runThread(CFileJobThread& thread, RecordingObserver& observer,
+JobRun runThread(CFileJobThread& thread, FileJob& job, RecordingObserver& observer,
                  const std::function<void(CFileJobThread&)>& control) {
+    const std::string source = job.sourcePath;
+    const std::string target = job.targetPath;
+    std::atomic<std::int32_t>& running =
+        thread.kind() == JobKind::Encryption ? job.encryptionRunning : job.decryptionRunning;
     observer.thread = &thread;
     if (observer.beforeStart) observer.beforeStart(thread);
-    thread.start();
+    EXPECT_TRUE(thread.start());
+    EXPECT_EQ(running.load(), 1) << "set before the job thread runs";
     if (control) control(thread);
+    while (!thread.waitFor(std::chrono::milliseconds(100))) {
+    }
+    // The job thread has ended without touching FileJob: only collecting it clears the fields.
+    EXPECT_EQ(running.load(), 1);
+    EXPECT_EQ(job.sourcePath, source);
+    EXPECT_EQ(job.targetPath, target);
     thread.wait();
     observer.thread = nullptr;
+    EXPECT_EQ(running.load(), 0);
+    EXPECT_TRUE(job.sourcePath.empty() && job.targetPath.empty());
+    EXPECT_FALSE(job.sourceFile.isOpen());
     JobRun run;
     run.outcome = thread.outcome();
     run.prechecked = true;
@@ -114,13 +130,13 @@ JobRun encryptFile(const std::string& source, const std::string& target, const s
     if (!job.PrecheckFileJob()) return {};
     CCipher cipher;
     job.headerText = BuildEncryptedHeader(cipher, password, passes, check);
+    const std::string header = job.headerText;
     CEncryptionThread thread(job, cipher, passes, observer, applicationData);
-    JobRun run = runThread(thread, observer, control);
+    EXPECT_FALSE(job.sourceFile.isOpen()) << "the job took the source over";
+    JobRun run = runThread(thread, job, observer, control);
+    EXPECT_TRUE(job.headerText.empty());
     run.keyMaterial = cipher.keyMaterial;
     run.ivText = cipher.ivText;
-    EXPECT_EQ(job.encryptionRunning.load(), 0);
-    EXPECT_TRUE(job.sourcePath.empty() && job.targetPath.empty() && job.headerText.empty());
-    EXPECT_FALSE(job.sourceFile.isOpen());
     return run;
 }
 
@@ -131,19 +147,19 @@ JobRun decryptFile(const std::string& source, const std::string& target, const s
     job.sourcePath = source;
     job.targetPath = target;
     if (!job.PrecheckFileJob()) return {};
-    auto header = ParseEncryptedHeader(job.ReadFileHeader());
-    if (!header) return checkedOnly(JobOutcome::NotEncrypted);
     CCipher cipher;
-    if (!OpenEncryptedHeader(cipher, *header, password)) return checkedOnly(JobOutcome::Failed);
-    job.bodyStart = header->bodyStart;
-    job.padCount = header->padCount;
-    job.passes = header->passes;
+    switch (prepareDecryption(job, cipher, [&](const EncryptedHeader&) { return password; })) {
+        case DecryptionSetup::Ready:
+            break;
+        case DecryptionSetup::WrongPassword:
+            return checkedOnly(JobOutcome::Failed);
+        default:
+            return checkedOnly(JobOutcome::NotEncrypted);
+    }
     CDecryptionThread thread(job, cipher, observer, applicationData);
-    JobRun run = runThread(thread, observer, control);
-    EXPECT_EQ(job.decryptionRunning.load(), 0);
-    EXPECT_TRUE(job.sourcePath.empty() && job.targetPath.empty());
+    JobRun run = runThread(thread, job, observer, control);
     EXPECT_EQ(job.bodyStart, 0);
-    EXPECT_FALSE(job.sourceFile.isOpen());
+    EXPECT_EQ(job.padCount, 0);
     return run;
 }
 

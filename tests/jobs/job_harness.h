@@ -18,7 +18,7 @@ namespace svk::test {
 
 struct ObservedCall {
     enum Kind { Started, Range, Position, Ended } kind;
-    std::int32_t value;
+    std::int32_t value;  // the range or position; the JobKind of Started and Ended
 };
 
 class RecordingObserver : public JobObserver {
@@ -32,10 +32,10 @@ public:
     // The job being observed, set before it starts (for the hooks).
     std::atomic<CFileJobThread*> thread{nullptr};
 
-    void jobStarted(int message) override;
+    void jobStarted(JobKind kind) override;
     void progressRange(std::int32_t maximum) override;
     void progressPosition(std::int32_t position) override;
-    void jobEnded(int message) override;
+    void jobEnded(JobKind kind, JobOutcome outcome) override;
 
     std::vector<ObservedCall> calls() const;
     // The range maxima in order: one per pass, then the final copy.
@@ -61,12 +61,14 @@ struct JobRun {
 };
 
 // Pre-check, header, then the encryption job to its end. `control` may act on the thread object
-// right after it started.
+// right after it started. Checks on the way that the job thread leaves FileJob alone: it still
+// describes the job once the job has ended, until the job is collected.
 JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
                    int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});
-// Pre-check, header, password, then the decryption job to its end. A header that does not parse
-// or a wrong password gives NotEncrypted / Failed without starting a job.
+// Pre-check, then prepareDecryption with the password, then the decryption job to its end, checked
+// as encryptFile's. A header that does not parse or a wrong password gives NotEncrypted / Failed
+// without starting a job.
 JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
                    const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -24,8 +23,9 @@
 #include "pages/help_page.h"
 #include "resources/templates/about_page_template.h"
 #include "resources/templates/check_updates_page_template.h"
-#include "tests/support/test_paths.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/qt_waiting.h"
+#include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"
 #include "ui/image_resources.h"
 
@@ -244,24 +244,15 @@ UpdateCheckSettings loopback(std::uint16_t port) {
     return {"127.0.0.1", port, "www.request-host.test", "www.fernbrook.test", "Silvervaultkeeperstudio"};
 }
 
-// Processes events until the condition holds (the test's own time-out ends a hang).
-void waitUntil(const std::function<bool()>& condition) {
-    while (!condition()) QTest::qWait(5);
-}
+// Processes events until the condition holds.
+void waitUntil(const std::function<bool()>& condition) { ASSERT_TRUE(test::waitUntil(condition, 60000)); }
 
 // Answers the next question box with Yes or No once it is shown.
 void answerNextQuestion(bool yes, QString* text = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, yes, text] {
-        auto* box = qobject_cast<ui::CCommonBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
+    test::whenModalOpens<ui::CCommonBox>([yes, text](ui::CCommonBox* box) {
         if (text != nullptr) *text = box->windowTitle() + "|" + box->textArea()->text();
         QTest::mouseClick(ui::control<QPushButton>(box, yes ? 1 : 2), Qt::LeftButton);
     });
-    timer->start();
 }
 
 struct UpdatePage : Hosted<CWindowHelpCheckUpdates> {

@@ -8,9 +8,9 @@
 #include <deque>
 
 #include "pages/import_export_page.h"
+#include "platform/core/files.h"
 #include "resources/templates/import_export_page_template.h"
 #include "store/app_settings.h"
-#include "store/file_bytes.h"
 #include "store/forms_file.h"
 #include "store/password_exchange.h"
 #include "tests/support/recording_seam.h"

@@ -7,29 +7,13 @@
 
 #include "shell/main_app.h"
 #include "tests/support/recording_seam.h"
+#include "tests/support/environment.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
 namespace {
 
-// Points a variable of the environment elsewhere for the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnvironment;
 
 TEST(MainApp, WithoutInstallerRecordItSaysSoAndEnds) {
     test::TempDir home;

@@ -223,7 +223,9 @@ TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
         EXPECT_EQ(m.groupTitle, "");
         EXPECT_EQ(hotKeys.clipboard, clipboardBefore) << "nothing written";
     }
-    if (std::string(c.name) == "NoMemory") EXPECT_TRUE(hotKeys.clipboard.empty()) << "left emptied";
+    if (std::string(c.name) == "NoMemory") {
+        EXPECT_TRUE(hotKeys.clipboard.empty()) << "left emptied";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuickHotKeyFailures, ::testing::ValuesIn(kFailures),

@@ -24,28 +24,10 @@ void FakeTrayIconHost::remove() {
     added_ = false;
 }
 
-bool RecordingWindow::event(QEvent* event) {
-    if (const ui::WindowMessageEvent* message = ui::asWindowMessage(event)) {
-        messages.push_back(message->number());
-        return true;
-    }
-    return QObject::event(event);
-}
-
-IdleJobThread::IdleJobThread(FileJob& job, CCipher& cipher, JobObserver& observer)
-    : CFileJobThread(job, cipher, observer, "/nonexistent", counter(), running_) {}
-
-IdleJobThread::~IdleJobThread() { stopAndJoin(); }
-
-BlockCounter& IdleJobThread::counter() {
-    static BlockCounter shared;
-    return shared;
-}
-
 ShellFixture::ShellFixture() {
     settings.setDataFolder(data.path() + "/");
-    encryptionJobs = std::make_unique<FakeJobOwner>(settings.fileJob, settings.cipher);
-    decryptionJobs = std::make_unique<FakeJobOwner>(settings.fileJob, settings.cipher);
+    encryptionJobs = std::make_unique<FakeJobOwner>();
+    decryptionJobs = std::make_unique<FakeJobOwner>();
 }
 
 ShellFixture::~ShellFixture() {
@@ -75,16 +57,6 @@ CMainWindow& ShellFixture::startWindow() {
     EXPECT_TRUE(window->InitialiseMainWindow());
     QCoreApplication::processEvents();
     return *window;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 std::int32_t int32At(const std::string& bytes, std::size_t offset) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "jobs/file_job_thread.h"
-#include "platform/qt/tray_icon_host.h"
-#include "shell/file_job_owner.h"
-#include "shell/main_window.h"
+#include "jobs/file_job_owner.h"
 #include "platform/fake_hot_key_platform.h"
+#include "platform/qt/tray_icon_host.h"
+#include "shell/main_window.h"
 #include "store/app_settings.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
 
@@ -35,37 +35,19 @@ private:
     bool added_ = false;
 };
 
-// Stands for a progress window: records the window messages it is sent.
-class RecordingWindow : public QObject {
-public:
-    bool event(QEvent* event) override;
-    std::vector<int> messages;
-};
-
-// A job thread that is never started; only its flags are read.
-class IdleJobThread : public CFileJobThread {
-public:
-    IdleJobThread(FileJob& job, CCipher& cipher, JobObserver& observer);
-    ~IdleJobThread() override;
-
-protected:
-    void run() override {}
-    void clearJobFields() override {}
-
-private:
-    static BlockCounter& counter();
-    std::atomic<std::int32_t> running_{0};
-};
-
+// Stands for a page with a running job: records what the exit routine asks of it, in order.
 class FakeJobOwner : public FileJobOwner {
 public:
-    FakeJobOwner(FileJob& job, CCipher& cipher) : thread(job, cipher, observer) {}
-    QObject* progressWindow() override { return &window; }
-    const CFileJobThread* jobThread() override { return &thread; }
+    void pauseJob() override { calls.push_back("pause"); }
+    void resumeJob() override { calls.push_back("resume"); }
+    void abortJob() override { calls.push_back("abort"); }
+    bool finalCopyOfSameFileRuns() const override {
+        calls.push_back("asked");
+        return finalCopyRuns;
+    }
 
-    RecordingWindow window;
-    JobObserver observer;
-    IdleJobThread thread;
+    bool finalCopyRuns = false;
+    mutable std::vector<std::string> calls;
 };
 
 // A data folder, a work folder, the settings and the fakes; builds the main window on request.
@@ -93,34 +75,8 @@ public:
     std::unique_ptr<CMainWindow> window;
 };
 
-// Runs `act` on the first modal dialog of type T that opens (polling the event loop), once.
-template <class T>
-void whenModalOpens(std::function<void(T*)> act);
-
-// Spins the event loop until `done` or the timeout; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
-
 // The 32-bit little-endian number at `offset` of a byte string.
 std::int32_t int32At(const std::string& bytes, std::size_t offset);
 
 }  // namespace svk::test
 
-#include <QTimer>
-
-namespace svk::test {
-
-template <class T>
-void whenModalOpens(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-}
-
-}  // namespace svk::test

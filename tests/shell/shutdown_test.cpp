@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "resources/window_messages.h"
 #include "shell/command_ids.h"
 #include "store/settings_file.h"
 #include "tests/shell/shell_fakes.h"
@@ -26,8 +25,9 @@ protected:
     }
 };
 
-const std::vector<int> kPauseResume{WM_JOB_PAUSE, WM_JOB_RESUME};
-const std::vector<int> kPauseResumeAbort{WM_JOB_PAUSE, WM_JOB_RESUME, WM_JOB_ABORT};
+// The question is worded while the job is paused.
+const std::vector<std::string> kPauseResume{"pause", "asked", "resume"};
+const std::vector<std::string> kPauseResumeAbort{"pause", "asked", "resume", "abort"};
 
 TEST_F(ShutdownTest, SavesTheVisibleWindowAndEndsAfterTheGrace) {
     CMainWindow& window = startWindow();
@@ -97,14 +97,10 @@ TEST_F(ShutdownTest, NoToARunningJobKeepsItAndTheProgramGoing) {
     seam.queueAnswer(false);
     window.onCommand(kCmdTrayExit);
     EXPECT_FALSE(window.shutDown());
-    EXPECT_EQ(encryptionJobs->window.messages, kPauseResume);
-    ASSERT_EQ(seam.messages().size(), 1u);
-    const auto question = seam.messages()[0];
-    EXPECT_TRUE(question.question);
-    EXPECT_EQ(question.caption, "Attention!");
-    EXPECT_EQ(question.groupTitle, "");
-    EXPECT_EQ(question.text, "Your data are being encrypted. Do you really want to exit?");
-    EXPECT_EQ(question.icon, 202);
+    EXPECT_EQ(encryptionJobs->calls, kPauseResume);
+    const test::RecordedMessage question{"Attention!", "", "Your data are being encrypted. Do you really want to exit?",
+                                         202, true};
+    EXPECT_EQ(seam.messages(), std::vector<test::RecordedMessage>{question});
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
     EXPECT_TRUE(tray->added());
     EXPECT_EQ(hotKeys.registered.size(), 4u) << "the hot keys stay while the program goes on";
@@ -113,33 +109,31 @@ TEST_F(ShutdownTest, NoToARunningJobKeepsItAndTheProgramGoing) {
     seam.queueAnswer(true);
     window.Shutdown();
     EXPECT_TRUE(window.shutDown());
-    EXPECT_EQ(encryptionJobs->window.messages,
-              (std::vector<int>{WM_JOB_PAUSE, WM_JOB_RESUME, WM_JOB_PAUSE, WM_JOB_RESUME, WM_JOB_ABORT}));
+    EXPECT_EQ(encryptionJobs->calls, (std::vector<std::string>{"pause", "asked", "resume", "pause", "asked",
+                                                               "resume", "abort"}));
 }
 
 TEST_F(ShutdownTest, QuestionWarnsOfLossWhenAJobIsReplacingItsSource) {
     struct Case {
-        bool encryption, sameFile, passesDone;
+        bool encryption, finalCopyOfSameFile;
         const char* text;
     };
     const Case cases[] = {
-        {true, true, true, "Your data are being encrypted.\nAttention! It can be lost!\nDo you really want to exit?"},
-        {true, true, false, "Your data are being encrypted. Do you really want to exit?"},
-        {true, false, true, "Your data are being encrypted. Do you really want to exit?"},
-        {false, true, true, "Your data are being decrypted.\nAttention! It can be lost!\nDo you really want to exit?"},
-        {false, false, false, "Your data are being decrypted. Do you really want to exit?"},
+        {true, true, "Your data are being encrypted.\nAttention! It can be lost!\nDo you really want to exit?"},
+        {true, false, "Your data are being encrypted. Do you really want to exit?"},
+        {false, true, "Your data are being decrypted.\nAttention! It can be lost!\nDo you really want to exit?"},
+        {false, false, "Your data are being decrypted. Do you really want to exit?"},
     };
     for (const Case& c : cases) {
         ShellFixture f;
         CMainWindow& window = f.startWindow();
         test::FakeJobOwner& owner = c.encryption ? *f.encryptionJobs : *f.decryptionJobs;
-        owner.thread.sameFile = c.sameFile;
-        owner.thread.passesDone = c.passesDone;
+        owner.finalCopyRuns = c.finalCopyOfSameFile;
         (c.encryption ? f.settings.fileJob.encryptionRunning : f.settings.fileJob.decryptionRunning) = 1;
         f.seam.queueAnswer(true);
         window.Shutdown();
         EXPECT_EQ(f.seam.texts(), std::vector<std::string>{c.text});
-        EXPECT_EQ(owner.window.messages, kPauseResumeAbort);
+        EXPECT_EQ(owner.calls, kPauseResumeAbort);
         EXPECT_TRUE(window.shutDown());
     }
 }
@@ -154,8 +148,8 @@ TEST_F(ShutdownTest, BothJobsAreAskedInOrderAndANoToTheSecondLeavesTheFirstCance
     EXPECT_FALSE(window.shutDown());
     EXPECT_EQ(seam.texts(), (std::vector<std::string>{"Your data are being encrypted. Do you really want to exit?",
                                                       "Your data are being decrypted. Do you really want to exit?"}));
-    EXPECT_EQ(encryptionJobs->window.messages, kPauseResumeAbort);
-    EXPECT_EQ(decryptionJobs->window.messages, kPauseResume);
+    EXPECT_EQ(encryptionJobs->calls, kPauseResumeAbort);
+    EXPECT_EQ(decryptionJobs->calls, kPauseResume);
 }
 
 TEST_F(ShutdownTest, SessionEndRunsTheExitRoutine) {

@@ -14,6 +14,7 @@
 #include "store/app_settings.h"
 #include "store/forms_file.h"
 #include "tests/store/store_fixtures.h"
+#include "tests/support/environment.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_paths.h"
 
@@ -43,22 +44,6 @@ std::vector<StoredPassword> shownAsUtf8(std::vector<StoredPassword> entries) {
         for (std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url}) *f = latin1ToUtf8(*f);
     return entries;
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (saved_) ::setenv(name_, saved_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 class CliPasswords : public ::testing::Test {
 protected:
@@ -95,7 +80,7 @@ protected:
     }
 
     test::TempDir dir_;
-    ScopedEnv config_, runtime_;
+    test::ScopedEnvironment config_, runtime_;
 };
 
 TEST_F(CliPasswords, ListsWhatItWroteInThePlainVariant) {

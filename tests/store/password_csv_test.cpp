@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/core/files.h"
 #include "store/app_settings.h"
 #include "store/csv.h"
-#include "store/file_bytes.h"
 #include "store/password_csv.h"
 #include "store/password_exchange.h"
 #include "tests/store/store_fixtures.h"

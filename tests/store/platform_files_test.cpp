@@ -1,6 +1,7 @@
-// The platform pieces the stores stand on: atomic replacement, the installer record, the query
-// whether the desktop program runs.
+// The platform pieces the stores stand on: whole reads and writes, real paths, the home folder,
+// atomic replacement, the installer record, the query whether the desktop program runs.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,9 +11,12 @@
 #include <filesystem>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/files.h"
+#include "platform/core/folders.h"
 #include "platform/core/installer_record.h"
 #include "platform/core/instance_lock.h"
 #include "tests/store/store_fixtures.h"
+#include "tests/support/environment.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -69,6 +73,68 @@ TEST(AtomicFile, FailedWriteLeavesTargetAndNoTemporaryFile) {
     EXPECT_EQ(readFileBytes(path), "old");
 }
 
+// The one read-all and write-all loop: bounded, and every failure carries its cause.
+TEST(Files, WholeReadsAndWritesAreBoundedAndSayWhyTheyFail) {
+    test::TempDir dir;
+    const std::string path = dir.file("data");
+    int cause = 0;
+    {
+        File file = createOrTruncate(path, cause);
+        ASSERT_TRUE(file.isOpen());
+        test::FileSizeLimit limit(10);
+        // The first write stops short at the limit, the next one fails: the cause is the limit's.
+        EXPECT_FALSE(writeAll(file, std::string(100, 'x'), cause));
+        EXPECT_EQ(cause, EFBIG);
+    }
+    EXPECT_EQ(readFileBytes(path), std::string(10, 'x'));
+
+    std::string out = "old";
+    EXPECT_EQ(readWholeFile(path, out, 10), 0);
+    EXPECT_EQ(out, std::string(10, 'x'));
+    EXPECT_EQ(readWholeFile(path, out, 9), EFBIG);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readWholeFile(dir.path(), out), EISDIR);
+    EXPECT_EQ(readWholeFile(dir.file("missing"), out), ENOENT);
+
+    // Pipes have no length: read until the writer is done.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    File reader(ends[0]), writer(ends[1]);
+    ASSERT_TRUE(writeAll(writer, "through a pipe", cause));
+    writer.close();
+    EXPECT_TRUE(readAll(reader, out, 100, cause));
+    EXPECT_EQ(out, "through a pipe");
+}
+
+TEST(Files, ReplacementPathFollowsLinksAlsoDanglingOnes) {
+    test::TempDir dir;
+    const std::string real = dir.file("real");
+    test::writeBytes(real, "x");
+    std::filesystem::create_symlink("real", dir.file("link"));
+    std::filesystem::create_symlink("not-yet", dir.file("dangling"));
+    EXPECT_EQ(replacementPath(dir.file("link")), resolvedPath(real));
+    EXPECT_EQ(replacementPath(dir.file("dangling")), dir.file("not-yet"));
+    EXPECT_EQ(replacementPath(real), real);
+    EXPECT_EQ(replacementPath(dir.file("missing")), dir.file("missing"));
+}
+
+TEST(Folders, HomeIsAnAbsoluteHomeElseTheUsersEntry) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    {
+        test::ScopedEnvironment home("HOME", "relative/home");
+        EXPECT_EQ(homeFolder(), entry->pw_dir);
+    }
+    test::ScopedEnvironment home("HOME", "/home/someone/");
+    EXPECT_EQ(homeFolder(), "/home/someone");
+    test::ScopedEnvironment data("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(applicationDataFolder(), "/home/someone/.local/share");
+    test::ScopedEnvironment relative("XDG_DATA_HOME", "data");  // ignored, as a relative value must be
+    EXPECT_EQ(applicationDataFolder(), "/home/someone/.local/share");
+    test::ScopedEnvironment absolute("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(applicationDataFolder(), "/data");
+}
+
 TEST(InstallerRecord, WrittenRecordIsFoundForItsProductOnly) {
     test::TempDir dir;
     const std::string record = dir.file("config/Silvervaultkeeperstudio/installer-record");
@@ -97,14 +163,11 @@ TEST(InstallerRecord, ParsingToleratesCommentsAndRejectsIncompleteRecords) {
 }
 
 TEST(InstallerRecord, DefaultPathFollowsXdgConfigHome) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    std::string restore = saved ? saved : "";
-    ::setenv("XDG_CONFIG_HOME", "/cfg/here", 1);
+    test::ScopedEnvironment home("HOME", "/home/someone");
+    test::ScopedEnvironment config("XDG_CONFIG_HOME", "/cfg/here");
     EXPECT_EQ(installerRecordPath(), "/cfg/here/Silvervaultkeeperstudio/installer-record");
-    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as a relative value must be
-    EXPECT_EQ(installerRecordPath().rfind(std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.config/", 0), 0u);
-    if (saved) ::setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    test::ScopedEnvironment relative("XDG_CONFIG_HOME", "relative");  // ignored, as a relative value must be
+    EXPECT_EQ(installerRecordPath(), "/home/someone/.config/Silvervaultkeeperstudio/installer-record");
 }
 
 TEST(InstanceLock, RunningExactlyWhileTheLockIsHeld) {
@@ -125,14 +188,10 @@ TEST(InstanceLock, RunningExactlyWhileTheLockIsHeld) {
 TEST(InstanceLock, PathIsInThePrivateRuntimeFolder) {
     test::TempDir runtime;
     ::chmod(runtime.path().c_str(), 0700);
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    std::string restore = saved ? saved : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    test::ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path());
     EXPECT_EQ(desktopInstanceLockPath(), runtime.path() + "/Silvervaultkeeperstudio/instance.lock");
     ::chmod(runtime.path().c_str(), 0755);  // open to others: not used
     EXPECT_EQ(desktopInstanceLockPath(), "/tmp/Silvervaultkeeperstudio-" + std::to_string(::geteuid()) + "/instance.lock");
-    if (saved) ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

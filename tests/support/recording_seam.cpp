@@ -45,4 +45,9 @@ void RecordingSeam::clear() {
     answers_.clear();
 }
 
+void PrintTo(const RecordedMessage& message, std::ostream* out) {
+    *out << (message.question ? "question {" : "message {") << '"' << message.caption << "\", \"" << message.groupTitle
+         << "\", \"" << message.text << "\", " << message.icon << "}";
+}
+
 }  // namespace svk::test

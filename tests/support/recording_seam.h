@@ -1,6 +1,7 @@
 #pragma once
 // A message seam for tests: records every message and question, answers from a script.
 #include <deque>
+#include <ostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +16,12 @@ struct RecordedMessage {
     std::string text;
     int icon = 0;
     bool question = false;
+
+    bool operator==(const RecordedMessage&) const = default;
 };
+
+// How a failed comparison shows a message.
+void PrintTo(const RecordedMessage& message, std::ostream* out);
 
 class RecordingSeam : public MessageSeam {
 public:

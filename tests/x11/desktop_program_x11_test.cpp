@@ -63,7 +63,7 @@ TEST(DesktopProgram, HiddenAtExitStartsHiddenAndASecondLaunchShowsIt) {
     }
     QProcess first;
     installation.start(first);
-    ASSERT_TRUE(test::waitFor([&] { return std::filesystem::exists(installation.socketPath()); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(installation.socketPath()); }, 10000, 20));
     EXPECT_TRUE(test::findWindows(kMainWindowTitle, true).isEmpty()) << "started visible";
 
     QProcess second;

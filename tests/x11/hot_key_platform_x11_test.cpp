@@ -36,13 +36,13 @@ protected:
     bool arrives(const QString& keys) {
         pressed.clear();
         test::runTool("xdotool", {"key", keys});
-        if (test::waitFor([&] { return !pressed.empty(); }, 3000)) return pressed == std::vector<int>{kId};
+        if (test::waitUntil([&] { return !pressed.empty(); }, 3000, 20)) return pressed == std::vector<int>{kId};
         return false;
     }
     bool staysSilent(const QString& keys) {
         pressed.clear();
         test::runTool("xdotool", {"key", keys});
-        test::waitFor([] { return false; }, 300);
+        test::waitUntil([] { return false; }, 300, 20);
         return pressed.empty();
     }
 
@@ -108,19 +108,19 @@ TEST_F(HotKeyX11, RussianOnlyLayoutKeepsHotKeysOnTheirKeys) {
     // The layout has no "x": the key where a US keyboard has it (keycode 53) stands for it.
     pressed.clear();
     test::runTool("xdotool", {"key", "ctrl+alt+53"});
-    EXPECT_TRUE(test::waitFor([&] { return pressed == std::vector<int>{kId + 1}; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return pressed == std::vector<int>{kId + 1}; }, 3000, 20));
 }
 
 // The clipboard's text once the other program has answered the copy (a busy machine takes longer
 // than the sequence's own wait); what it holds when `expected` does not come.
 std::string copiedText(HotKeyPlatform& platform, const std::string& expected) {
     std::string text;
-    test::waitFor(
+    test::waitUntil(
         [&] {
             platform.pause(100);
             return platform.readClipboardText(text) == ClipboardStatus::Ok && text == expected;
         },
-        5000);
+        5000, 20);
     return text;
 }
 
@@ -146,11 +146,11 @@ TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
         ASSERT_EQ(platform->openClipboardForText(), ClipboardStatus::Ok);
         platform->putClipboardText("Привет,\r\nreplaced", false);
         shortcut(*platform, 'v');
-        EXPECT_TRUE(test::waitFor([&] { return box.contents() == QString::fromUtf8("Привет,\nreplaced"); }, 5000))
+        EXPECT_TRUE(test::waitUntil([&] { return box.contents() == QString::fromUtf8("Привет,\nreplaced"); }, 5000, 20))
             << box.contents().toStdString();
 
         // The spare keycode lent for the shortcut is back to nothing.
-        EXPECT_TRUE(test::waitFor([&] { return keymapDump() == keymapBefore; }, 6000));
+        EXPECT_TRUE(test::waitUntil([&] { return keymapDump() == keymapBefore; }, 6000, 20));
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(HotKeyX11, ABlockNeverOutlivesItsClient) {
 
     ASSERT_EQ(kill(static_cast<pid_t>(blocker.processId()), SIGKILL), 0);
     ASSERT_TRUE(blocker.waitForFinished(5000));
-    EXPECT_TRUE(test::waitFor([&] { return platform->blockInput(true); }, 3000)) << "the killed client's grab is gone";
+    EXPECT_TRUE(test::waitUntil([&] { return platform->blockInput(true); }, 3000, 20)) << "the killed client's grab is gone";
     EXPECT_TRUE(platform->blockInput(false));
 }
 
@@ -184,7 +184,7 @@ TEST_F(HotKeyX11, SecretTextCarriesThePasswordManagerHintForOtherPrograms) {
         // Another program asks for the formats while this one serves them.
         QProcess reader;
         reader.start(SVK_TEXT_BOX, {"--clipboard"});
-        ASSERT_TRUE(test::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 10000, 20));
         const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
         EXPECT_TRUE(lines.contains("text: decrypted text")) << lines.join('|').toStdString();
         EXPECT_EQ(lines.contains("x-kde-passwordManagerHint: secret"), secret) << lines.join('|').toStdString();

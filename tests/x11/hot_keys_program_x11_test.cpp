@@ -68,7 +68,7 @@ TEST(HotKeysOfTheProgram, EachOfTheFourKeysEndToEnd) {
 
     // Ctrl+1: the selection is replaced by its encrypted text.
     press("ctrl+1");
-    ASSERT_TRUE(test::waitFor([&] { return box.contents() != kPlain; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return box.contents() != kPlain; }, 10000, 20));
     const QString cipherText = box.contents();
     EXPECT_EQ(decrypted(cipherText), kPlain);
     EXPECT_TRUE(test::findWindows("^Silvervaultkeeperstudio$", true).isEmpty()) << "the main window went away";
@@ -76,12 +76,12 @@ TEST(HotKeysOfTheProgram, EachOfTheFourKeysEndToEnd) {
     // Ctrl+2: back to the plain text.
     box.focusAndSelectAll();
     press("ctrl+2");
-    ASSERT_TRUE(test::waitFor([&] { return box.contents() == kPlain; }, 10000)) << box.contents().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return box.contents() == kPlain; }, 10000, 20)) << box.contents().toStdString();
 
     // Ctrl+3: the selection stays, its encrypted text is on the clipboard.
     box.focusAndSelectAll();
     press("ctrl+3");
-    ASSERT_TRUE(test::waitFor([&] { return decrypted(clipboardText()) == kPlain; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return decrypted(clipboardText()) == kPlain; }, 10000, 20));
     EXPECT_EQ(box.contents(), kPlain);
 
     // Ctrl+4 on a mail-wrapped encrypted text: its plain text on the clipboard, the selection stays.
@@ -89,7 +89,7 @@ TEST(HotKeysOfTheProgram, EachOfTheFourKeysEndToEnd) {
     for (int i = 60; i < wrapped.size(); i += 62) wrapped.insert(i, "\n ");
     test::TextBox mail(wrapped);
     press("ctrl+4");
-    ASSERT_TRUE(test::waitFor([&] { return clipboardText() == QString::fromUtf8("second secret"); }, 10000))
+    ASSERT_TRUE(test::waitUntil([&] { return clipboardText() == QString::fromUtf8("second secret"); }, 10000, 20))
         << clipboardText().toStdString();
     EXPECT_EQ(mail.contents(), wrapped);
 }
@@ -103,7 +103,7 @@ TEST(HotKeysOfTheProgram, PlainTextUnderDecryptWarnsAndChangesNothing) {
     ASSERT_FALSE(warning.isEmpty());
     test::runTool("xdotool", {"windowfocus", "--sync", warning});
     press("Return");
-    EXPECT_TRUE(test::waitFor([] { return test::findWindows("^Warning$", true).isEmpty(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([] { return test::findWindows("^Warning$", true).isEmpty(); }, 5000, 20));
     EXPECT_EQ(box.contents(), kPlain);
 }
 
@@ -116,11 +116,11 @@ TEST(HotKeysOfTheProgram, NumLockAndARussianOnlyLayoutDoNotStopThem) {
         test::KeyboardLayout russian({"ru"});
         box.focusAndSelectAll();
         press("ctrl+1");
-        ASSERT_TRUE(test::waitFor([&] { return box.contents() != kPlain; }, 10000));
+        ASSERT_TRUE(test::waitUntil([&] { return box.contents() != kPlain; }, 10000, 20));
         EXPECT_EQ(decrypted(box.contents()), kPlain);
         box.focusAndSelectAll();
         press("ctrl+2");
-        EXPECT_TRUE(test::waitFor([&] { return box.contents() == kPlain; }, 10000)) << box.contents().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return box.contents() == kPlain; }, 10000, 20)) << box.contents().toStdString();
     }
     test::runTool("xdotool", {"key", "Num_Lock"});
 }
@@ -133,11 +133,11 @@ TEST(HotKeysOfTheProgram, KeysChangedInTheSettingsWork) {
     ASSERT_TRUE(run.ready);
     test::TextBox box(kPlain);
     press("ctrl+alt+x");
-    ASSERT_TRUE(test::waitFor([&] { return box.contents() != kPlain; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return box.contents() != kPlain; }, 10000, 20));
     EXPECT_EQ(decrypted(box.contents()), kPlain) << box.contents().toStdString();
     box.focusAndSelectAll();
     press("ctrl+Right");
-    EXPECT_TRUE(test::waitFor([&] { return box.contents() == kPlain; }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return box.contents() == kPlain; }, 10000, 20));
 }
 
 TEST(HotKeysOfTheProgram, AKeyHeldByAnotherProgramLeavesTheOthersWorking) {
@@ -150,11 +150,11 @@ TEST(HotKeysOfTheProgram, AKeyHeldByAnotherProgramLeavesTheOthersWorking) {
         ASSERT_TRUE(run.ready);
         test::TextBox box(kPlain);
         press("ctrl+1");  // goes to the other program
-        test::waitFor([] { return false; }, 1000);
+        test::waitUntil([] { return false; }, 1000, 20);
         EXPECT_EQ(box.contents(), kPlain);
         box.focusAndSelectAll();
         press("ctrl+3");
-        EXPECT_TRUE(test::waitFor([&] { return decrypted(clipboardText()) == kPlain; }, 10000));
+        EXPECT_TRUE(test::waitUntil([&] { return decrypted(clipboardText()) == kPlain; }, 10000, 20));
     }
     holder.closeWriteChannel();
     holder.waitForFinished(5000);

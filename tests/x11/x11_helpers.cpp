@@ -31,13 +31,13 @@ QStringList findWindows(const QString& titlePattern, bool visibleOnly) {
 
 QString waitForVisibleWindow(const QString& titlePattern, int timeoutMs) {
     QString found;
-    waitFor(
+    waitUntil(
         [&] {
             const QStringList ids = findWindows(titlePattern, true);
             if (ids.size() == 1) found = ids.front();
             return !found.isEmpty();
         },
-        timeoutMs);
+        timeoutMs, 20);
     return found;
 }
 
@@ -54,22 +54,13 @@ QRect windowGeometry(const QString& windowId) {
     return {x, y, width, height};
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 Installation::Installation(bool recorded) {
     for (const char* folder : {"opt", "config", "run", "data", "home"})
         std::filesystem::create_directories(root.file(folder));
     chmod(root.file("run").c_str(), 0700);
-    if (recorded)
+    if (recorded) {
         EXPECT_EQ(writeInstallerRecord(folder(), root.file("config/Silvervaultkeeperstudio/installer-record")), 0);
+    }
 }
 
 void Installation::start(QProcess& process) const {
@@ -89,7 +80,7 @@ TextBox::TextBox(const QString& text) {
     process.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), text});
     window = waitForVisibleWindow(QStringLiteral("^svk text box %1$").arg(process.processId()));
     // The box has written its first text and has the focus.
-    waitFor([&] { return contents() == text; }, 5000);
+    waitUntil([&] { return contents() == text; }, 5000, 20);
     focusAndSelectAll();
 }
 
@@ -108,21 +99,21 @@ void TextBox::focusAndSelectAll() {
     process.readAllStandardOutput();
     process.write("select-all\n");
     process.waitForBytesWritten(1000);
-    waitFor([&] { return process.canReadLine() && process.readLine().trimmed() == "selected"; }, 5000);
+    waitUntil([&] { return process.canReadLine() && process.readLine().trimmed() == "selected"; }, 5000, 20);
     // Without a window manager another program's window may take the focus back once more.
-    waitFor(
+    waitUntil(
         [&] {
             runTool("xdotool", {"windowfocus", "--sync", window});
-            waitFor([] { return false; }, 100);
+            waitUntil([] { return false; }, 100, 20);
             return runTool("xdotool", {"getwindowfocus"}) == window;
         },
-        5000);
-    waitFor([] { return false; }, 100);
+        5000, 20);
+    waitUntil([] { return false; }, 100, 20);
 }
 
 KeyboardLayout::KeyboardLayout(const QStringList& arguments) {
     runTool("setxkbmap", arguments);
-    waitFor([] { return false; }, 300);  // every client has seen the new mapping
+    waitUntil([] { return false; }, 300, 20);  // every client has seen the new mapping
 }
 
 KeyboardLayout::~KeyboardLayout() { runTool("setxkbmap", {"us"}); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/qt_waiting.h"
 #include "tests/support/test_paths.h"
 
 namespace svk::test {
@@ -20,8 +21,6 @@ QStringList findWindows(const QString& titlePattern, bool visibleOnly);
 QString waitForVisibleWindow(const QString& titlePattern, int timeoutMs = 10000);
 // Position and size of a window on the screen.
 QRect windowGeometry(const QString& windowId);
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs);
 
 // A per-user world of its own for the desktop program: configuration (with or without the
 // installer record), runtime, data and home folders, and the installation folder.
