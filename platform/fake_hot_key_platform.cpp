@@ -69,6 +69,10 @@ void FakeHotKeyPlatform::putClipboardText(const std::string& text, bool secret) 
     clipboardSecret = secret;
 }
 
+void FakeHotKeyPlatform::rememberFocus() { record("remember-focus"); }
+
+void FakeHotKeyPlatform::restoreFocus() { record("restore-focus"); }
+
 void FakeHotKeyPlatform::pause(int milliseconds) { record("wait " + std::to_string(milliseconds)); }
 
 }  // namespace svk::platform

@@ -28,6 +28,8 @@ public:
     ClipboardStatus readClipboardText(std::string& text) override;
     ClipboardStatus openClipboardForText() override;
     void putClipboardText(const std::string& text, bool secret) override;
+    void rememberFocus() override;
+    void restoreFocus() override;
     void pause(int milliseconds) override;
 
     // A hot key pressed: the handler runs at once.

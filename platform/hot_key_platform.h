@@ -64,6 +64,12 @@ public:
     // asks clipboard managers not to keep it.
     virtual void putClipboardText(const std::string& text, bool secret) = 0;
 
+    // The keyboard focus around a dialog of the program's own: where it was before the dialog,
+    // and given back there when the dialog has closed, so that a paste reaches the other program
+    // even where nobody else returns the focus to it. Nothing happens when that window is gone.
+    virtual void rememberFocus() = 0;
+    virtual void restoreFocus() = 0;
+
     // One of the sequence's waits; the other program gets time to react meanwhile.
     virtual void pause(int milliseconds) = 0;
 

@@ -223,12 +223,20 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
                               : settings_.storedPasswords.defaultDecryptionPassword();
     if (!password.empty()) return password;
     const bool accepted = withUserInteraction([&] {
-        CWindowPasswordEncDec dialog(settings_, mode);
-        dialog.setConfirmFlag(confirm);
-        dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
-        if (dialog.exec() != QDialog::Accepted) return false;
-        password = dialog.takePassword();
-        return true;
+        // The dialog takes the focus; the paste that follows must reach the other program again.
+        platform_.rememberFocus();
+        bool ok = false;
+        {
+            CWindowPasswordEncDec dialog(settings_, mode);
+            dialog.setConfirmFlag(confirm);
+            dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
+            if (dialog.exec() == QDialog::Accepted) {
+                password = dialog.takePassword();
+                ok = true;
+            }
+        }
+        platform_.restoreFocus();
+        return ok;
     });
     if (!accepted) return {};
     blockInput();

@@ -9,6 +9,8 @@
 // - blocking input grabs the physical keyboards and pointers (XInput2 slave devices) but not the
 //   XTest devices, so the synthesised keys still reach the other program. The server drops the
 //   grabs with the connection, so none outlives the program;
+// - the focus taken by the program's own dialog goes back to the window that had it before
+//   (read and set with core requests), since without a window manager nobody else returns it;
 // - the clipboard is Qt's (the CLIPBOARD selection), plain text in UTF-8; line breaks are read as
 //   CR LF and written as the desktop's LF.
 // The X11 headers stay inside the .cpp: their macros break C++ names.
@@ -35,6 +37,8 @@ public:
     ClipboardStatus readClipboardText(std::string& text) override;
     ClipboardStatus openClipboardForText() override;
     void putClipboardText(const std::string& text, bool secret) override;
+    void rememberFocus() override;
+    void restoreFocus() override;
     void pause(int milliseconds) override;
 
 private:

@@ -240,9 +240,9 @@ TEST_F(QuickHotKeysTest, WithoutDefaultPasswordTheDialogAsksWithInputUnblocked) 
     EXPECT_EQ(decrypt(hotKeys.clipboard, "typed"), "Hello, world\nsecond line ");
     const auto read = std::find(hotKeys.log.begin(), hotKeys.log.end(), "read-clipboard");
     const Log afterRead(read, hotKeys.log.end());
-    // Unblocked for the dialog, blocked again for the rest.
-    EXPECT_EQ(Log(afterRead.begin(), afterRead.begin() + 5),
-              (Log{"read-clipboard", "wait 10", "unblock", "block", "wait 111"}));
+    // Unblocked for the dialog, the focus given back after it, blocked again for the rest.
+    EXPECT_EQ(Log(afterRead.begin(), afterRead.begin() + 7),
+              (Log{"read-clipboard", "wait 10", "unblock", "remember-focus", "restore-focus", "block", "wait 111"}));
     expectUnblockedAtTheEnd(hotKeys.log);
 }
 
@@ -287,7 +287,8 @@ TEST_F(QuickHotKeysTest, AHotKeyDuringThePasswordDialogRunsInsideItAndEndsSilent
         hotKeys.press(162);  // nested: its own dialog cannot open, so it ends silently
         const Log nested(hotKeys.log.begin() + static_cast<long>(before), hotKeys.log.end());
         EXPECT_EQ(std::count(nested.begin(), nested.end(), "write-clipboard"), 0);
-        EXPECT_EQ(nested.back(), "unblock");
+        EXPECT_EQ(nested.back(), "restore-focus");
+        EXPECT_EQ(nested[nested.size() - 3], "unblock");
         EXPECT_TRUE(dialog->isVisible()) << "the outer dialog stays";
         namespace ids = ui::password_entry;
         ui::control<QLineEdit>(dialog, ids::kPasswordBox)->setText("outer");

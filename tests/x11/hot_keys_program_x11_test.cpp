@@ -137,7 +137,23 @@ TEST(HotKeysOfTheProgram, KeysChangedInTheSettingsWork) {
     EXPECT_EQ(decrypted(box.contents()), kPlain) << box.contents().toStdString();
     box.focusAndSelectAll();
     press("ctrl+Right");
-    EXPECT_TRUE(test::waitUntil([&] { return box.contents() == kPlain; }, 10000, 20));
+    EXPECT_TRUE(test::waitUntil([&] { return box.contents() == kPlain; }, 10000, 20)) << box.contents().toStdString();
+}
+
+TEST(HotKeysOfTheProgram, WithoutDefaultPasswordTheDialogAsksAndTheResultGoesBackIntoTheOtherProgram) {
+    ProgramWithDefaultPassword run([](AppSettings& s) { s.useDefaultPassword = false; });
+    ASSERT_TRUE(run.ready);
+    test::TextBox box(kPlain);
+    press("ctrl+1");
+    const QString dialog = test::waitForVisibleWindow("^Enter password$");
+    ASSERT_FALSE(dialog.isEmpty());
+    // "Ok" with the stored entry the dialog offers first. The pointer is away from the text box,
+    // so only a focus given back to it lets the paste land there.
+    test::runTool("xdotool", {"mousemove", "1", "1"});
+    test::runTool("xdotool", {"windowfocus", "--sync", dialog});
+    press("Return");
+    ASSERT_TRUE(test::waitUntil([&] { return box.contents() != kPlain; }, 10000, 20)) << "nothing pasted";
+    EXPECT_EQ(decrypted(box.contents()), kPlain);
 }
 
 TEST(HotKeysOfTheProgram, AKeyHeldByAnotherProgramLeavesTheOthersWorking) {
