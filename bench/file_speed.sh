@@ -2,13 +2,15 @@
 # Whole-program speed of encrypt-file and decrypt-file against cp, openssl (AES-256-CTR) and ccrypt
 # on one file in memory (tmpfs), one pass. The commands run in turn, round after round, so a drift
 # of the machine's speed touches all of them alike; the medians and their ratios are printed, with
-# the peak memory of our two commands.
+# the peak memory of our two commands. In the modern format the comparison is with cp alone, the
+# key derivation included in every run.
 #
-# Usage: bench/file_speed.sh [CLI|BUILD_DIR] [SIZE_MIB] [ROUNDS]
+# Usage: bench/file_speed.sh [CLI|BUILD_DIR] [SIZE_MIB] [ROUNDS] [FORMAT]
 #   CLI       the command-line companion, or the build folder that holds it
 #             (default: build/release/cli/silvervaultkeeperstudio-cli)
 #   SIZE_MIB  size of the test file (default 256)
 #   ROUNDS    timed rounds (default 5; one more untimed round warms up)
+#   FORMAT    compatible (default, one pass) or modern
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,6 +19,12 @@ cli="${1:-$root/build/release/cli/silvervaultkeeperstudio-cli}"
 cli="$(realpath "$cli")"
 size_mib="${2:-256}"
 rounds="${3:-5}"
+format="${4:-compatible}"
+case "$format" in
+  compatible) goal=1.6 ;;
+  modern) goal=1.5 ;;
+  *) echo "FORMAT is compatible or modern" >&2; exit 1 ;;
+esac
 [ -x "$cli" ] || { echo "no command-line companion at $cli (build it first)" >&2; exit 1; }
 
 base=/dev/shm
@@ -28,21 +36,21 @@ export XDG_DATA_HOME="$dir/xdg"
 
 head -c "$((size_mib * 1024 * 1024))" /dev/urandom > src
 printf 'bench password\n' > pw
-"$cli" encrypt-file src src.enc --password-file pw --quiet
+"$cli" encrypt-file src src.enc --format "$format" --password-file pw --quiet
 key=000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f
 iv=000102030405060708090a0b0c0d0e0f
 
 declare -A commands=(
   [cp]="cp src out"
-  [encrypt]="$cli encrypt-file src out --password-file pw --quiet"
+  [encrypt]="$cli encrypt-file src out --format $format --password-file pw --quiet"
   [decrypt]="$cli decrypt-file src.enc out --password-file pw --quiet"
   [openssl]="openssl enc -aes-256-ctr -K $key -iv $iv -in src -out out"
   [ccrypt]="ccrypt -e -K bench-password"  # a filter: src in, out out
 )
 order=(cp encrypt decrypt openssl ccrypt)
 have() { command -v "$1" >/dev/null 2>&1; }
-have openssl || unset 'commands[openssl]'
-have ccrypt || unset 'commands[ccrypt]'
+have openssl && [ "$format" = compatible ] || unset 'commands[openssl]'
+have ccrypt && [ "$format" = compatible ] || unset 'commands[ccrypt]'
 
 declare -A times
 run_once() {  # name -> seconds on stdout
@@ -68,7 +76,7 @@ done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A med
-echo "file: $size_mib MiB in $base, $rounds rounds, one pass; median wall seconds"
+echo "file: $size_mib MiB in $base, $rounds rounds, $format format; median wall seconds"
 for name in "${order[@]}"; do
   [ -n "${times[$name]:-}" ] || continue
   med[$name]="$(echo "${times[$name]}" | median)"
@@ -83,7 +91,7 @@ check() {  # label value comparison limit
 }
 echo "ratios"
 for what in encrypt decrypt; do
-  check "$what / cp" "$(ratio "${med[$what]}" "${med[cp]}")" "<=" 1.6
+  check "$what / cp" "$(ratio "${med[$what]}" "${med[cp]}")" "<=" "$goal"
   [ -n "${med[ccrypt]:-}" ] && check "ccrypt / $what" "$(ratio "${med[ccrypt]}" "${med[$what]}")" ">=" 20
   [ -n "${med[openssl]:-}" ] && check "openssl / $what" "$(ratio "${med[openssl]}" "${med[$what]}")" ">=" 1
 done

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,22 +19,30 @@
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
+#include "jobs/decryption_format.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/encryption_thread.h"
 #include "jobs/file_job.h"
 #include "jobs/job_messages.h"
+#include "jobs/modern_decryption_thread.h"
+#include "jobs/modern_encryption_thread.h"
 #include "jobs/prepare_decryption.h"
 #include "platform/message_seam.h"
 
 namespace svk::cli {
 
 const char kEncryptFileUsage[] =
-    "Usage: silvervaultkeeperstudio-cli encrypt-file SRC [DST] [--passes N] [--check|--no-check]\n"
-    "                 [--data-folder DIR] [--password-file FILE | --password-fd N] [--quiet]\n"
+    "Usage: silvervaultkeeperstudio-cli encrypt-file SRC [DST] [--format compatible|modern]\n"
+    "                 [--passes N] [--check|--no-check] [--data-folder DIR]\n"
+    "                 [--password-file FILE | --password-fd N] [--quiet]\n"
     "Encrypts the file SRC into DST, or into SRC itself when DST is left out (files up to\n"
     "2,000,000,000 bytes). The target is replaced only once its complete new content is on the\n"
     "disk: Ctrl+C, a failure or a crash leaves it as it was. The password is asked twice unless\n"
     "it is read from a file or descriptor.\n"
+    "  --format F        compatible: readable by every installation of this program; modern:\n"
+    "                    Argon2id and AES-256-GCM, detects a wrong password and any change.\n"
+    "                    Default: the key format= in Silvervaultkeeperstudio.conf, else\n"
+    "                    compatible. Passes and the check value do not apply to modern.\n"
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
     "  --check           put the password check value into the file (default: the installation's\n"
     "                    setting, else on)\n"
@@ -45,11 +54,12 @@ const char kEncryptFileUsage[] =
 const char kDecryptFileUsage[] =
     "Usage: silvervaultkeeperstudio-cli decrypt-file SRC [DST] [--password-file FILE | --password-fd N]\n"
     "                 [--quiet]\n"
-    "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. The\n"
-    "target is replaced only once its complete new content is on the disk.\n"
+    "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. Either\n"
+    "format is recognised. The target is replaced only once its complete new content is on the\n"
+    "disk; a file in the modern format that was changed or cut leaves it as it was.\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage, 2 I/O error, 3 not an encrypted file (also a file that holds\n"
-    "only a header), 4 wrong password, 5 cancelled.\n";
+    "only a header) or one changed or cut, 4 wrong password, 5 cancelled.\n";
 
 namespace {
 
@@ -115,7 +125,8 @@ class ProgressLine : public JobObserver {
 public:
     ProgressLine(const char* verb, bool shown) : verb_(verb), shown_(shown) {}
 
-    void setPasses(int passes) { passes_ = passes < 1 ? 1 : passes; }
+    // 0: a job without passes (the modern format), whose line names no pass.
+    void setPasses(int passes) { passes_ = passes < 0 ? 0 : passes; }
 
     void progressRange(std::int32_t maximum) override {
         std::lock_guard lock(mutex_);
@@ -145,8 +156,9 @@ private:
         const int filled = percent * kWidth / 100;
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-        std::string phase = phase_ <= passes_ ? "pass " + std::to_string(phase_) + "/" + std::to_string(passes_)
-                                              : std::string("finishing");
+        std::string phase = phase_ > std::max(passes_, 1) ? std::string("finishing")
+                            : passes_ == 0   ? std::string()
+                                             : "pass " + std::to_string(phase_) + "/" + std::to_string(passes_);
         std::fprintf(stderr, "\r%s  %-11s [%s] %3d%%", verb_, phase.c_str(), bar.c_str(), percent);
         std::fflush(stderr);
         drawn_ = true;
@@ -240,13 +252,38 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
 
 bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 
+// A file in the modern format: the password is asked once, since a wrong one is detected (by the
+// job, which reports it).
+int decryptModernFile(FileJob& job, const FileCommand& command) {
+    auto password = obtainPassword(command.args, /*confirm=*/false);
+    if (!password) return kExitUsage;
+    ProgressLine line("Decrypting", progressShown(command.quiet));
+    line.setPasses(0);
+    JobSeam seam(line, command.quiet);
+    CModernDecryptionThread thread(job, *password, line);  // wipes the password
+    const int code = runJob(thread, line);
+    switch (thread.modernStatus()) {
+    case ModernStatus::WrongPassword:
+        return kExitWrongPassword;
+    case ModernStatus::Damaged:
+    case ModernStatus::NotThisFormat:
+        return kExitNotEncrypted;
+    default:
+        return code;
+    }
+}
+
 }  // namespace
 
 int runEncryptFile(const Args& argv) {
-    auto command = parseFileCommand(argv, {kPassesOption, kDataFolderOption}, {kCheckOption, kNoCheckOption}, kEncryptFileUsage);
+    auto command = parseFileCommand(argv, {kPassesOption, kDataFolderOption, kFormatOption},
+                                    {kCheckOption, kNoCheckOption}, kEncryptFileUsage);
     if (!command) return kExitUsage;
-    auto options = readEncryptionOptions(command->args);
-    if (!options) return kExitUsage;
+    auto format = readEncryptionFormat(command->args);
+    if (!format) return kExitUsage;
+    std::optional<EncryptionOptions> options;
+    if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(command->args)))
+        return kExitUsage;
 
     FileJob job;
     job.sourcePath = command->source;
@@ -256,11 +293,16 @@ int runEncryptFile(const Args& argv) {
     auto password = obtainPassword(command->args, /*confirm=*/true);
     if (!password) return kExitUsage;
 
+    ProgressLine line("Encrypting", progressShown(command->quiet));
+    JobSeam seam(line, command->quiet);
+    if (*format == EncryptionFormat::Modern) {
+        line.setPasses(0);
+        CModernEncryptionThread thread(job, *password, line);  // wipes the password
+        return runJob(thread, line);
+    }
     CCipher cipher;
     job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes, options->check);
-    ProgressLine line("Encrypting", progressShown(command->quiet));
     line.setPasses(options->passes);
-    JobSeam seam(line, command->quiet);
     int code;
     {
         CEncryptionThread thread(job, cipher, options->passes, line);
@@ -278,6 +320,14 @@ int runDecryptFile(const Args& argv) {
     job.sourcePath = command->source;
     job.targetPath = command->target;
     if (!job.PrecheckFileJob()) return kExitIoError;
+    switch (detectDecryptionFormat(job)) {
+    case DecryptionFormat::Compatible:
+        break;
+    case DecryptionFormat::Refused:
+        return kExitNotEncrypted;  // reported
+    case DecryptionFormat::Modern:
+        return decryptModernFile(job, *command);
+    }
     CCipher cipher;
     const DecryptionSetup setup = prepareDecryption(
         job, cipher, [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); });

@@ -47,17 +47,26 @@ std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
 }
 
 std::optional<EncryptionFormat> readEncryptionFormat(const Arguments& args) {
-    auto text = args.value(kFormatOption);
-    if (!text || *text == "compatible") return EncryptionFormat::Compatible;
-    if (*text != "modern") {
-        std::fprintf(stderr, "--format takes compatible or modern.\n");
+    EncryptionFormat format = EncryptionFormat::Compatible;
+    const std::optional<std::string> text = args.value(kFormatOption);
+    if (text) {
+        auto given = parseEncryptionFormat(*text);
+        if (!given) {
+            std::fprintf(stderr, "--format takes compatible or modern.\n");
+            return std::nullopt;
+        }
+        format = *given;
+    } else if (auto folder = chosenDataFolder(args)) {
+        format = chosenEncryptionFormat(*folder);
+    }
+    if (format == EncryptionFormat::Modern &&
+        (args.value(kPassesOption) || args.has(kCheckOption) || args.has(kNoCheckOption))) {
+        std::fprintf(stderr, text ? "--passes, --check and --no-check do not apply to the modern format.\n"
+                                  : "--passes, --check and --no-check do not apply to the modern format, which "
+                                    "Silvervaultkeeperstudio.conf chooses; add --format compatible to use them.\n");
         return std::nullopt;
     }
-    if (args.value(kPassesOption) || args.has(kCheckOption) || args.has(kNoCheckOption)) {
-        std::fprintf(stderr, "--passes, --check and --no-check do not apply to the modern format.\n");
-        return std::nullopt;
-    }
-    return EncryptionFormat::Modern;
+    return format;
 }
 
 }  // namespace svk::cli

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/arguments.h"
+#include "store/encryption_format.h"
 
 namespace svk::cli {
 
@@ -10,9 +11,6 @@ inline const char kPassesOption[] = "--passes";
 inline const char kCheckOption[] = "--check";
 inline const char kNoCheckOption[] = "--no-check";
 inline const char kFormatOption[] = "--format";
-
-// "compatible": readable by every installation; "modern": Argon2id and AES-256-GCM in chunks.
-enum class EncryptionFormat { Compatible, Modern };
 
 struct EncryptionOptions {
     int passes = 1;
@@ -23,8 +21,10 @@ struct EncryptionOptions {
 // 1 pass with the check value. nullopt after printing the reason.
 std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args);
 
-// --format compatible|modern, compatible when not given. In the modern format the passes and the
-// check flag do not apply, so giving them with it is refused. nullopt after printing the reason.
+// --format compatible|modern; when not given, the "format" key of Silvervaultkeeperstudio.conf in
+// the data folder (--data-folder DIR, else the installation's), else compatible. In the modern
+// format the passes and the check flag do not apply, so giving them with it is refused. nullopt
+// after printing the reason.
 std::optional<EncryptionFormat> readEncryptionFormat(const Arguments& args);
 
 }  // namespace svk::cli

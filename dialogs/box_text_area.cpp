@@ -41,6 +41,8 @@ CBoxTextArea::CBoxTextArea(QWidget* parent) : QWidget(parent) {
 void CBoxTextArea::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    // It paints the text itself: screen readers get it as the area's name.
+    setAccessibleName(text);
     update();
 }
 

@@ -1,24 +1,154 @@
 #include "pages/encryption_page.h"
 
-#include <QResizeEvent>
+#include <QPlainTextEdit>
 
-#include "pages/text_page_layout.h"
+#include "cipher/encrypted_text.h"
+#include "cipher/secure_wipe.h"
+#include "jobs/encryption_thread.h"
+#include "pages/password_prompt.h"
+#include "pages/progress_window.h"
+#include "pages/text_limit.h"
 #include "resources/templates/encryption_page_template.h"
+#include "resources/window_messages.h"
+#include "store/app_settings.h"
 
 namespace svk {
 
 namespace ids = ui::encryption_page;
 
-CWindowEncryption::CWindowEncryption(QWidget* parent)
-    : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)) {}
+namespace {
 
-void CWindowEncryption::resizeEvent(QResizeEvent* event) {
-    CPageWindow::resizeEvent(event);
-    layoutTextPage(this,
-                   {ids::kInputTextBox, ids::kResultTextLabel, ids::kResultTextBox,
-                    ids::kClearFieldsButton, ids::kCopyButton, ids::kEncryptAndCopyButton,
-                    ids::kEncryptButton, 101},
-                   event->size());
+WorkPageIds encryptionIds() {
+    return WorkPageIds{
+        ids::kTextRadio,
+        ids::kFileRadio,
+        ids::kInputTextLabel,
+        ids::kSourceFileLabel,
+        ids::kResultTextLabel,
+        ids::kTargetFileLabel,
+        ids::kInputTextBox,
+        ids::kResultTextBox,
+        ids::kSourcePathBox,
+        ids::kTargetPathBox,
+        ids::kSourceBrowseButton,
+        ids::kTargetBrowseButton,
+        ids::kJobNote,
+        ids::kClearFieldsButton,
+        ids::kCopyButton,
+        ids::kEncryptAndCopyButton,
+        ids::kEncryptButton,
+        101,
+        {ids::kInputLengthLabel, ids::kInputLengthBox, ids::kAvailableLabel, ids::kAvailableBox,
+         ids::kCharactersLabel},
+        WM_DECRYPTION_STARTED,
+        "encrypt",
+    };
+}
+
+}  // namespace
+
+CWindowEncryption::CWindowEncryption(QWidget* parent, WorkPageServices services)
+    : CWorkPage(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight), encryptionIds(), std::move(services),
+                kEncryptionInputLimit, kEncryptionResultLimit) {
+    if (QWidget* w = item(ids::kInputLengthBox)) w->setAccessibleName(QStringLiteral("Input text length"));
+    if (QWidget* w = item(ids::kAvailableBox)) w->setAccessibleName(QStringLiteral("available for input"));
+    inputLength_ = TextLimit::length(inputBox());
+    available_ = inputLimit() - inputLength_;
+    checkFlag_ = settings().encryptWithPasswordCheck;
+    initialisePage();
+}
+
+void CWindowEncryption::showTextModeExtras() {
+    for (int id : {ids::kInputLengthLabel, ids::kAvailableLabel, ids::kCharactersLabel, ids::kInputLengthBox,
+                   ids::kAvailableBox})
+        ui::showControl(this, id, true);
+    inputLength_ = 0;
+    available_ = inputLimit();
+}
+
+void CWindowEncryption::writeExtraControls() {
+    // The counters describe the box as it is now (after trimming, say).
+    inputLength_ = TextLimit::length(inputBox());
+    available_ = inputLimit() - inputLength_;
+    ui::writeInt(this, ids::kInputLengthBox, inputLength_);
+    ui::writeInt(this, ids::kAvailableBox, available_);
+}
+
+void CWindowEncryption::onInputChanged() {
+    // Counted in the box, in the characters its limit counts.
+    inputLength_ = TextLimit::length(inputBox());
+    available_ = inputLimit() - inputLength_;
+    ui::writeInt(this, ids::kInputLengthBox, inputLength_);
+    ui::writeInt(this, ids::kAvailableBox, available_);
+}
+
+void CWindowEncryption::runMain() {
+    readControls();
+    resultText_.clear();
+    checkFlag_ = settings().encryptWithPasswordCheck;
+
+    if (mode_ == Mode::Text) {
+        trimBlanks(inputText_);
+        if (inputText_.empty()) {
+            warn("Please enter the text you want to encrypt.");
+            return;
+        }
+        if (inputText_.find('\0') != std::string::npos) {
+            warn(kTextWithZeroCharacter);
+            return;
+        }
+    } else if (!checkFilePaths()) {
+        return;
+    }
+
+    WipedString password;
+    if (settings().useDefaultPassword) {
+        password.get() = settings().storedPasswords.defaultEncryptionPassword();
+        settings().passesForOperation = settings().defaultPasses;
+    }
+    if (password.get().empty()) {
+        PasswordRequest request;
+        request.mode = PasswordMode::Encryption;
+        request.checkFlag = checkFlag_;
+        PasswordAnswer answer;
+        const bool ok = passwordPrompt().askPassword(this, request, answer);
+        password.get() = std::move(answer.password);
+        secureWipe(answer.password);
+        if (!ok) return;
+        checkFlag_ = answer.checkFlag;
+    }
+
+    // In this format the check value is the key material itself: whoever holds it reads the text
+    // without the password. Nothing we write carries one, whatever the flag says.
+    constexpr bool kWriteCheckValue = false;
+    const int passes = settings().passesForOperation;
+    if (mode_ == Mode::Text) {
+        resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes,
+                                         kWriteCheckValue);
+    } else {
+        encryptFile(std::move(password.get()), passes, kWriteCheckValue);
+    }
+    writeControls();
+}
+
+void CWindowEncryption::encryptFile(std::string password, int passes, bool checkFlag) {
+    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
+    CCipher cipher;
+    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes, checkFlag));
+    FileJob& job = settings().fileJob;
+    job.sourcePath = sourcePath_;
+    job.targetPath = targetPath_;
+    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
+    job.headerText = header.get();
+    startFileJob([&](CWindowProgress& window) {
+        return std::make_unique<CEncryptionThread>(job, cipher, passes, window.observer(), applicationDataFolder(),
+                                                   window.waiter());
+    });
+    secureWipe(job.headerText);
+}
+
+CWindowProgress* CWindowEncryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
+    return new CWindowProgressEncrypt(encryptionPage != nullptr ? encryptionPage : this, decryptionPage);
 }
 
 }  // namespace svk

@@ -1,23 +1,51 @@
 #pragma once
 // CWindowEncryption: the page that encrypts a typed text or a chosen file (dialog 97). One object
-// for the whole run; file jobs reach it directly.
+// for the whole run; the decryption job reaches it with WM_DECRYPTION_STARTED.
 //
-// So far it holds its controls and their layout; the text and file operations, the clipboard and
-// the job interlock are not wired up yet, so its buttons do nothing.
-#include "pages/page_window.h"
+// Text mode: the text is trimmed of surrounding blanks, encrypted with the default or an asked
+// password into a printable text, and shown; "Copy" puts it on the clipboard. Counters show the
+// input length and what is still available below the box's limit.
+#include <string>
+
+#include "pages/work_page.h"
 
 namespace svk {
 
-class CWindowEncryption : public CPageWindow {
+// Most characters a user may type into the text box, and the result box's limit.
+inline constexpr int kEncryptionInputLimit = 524'224;   // 7FFC0 hexadecimal
+inline constexpr int kEncryptionResultLimit = 1'048'576;  // 100000 hexadecimal
+
+// A text with a zero character cannot be carried by the format (its blocks end at a zero byte).
+inline constexpr char kTextWithZeroCharacter[] =
+    "The text contains a zero character, which an encrypted text cannot carry. Please remove it and try again.";
+
+class CWindowEncryption : public CWorkPage {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 550;
     static constexpr int kMinimumHeight = 500;
 
-    explicit CWindowEncryption(QWidget* parent);
+    CWindowEncryption(QWidget* parent, WorkPageServices services);
+
+    // "Vevedod with password check confirmation" as the last operation took it.
+    bool checkFlag() const { return checkFlag_; }
+    int inputLength() const { return inputLength_; }
+    int available() const { return available_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void runMain() override;
+    void onInputChanged() override;
+    void showTextModeExtras() override;
+    void writeExtraControls() override;
+    CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
+
+private:
+    // File mode after the password: header, pre-check, the question about other names, the job.
+    void encryptFile(std::string password, int passes, bool checkFlag);
+
+    bool checkFlag_ = false;
+    int inputLength_ = 0;
+    int available_ = 0;
 };
 
 }  // namespace svk

@@ -20,6 +20,8 @@ void layoutTextPage(QWidget* page, const TextPageLayoutIds& ids, QSize client) {
     place(ids.copyButton, 114, h - 30, 100, 23);
     place(ids.runAndCopyButton, w - 314, h - 30, 150, 23);
     place(ids.runButton, w - 159, h - 30, 150, 23);
+    // Between the result box (its bottom at h - 54 at most) and the buttons.
+    place(ids.jobNote, 9, h - 48, w - 18, 15);
 }
 
 }  // namespace svk

@@ -21,6 +21,8 @@ bool g_checkPasswordOpen = false;
 
 CCheckPassword::CCheckPassword(AppSettings& settings, QWidget* owner) : ui::CDialogBox(owner), settings_(settings) {
     buildFromTemplate(*ui::findDialogTemplate(ui::check_password::kDialogId));
+    // A dialog frame, like the boxes: the controls stand where the template puts them.
+    setFixedSize(size());
     if (auto* box = ui::control<QLineEdit>(this, ui::check_password::kPasswordBox)) {
         box->setEchoMode(QLineEdit::Password);
         box->setFocus();

@@ -77,7 +77,7 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    pages_ = createPages(rightPanel_, registry_, settings_);
+    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages);
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
         pageServices.hotKeys = hotKeyPlatform();
@@ -140,18 +140,29 @@ void CMainWindow::layoutChildren() {
     if (CPageWindow* page = registry_.currentPage()) page->setGeometry(rightPanel_->rect());
     splitter_->SetRange(initialSplitterPosition_,
                         splitterMaximum(clientWidth, registry_.currentMinimumSize().width()));
+    // The panel has its width now; the minimum counts it from the first layout on.
+    adoptMinimumSize();
 }
 
-// The minimum size counts the panels as they are now: set when a page is shown and when the
-// splitter moves, as the window's size limits are asked for at those moments.
+int CMainWindow::navigationPanelWidth() const {
+    // Before the first layout (during set-up) the panel has no size yet, but it will end where the
+    // splitter bar stands.
+    if (leftPanel_ != nullptr && leftPanel_->width() > 0) return leftPanel_->width();
+    if (splitter_ != nullptr) return splitter_->x();
+    return settings_.splitterPosition;
+}
+
+// Whenever the page or the panels change: the window may not be smaller than the page's minimum
+// beside the navigation panel, and a window that is smaller grows, also when the minimum itself
+// did not change (Qt only enforces a minimum when it changes).
 void CMainWindow::adoptMinimumSize() {
-    const int panelWidth = leftPanel_ != nullptr ? leftPanel_->width() : 0;
     const int toolbarHeight = toolbar_ != nullptr ? toolbar_->height() : 0;
-    setMinimumSize(minimumMainWindowSize(registry_.currentMinimumSize(), panelWidth, toolbarHeight));
+    const QSize minimum = minimumMainWindowSize(registry_.currentMinimumSize(), navigationPanelWidth(), toolbarHeight);
+    setMinimumSize(minimum);
+    if (width() < minimum.width() || height() < minimum.height()) resize(size().expandedTo(minimum));
 }
 
 void CMainWindow::onPageShown(const CPageWindow& page) {
-    // A window smaller than the page's minimum grows (and lays itself out again).
     adoptMinimumSize();
     if (splitter_ != nullptr)
         splitter_->SetRange(initialSplitterPosition_, splitterMaximum(width(), page.pageMinimumSize().width()));
@@ -162,7 +173,9 @@ void CMainWindow::onSplitterMoved(int distance) {
     ui::CSplitterBar::AdjustPaneEdge(leftPanel_, distance, 1);
     ui::CSplitterBar::AdjustPaneEdge(rightPanel_, distance, 2);
     if (CPageWindow* page = registry_.currentPage()) page->setGeometry(rightPanel_->rect());
-    adoptMinimumSize();
+    // The bar moves itself only after this message; a window that must grow for the wider panel
+    // lays itself out after that, or the layout would put the panels back at the old place.
+    QMetaObject::invokeMethod(this, [this] { adoptMinimumSize(); }, Qt::QueuedConnection);
 }
 
 void CMainWindow::resizeEvent(QResizeEvent* event) {

@@ -49,6 +49,9 @@ struct MainWindowServices {
     std::string workFolder;
     // The autostart entry the Settings page writes or removes; empty: the user's.
     std::string autostartEntryPath;
+    // The password dialog, file dialogs and clipboard of the Encryption and Decryption pages
+    // (their settings are the main window's); nulls: the real ones.
+    WorkPageServices workPages;
 };
 
 class CMainWindow : public QWidget, public platform::InstanceCommandHandler {
@@ -129,6 +132,7 @@ protected:
 private:
     void layoutChildren();
     void adoptMinimumSize();
+    int navigationPanelWidth() const;
     void onPageShown(const CPageWindow& page);
     void onTrayNotify(int iconId, int mouseMessage);
     void onSplitterMoved(int distance);

@@ -245,7 +245,7 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
 
 std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
     if (text.find('\0') != std::string::npos) {
-        showWarning(kTextWithZeroCharacter);
+        showWarning(kSelectionWithZeroCharacter);
         return {};
     }
     WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false));

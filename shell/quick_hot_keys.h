@@ -33,7 +33,7 @@ inline constexpr int HOTKEY_DECRYPT_REPLACE = 161;
 inline constexpr int HOTKEY_ENCRYPT_COPY = 162;
 inline constexpr int HOTKEY_DECRYPT_COPY = 163;
 
-inline constexpr char kTextWithZeroCharacter[] =
+inline constexpr char kSelectionWithZeroCharacter[] =
     "The text contains a zero character, which an encrypted text cannot carry. Nothing was encrypted.";
 
 class CQuickHotKeys {

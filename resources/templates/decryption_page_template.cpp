@@ -31,7 +31,7 @@ void add_decryption_page_template(std::vector<DialogTemplate>& out) {
             {ids::kJobNote, Static,
              "'Decrypt' button will be disabled until the process of encryption/decryption is "
              "finished or canceled.",
-             6, 257, 322, 8, kFlagHidden},
+             6, 257, 340, 8, kFlagHidden},
             {ids::kClearFieldsButton, PushButton, "Clear fields", 5, 267, 60, 14, kFlagTabStop},
             {ids::kCopyButton, PushButton, "Copy", 70, 267, 60, 14, kFlagTabStop},
             {ids::kDecryptAndCopyButton, PushButton, "Decrypt and Copy", 135, 267, 100, 14,

@@ -42,10 +42,9 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
              10, kFlagTabStop},
             {kNoId, GroupBox, "Multiple encryption", 7, 164, 105, 28},
-            {kNoId, Static, "Number of passes", 11, 177, 61, 8},
-            // A few units of air between the label and its box.
-            {ids::kPassesBox, NumberEdit, "", 76, 175, 22, 12, kFlagTabStop},
-            {ids::kPassesSpin, SpinButton, "", 98, 175, 10, 12},
+            {kNoId, Static, "Number of passes", 11, 177, 62, 8},
+            {ids::kPassesBox, NumberEdit, "", 74, 175, 25, 12, kFlagTabStop},
+            {ids::kPassesSpin, SpinButton, "", 99, 175, 10, 12},
             {kNoId, GroupBox, "Hot Keys", 117, 164, 163, 70},
             {kNoId, Static, "Vevedod and Replace", 123, 178, 74, 8},
             {ids::kHotKeyEncryptReplace, HotKey, "", 200, 176, 74, 12, kFlagTabStop},

@@ -1,6 +1,7 @@
 #include "shell/navigation/left_panel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTreeWidget>
 #include <array>
@@ -38,8 +39,12 @@ constexpr std::array<NavigationTitle, 3> kHelpList{{
 
 constexpr int kPageIdRole = Qt::UserRole;
 
+// Width of the band left of the titles where the lines run.
+constexpr int kLineIndent = 14;
+
 // A tree control selects on click and by keyboard only: dragging with the button held does not
-// run through the titles (each would show its page).
+// run through the titles (each would show its page). It draws the dotted lines of a tree with
+// lines at the root: one line down through all titles and a short one across to each.
 class NavigationTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
@@ -48,6 +53,24 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         if (event->buttons() != Qt::NoButton) return;
         QTreeWidget::mouseMoveEvent(event);
+    }
+
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (index.parent().isValid()) return;  // every title is a root item
+        const int rows = model()->rowCount();
+        const int x = rect.left() + rect.width() / 2;
+        const int y = rect.top() + rect.height() / 2;
+        painter->save();
+        painter->setPen(palette().color(QPalette::Mid));
+        // Dots on even pixels, so that the lines of neighbouring rows join up.
+        auto dot = [painter](int px, int py) {
+            if (((px + py) & 1) == 0) painter->drawPoint(px, py);
+        };
+        for (int px = x; px <= rect.right(); ++px) dot(px, y);
+        const int top = index.row() == 0 ? y : rect.top();
+        const int bottom = index.row() == rows - 1 ? y : rect.bottom();
+        for (int py = top; py <= bottom; ++py) dot(x, py);
+        painter->restore();
     }
 };
 
@@ -60,6 +83,10 @@ CWindowLeftPanel::CWindowLeftPanel(QWidget* parent) : QWidget(parent) {
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setRootIsDecorated(true);
+    // The font of the pages, and a band just wide enough for the lines, so that every title
+    // fits the panel at its default width.
+    tree_->setFont(ui::dialogFont("MS Shell Dlg", 8));
+    tree_->setIndentation(kLineIndent);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setGeometry(rect());
 

@@ -7,15 +7,18 @@
 
 namespace svk {
 
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings) {
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings,
+                    WorkPageServices workServices) {
+    workServices.settings = &settings;
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
     pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
     pages.help = new CWindowHelp(rightPanel);
     pages.help->setHelpFile(CMainApp::helpFilePath());
-    pages.encryption = new CWindowEncryption(rightPanel);
-    pages.decryption = new CWindowDecryption(rightPanel);
+    pages.encryption = new CWindowEncryption(rightPanel, workServices);
+    pages.decryption = new CWindowDecryption(rightPanel, workServices);
+    CWorkPage::pair(pages.encryption, pages.decryption);
     pages.storedPasswords = new CWindowStoredPasswords(rightPanel, settings);
     pages.passwordGenerator = new CWindowPasswordGenerator(rightPanel, settings);
     pages.importExport = new CWindowImportExport(rightPanel, settings);

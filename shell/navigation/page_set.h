@@ -33,7 +33,10 @@ struct PageSet {
 // Creates the pages in their fixed order (About, Settings, Check for updates, Help, Encryption,
 // Decryption, Stored Passwords, Password Generator, Import/Export), then enters each under its
 // page id. The pages are owned by rightPanel; those that work on the settings or the stored
-// passwords keep a reference to `settings`.
-PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings);
+// passwords keep a reference to `settings`. The Encryption and the Decryption page get
+// `workServices` too (their settings are `settings`; nulls stand for the real dialogs and
+// clipboard).
+PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings,
+                    WorkPageServices workServices = WorkPageServices());
 
 }  // namespace svk

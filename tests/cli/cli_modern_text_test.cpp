@@ -133,6 +133,20 @@ TEST_F(CliModernText, FormatOption) {
         auto dec = decrypt(enc.out);
         EXPECT_EQ(dec.out, "old style");
     }
+    // The setting of the data folder chooses when --format is not given.
+    test::TempDir data;
+    FILE* config = std::fopen(data.file("Silvervaultkeeperstudio.conf").c_str(), "wb");
+    ASSERT_NE(config, nullptr);
+    std::fputs("format=modern\n", config);
+    std::fclose(config);
+    for (bool overridden : {false, true}) {
+        std::vector<std::string> extra{"--data-folder", data.path()};
+        if (overridden) extra.insert(extra.end(), {"--format", "compatible"});
+        auto enc = encrypt("by the setting", extra);
+        ASSERT_EQ(enc.exitCode, 0) << enc.err;
+        EXPECT_EQ(detectModernText(enc.out).kind, overridden ? ModernTextKind::Compatible : ModernTextKind::Modern);
+        EXPECT_EQ(decrypt(enc.out).out, "by the setting");
+    }
     auto help = runProgram(cliPath(), {"encrypt-text", "--help"});
     EXPECT_NE(help.out.find("--format"), std::string::npos);
 }

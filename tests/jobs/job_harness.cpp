@@ -7,8 +7,11 @@
 #include <random>
 
 #include "cipher/encrypted_text.h"
+#include "jobs/decryption_format.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/encryption_thread.h"
+#include "jobs/modern_decryption_thread.h"
+#include "jobs/modern_encryption_thread.h"
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 
@@ -140,6 +143,22 @@ JobRun encryptFile(const std::string& source, const std::string& target, const s
     return run;
 }
 
+JobRun encryptModernFile(const std::string& source, const std::string& target, const std::string& password,
+                         const ModernParameters& parameters, const std::string& applicationData,
+                         RecordingObserver& observer, const std::function<void(CFileJobThread&)>& control) {
+    FileJob job;
+    job.sourcePath = source;
+    job.targetPath = target;
+    if (!job.PrecheckFileJob()) return {};
+    std::string copy = password;
+    CModernEncryptionThread thread(job, copy, observer, applicationData, nullptr, parameters);
+    EXPECT_TRUE(copy.empty()) << "the caller's copy is wiped";
+    EXPECT_FALSE(job.sourceFile.isOpen()) << "the job took the source over";
+    JobRun run = runThread(thread, job, observer, control);
+    run.modernStatus = thread.modernStatus();
+    return run;
+}
+
 JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
                    const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control) {
@@ -147,6 +166,21 @@ JobRun decryptFile(const std::string& source, const std::string& target, const s
     job.sourcePath = source;
     job.targetPath = target;
     if (!job.PrecheckFileJob()) return {};
+    switch (detectDecryptionFormat(job)) {
+        case DecryptionFormat::Compatible:
+            break;
+        case DecryptionFormat::Refused:
+            EXPECT_FALSE(job.sourceFile.isOpen());
+            return checkedOnly(JobOutcome::Failed);
+        case DecryptionFormat::Modern: {
+            std::string copy = password;
+            CModernDecryptionThread thread(job, copy, observer, applicationData);
+            EXPECT_TRUE(copy.empty()) << "the caller's copy is wiped";
+            JobRun run = runThread(thread, job, observer, control);
+            run.modernStatus = thread.modernStatus();
+            return run;
+        }
+    }
     CCipher cipher;
     switch (prepareDecryption(job, cipher, [&](const EncryptedHeader&) { return password; })) {
         case DecryptionSetup::Ready:

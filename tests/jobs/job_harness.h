@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cipher/ccipher.h"
+#include "cipher/modern_header.h"
+#include "cipher/modern_status.h"
 #include "jobs/file_job.h"
 #include "jobs/file_job_thread.h"
 #include "jobs/job_observer.h"
@@ -58,6 +60,7 @@ struct JobRun {
     bool prechecked = false;
     std::string keyMaterial;  // of the header the job used
     std::string ivText;
+    ModernStatus modernStatus = ModernStatus::Ok;  // of a job in the modern format
 };
 
 // Pre-check, header, then the encryption job to its end. `control` may act on the thread object
@@ -66,9 +69,15 @@ struct JobRun {
 JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
                    int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});
-// Pre-check, then prepareDecryption with the password, then the decryption job to its end, checked
-// as encryptFile's. A header that does not parse or a wrong password gives NotEncrypted / Failed
-// without starting a job.
+// Pre-check, then the modern encryption job with `parameters` to its end, checked as encryptFile's.
+JobRun encryptModernFile(const std::string& source, const std::string& target, const std::string& password,
+                         const ModernParameters& parameters, const std::string& applicationData,
+                         RecordingObserver& observer, const std::function<void(CFileJobThread&)>& control = {});
+// Pre-check, then the format told by the file's start, as a page does: a modern file goes to the
+// modern decryption job with the password; any other to prepareDecryption with the password and
+// the decryption job. Each runs to its end, checked as encryptFile's. A header that does not parse
+// or a wrong password of the compatible format gives NotEncrypted / Failed without starting a job,
+// as does a modern file refused before the job.
 JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
                    const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});

@@ -3,6 +3,7 @@
 // findable once built.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
@@ -102,6 +103,32 @@ TEST_P(PageTemplateTest, EveryIdIsFoundOnceBuilt) {
     QWidget host;
     buildDialog(*findDialogTemplate(e.dialogId), &host);
     for (int id : e.ids) EXPECT_NE(controlById(&host, id), nullptr) << "id " << id;
+}
+
+// Every label, check box and radio button shows its whole text in the font it is built with:
+// one-line places take the text on one line, taller places within their lines.
+TEST_P(PageTemplateTest, TextsFitTheirPlaces) {
+    const DialogTemplate& t = *findDialogTemplate(GetParam().dialogId);
+    QWidget host;
+    buildDialog(t, &host);
+    const QFontMetrics metrics(dialogFont(t));
+    for (const ControlTemplate& c : t.controls) {
+        if (c.text.empty()) continue;
+        const bool label = c.kind == ControlKind::Static;
+        const bool button = c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton;
+        if (!label && !button) continue;
+        QWidget* w = c.id != kNoId ? controlById(&host, c.id) : nullptr;
+        const QRect place = w != nullptr ? w->geometry() : controlRectInPixels(t, c);
+        // A check box or radio button draws its mark and a gap in front of the text.
+        const int indicator = button ? 20 : 0;
+        const QString text = QString::fromUtf8(c.text.c_str()).trimmed();
+        const int lines = std::max(1, place.height() / metrics.lineSpacing());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, place.width() - indicator, 10000),
+                                                  lines == 1 ? 0 : int(Qt::TextWordWrap), text);
+        EXPECT_LE(needed.width(), place.width() - indicator) << "\"" << c.text << "\" (" << c.id << ")";
+        EXPECT_LE(needed.height(), std::max(place.height(), metrics.height()) + 1)
+            << "\"" << c.text << "\" (" << c.id << ") takes " << needed.height() << " pixels";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PagesAndTheirDialogs, PageTemplateTest, testing::ValuesIn(expectedTemplates()),

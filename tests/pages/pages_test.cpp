@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,6 +34,7 @@ struct PageCase {
     int dialogId;
     QSize minimumSize;
     std::set<int> disabledAtStart = {};  // enabled in the template, disabled by the page's own rule
+    std::set<int> enabledAtStart = {};   // disabled in the template, enabled by the page's set-up
 };
 
 // The settings and stored passwords the pages work on (an empty list, default settings).
@@ -43,8 +45,10 @@ AppSettings& pageSettings() {
 
 const PageCase kPages[] = {
     {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 450}},
-    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p); }, 97, {550, 500}},
-    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p); }, 98, {550, 500}},
+    {"Encryption", [](QWidget* p) { return new CWindowEncryption(p, WorkPageServices(pageSettings())); }, 97,
+     {550, 500}, {}, {1064, 1094}},
+    {"Decryption", [](QWidget* p) { return new CWindowDecryption(p, WorkPageServices(pageSettings())); }, 98,
+     {550, 500}, {}, {1066, 1115}},
     {"StoredPasswords", [](QWidget* p) { return new CWindowStoredPasswords(p, pageSettings()); }, 99, {555, 500},
      {ui::stored_passwords_page::kModifyButton, ui::stored_passwords_page::kDeleteButton}},  // nothing selected
     {"PasswordGenerator", [](QWidget* p) { return new CWindowPasswordGenerator(p, pageSettings()); }, 100, {500, 450}},
@@ -73,7 +77,8 @@ TEST_P(PageClassTest, BuildsFromItsTemplateHiddenWithItsMinimumSize) {
         if (control.id == ui::kNoId) continue;
         QWidget* w = page->item(control.id);
         ASSERT_NE(w, nullptr) << "id " << control.id;
-        const bool disabled = (control.flags & ui::kFlagDisabled) || c.disabledAtStart.count(control.id);
+        const bool disabled = ((control.flags & ui::kFlagDisabled) && !c.enabledAtStart.count(control.id)) ||
+                              c.disabledAtStart.count(control.id);
         EXPECT_EQ(w->isEnabled(), !disabled) << "id " << control.id;
         EXPECT_EQ(w->isVisibleTo(page), !(control.flags & ui::kFlagHidden)) << "id " << control.id;
     }
@@ -108,8 +113,8 @@ TEST(TextPageLayout, TextModeControlsFollowTheSizeFileModeControlsStay) {
     QWidget panel;
     panel.resize(800, 700);
     panel.show();
-    auto* encryption = new CWindowEncryption(&panel);
-    auto* decryption = new CWindowDecryption(&panel);
+    auto* encryption = new CWindowEncryption(&panel, WorkPageServices(pageSettings()));
+    auto* decryption = new CWindowDecryption(&panel, WorkPageServices(pageSettings()));
     const QRect sourceBoxAtStart = geometryOf(encryption, enc::kSourcePathBox);
     encryption->resize(700, 601);
     decryption->resize(700, 601);
@@ -133,6 +138,8 @@ TEST(TextPageLayout, TextModeControlsFollowTheSizeFileModeControlsStay) {
         {decryption, dec::kResultTextLabel, {9, h + 71, 123, 13}},
         {decryption, dec::kResultTextBox, {6, h + 88, 690, h}},
         {decryption, dec::kDecryptButton, {541, 571, 150, 23}},
+        {encryption, enc::kJobNote, {9, 553, 682, 15}},
+        {decryption, dec::kJobNote, {9, 553, 682, 15}},
     };
     for (const Row& r : rows) EXPECT_EQ(geometryOf(r.page, r.id), r.rect) << "id " << r.id;
     EXPECT_EQ(geometryOf(encryption, enc::kSourcePathBox), sourceBoxAtStart);

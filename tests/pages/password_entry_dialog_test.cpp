@@ -11,9 +11,11 @@
 #include <functional>
 
 #include "dialogs/owned_messages.h"
+#include "pages/password_dialog_prompt.h"
 #include "pages/password_entry_dialog.h"
 #include "resources/templates/password_entry_template.h"
 #include "store/app_settings.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"
 #include "ui/dialog_builder.h"
 
@@ -239,6 +241,35 @@ TEST_F(PasswordDialogTest, EmptyStoredListFallsBackToTypingWithAPlainMessage) {
     EXPECT_EQ(seam.messages()[0].text, "Your stored password list is empty!");
     EXPECT_EQ(seam.messages()[0].caption, programName());
     EXPECT_EQ(seam.messages()[0].icon, 0) << "a plain box without icon";
+}
+
+TEST_F(PasswordDialogTest, ThePagesPromptAsksThroughTheDialog) {
+    PasswordDialogPrompt prompt(settings);
+    struct Case {
+        PasswordMode mode;
+        bool confirm;
+        bool accept;
+        bool confirmationShown;
+    };
+    for (const Case c : {Case{PasswordMode::Encryption, false, true, true}, Case{PasswordMode::Decryption, true, true, true},
+                         Case{PasswordMode::Decryption, false, true, false}, Case{PasswordMode::Encryption, false, false, true}}) {
+        bool confirmationShown = !c.confirmationShown;
+        test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* d) {
+            confirmationShown = d->item(ids::kConfirmBox)->isVisible();
+            if (!c.accept) return d->reject();
+            box(d, ids::kPasswordBox)->setText(" typed ");
+            box(d, ids::kConfirmBox)->setText("typed");
+            click(d, ids::kOkButton);
+        });
+        PasswordAnswer answer;
+        answer.checkFlag = true;
+        EXPECT_EQ(prompt.askPassword(nullptr, {c.mode, c.confirm, true}, answer), c.accept);
+        EXPECT_EQ(confirmationShown, c.confirmationShown);
+        EXPECT_EQ(answer.password, c.accept ? "typed" : "");
+        if (c.accept) {
+            EXPECT_FALSE(answer.checkFlag) << "the check value stays off";
+        }
+    }
 }
 
 TEST_F(PasswordDialogTest, OnlyOneIsOpenAtATime) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -37,7 +38,11 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Silvervaultkeeperstudio");
     EXPECT_EQ(window.pos(), QPoint(20, 20));
-    EXPECT_EQ(window.size(), QSize(640, 525));
+    // The default 640 pixels are narrower than the Settings page beside the navigation panel:
+    // the window starts at its minimum width.
+    const int toolbarHeight = window.toolbar()->height();
+    EXPECT_EQ(window.minimumSize(), QSize(500 + 140 + 12, 450 + toolbarHeight));
+    EXPECT_EQ(window.size(), QSize(652, 525));
     EXPECT_EQ(window.pageRegistry().currentPageId(), kPageSettings);
     EXPECT_EQ(window.pageRegistry().size(), 9u);
     EXPECT_EQ(window.leftPanel()->mode(), kNavigationStart);
@@ -300,13 +305,29 @@ TEST_F(MainWindowTest, PanelsAndSplitterSitBelowTheToolbar) {
     CMainWindow& window = startWindow();
     const int top = window.toolbar()->height();
     EXPECT_GT(top, 32);
-    EXPECT_EQ(window.toolbar()->geometry(), QRect(0, 0, 640, top));
+    EXPECT_EQ(window.toolbar()->geometry(), QRect(0, 0, 652, top));
     EXPECT_EQ(window.leftPanel()->geometry(), QRect(0, top, 140, 525 - top));
     EXPECT_EQ(window.splitterBar()->geometry(), QRect(140, top, 3, 525 - top));
-    EXPECT_EQ(window.rightPanel()->geometry(), QRect(143, top, 640 - 143, 525 - top));
+    EXPECT_EQ(window.rightPanel()->geometry(), QRect(143, top, 652 - 143, 525 - top));
     EXPECT_EQ(window.pageRegistry().currentPage()->geometry(), window.rightPanel()->rect());
     EXPECT_EQ(window.splitterBar()->minimum(), 140);
-    EXPECT_EQ(window.splitterBar()->maximum(), 640 - 500 - 3);
+    EXPECT_EQ(window.splitterBar()->maximum(), 652 - 500 - 3);
+}
+
+// At the default splitter position every title of both lists shows whole beside the lines.
+TEST_F(MainWindowTest, EveryNavigationTitleFitsThePanelAtItsDefaultWidth) {
+    CMainWindow& window = startWindow();
+    QTreeWidget* tree = window.leftPanel()->tree();
+    ASSERT_EQ(window.leftPanel()->width(), 140);
+    for (int list : {kNavigationTools, kNavigationHelp}) {
+        window.leftPanel()->BuildNavigationList(list);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            const int textRight =
+                tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(item->text(0)) + 2 * 3;
+            EXPECT_LE(textRight, tree->viewport()->width()) << item->text(0).toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, SplitterMoveWidensOnePaneAndNarrowsTheOther) {
@@ -317,6 +338,29 @@ TEST_F(MainWindowTest, SplitterMoveWidensOnePaneAndNarrowsTheOther) {
     EXPECT_EQ(ui::sendWindowMessage(&window, WM_SPLITTER_MOVED, 0, 30), 0);
     EXPECT_EQ(window.leftPanel()->geometry(), left.adjusted(0, 0, 30, 0));
     EXPECT_EQ(window.rightPanel()->geometry(), right.adjusted(30, 0, 0, 0));
+    EXPECT_EQ(window.pageRegistry().currentPage()->geometry(), window.rightPanel()->rect());
+}
+
+// Dropped in the last pixels of its range, the bar leaves the page less than its minimum beside
+// the wider panel: the window grows, and the panels and the page follow the bar, not the old place.
+TEST_F(MainWindowTest, SplitterDroppedAtItsLimitGrowsTheWindowWithPanelsWhereTheBarIs) {
+    CMainWindow& window = startWindow();
+    window.resize(800, 600);
+    ui::CSplitterBar* bar = window.splitterBar();
+    const int distance = bar->maximum() - bar->x();  // 800 - 500 - 3 - 140 = 157
+    ASSERT_EQ(distance, 157);
+    const QPoint centre(1, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(bar, centre + QPoint(distance + 50, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, centre + QPoint(distance + 50, 0));
+    QCoreApplication::processEvents();
+
+    const int s = bar->x();
+    EXPECT_NEAR(s, 140 + distance, 1) << "the bar's centre stops at the limit";
+    EXPECT_EQ(window.width(), 500 + s + 12) << "the page keeps its minimum beside the wider panel";
+    EXPECT_EQ(window.leftPanel()->width(), s);
+    EXPECT_EQ(window.rightPanel()->x(), s + 3);
+    EXPECT_EQ(window.rightPanel()->width(), window.width() - s - 3);
     EXPECT_EQ(window.pageRegistry().currentPage()->geometry(), window.rightPanel()->rect());
 }
 

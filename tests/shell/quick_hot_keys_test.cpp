@@ -191,7 +191,7 @@ const FailureCase kFailures[] = {
     // Only a check value tells a wrong password (texts from other installations may carry one).
     {"WrongPassword", 161, [](auto& p) { p.clipboard = encrypt("x", "another password", true); }, kWrongPassword,
      false},
-    {"ZeroCharacter", 160, [](auto& p) { p.clipboard = std::string("a\0b", 3); }, kTextWithZeroCharacter, false},
+    {"ZeroCharacter", 160, [](auto& p) { p.clipboard = std::string("a\0b", 3); }, kSelectionWithZeroCharacter, false},
     {"BlockingRefused", 160, [](auto& p) { p.blockRefused = true; }, nullptr, false},
 };
 

@@ -2,13 +2,20 @@
 // the tray, the window state in settings.dat, the hot keys, the page registry, the grace.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <filesystem>
 #include <fstream>
 
+#include "pages/progress_window.h"
+#include "resources/templates/encryption_page_template.h"
 #include "shell/command_ids.h"
 #include "store/settings_file.h"
 #include "tests/shell/shell_fakes.h"
+#include "tests/support/environment.h"
+#include "tests/support/qt_waiting.h"
+#include "ui/dialog_builder.h"
 
 namespace svk {
 namespace {
@@ -157,6 +164,47 @@ TEST_F(ShutdownTest, SessionEndRunsTheExitRoutine) {
     window.onSessionEnding();
     EXPECT_TRUE(window.shutDown());
     EXPECT_EQ(test::int32At(test::readFileBytes(settingsPath()), 41 + 16), 1);
+}
+
+// The exit routine reaches a real job of the Encryption page: No leaves it running, Yes stops it
+// and the file it was encrypting stays as it was.
+TEST_F(ShutdownTest, ExitDuringARealJobPausesAsksAndAbortsOnYes) {
+    test::ScopedEnvironment dataHome("XDG_DATA_HOME", work.file("data"));
+    encryptionJobs.reset();  // the pages themselves
+    decryptionJobs.reset();
+    CMainWindow& window = startWindow();
+    settings.useDefaultPassword = true;
+    settings.defaultPasses = 10;
+    settings.storedPasswords.append({"someone", "secret", "secret", "", "1", "1"});
+    const std::string path = work.file("large.bin");
+    const std::string plain(16 * 1024 * 1024, 'p');
+    std::ofstream(path, std::ios::binary) << plain;
+
+    CWindowEncryption* page = window.pages().encryption;
+    namespace enc = ui::encryption_page;
+    ui::control<QAbstractButton>(page, enc::kFileRadio)->click();
+    auto* source = ui::control<QLineEdit>(page, enc::kSourcePathBox);
+    source->setFocus();
+    source->insert(QString::fromStdString(path));
+    seam.queueAnswer(true);  // in the same file
+    ui::control<QAbstractButton>(page, enc::kEncryptButton)->click();
+    ASSERT_NE(page->progressWindow(), nullptr);
+    ASSERT_TRUE(page->progressWindow()->isOpen());
+
+    seam.clear();
+    seam.queueAnswer(false);
+    window.Shutdown();
+    EXPECT_FALSE(window.shutDown());
+    EXPECT_TRUE(page->progressWindow()->isOpen()) << "No: the job goes on";
+    EXPECT_EQ(seam.texts(), std::vector<std::string>{"Your data are being encrypted. Do you really want to exit?"});
+
+    seam.queueAnswer(true);
+    window.Shutdown();
+    EXPECT_TRUE(window.shutDown());
+    ASSERT_TRUE(test::waitUntil([&] { return !page->progressWindow()->isOpen(); }, 60000));
+    EXPECT_EQ(settings.fileJob.encryptionRunning.load(), 0);
+    EXPECT_EQ(test::readFileBytes(path), plain);
+    EXPECT_EQ(seam.texts().size(), 2u) << "no completion";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "store/app_config.h"
+#include "store/encryption_format.h"
 #include "tests/store/store_fixtures.h"
 #include "tests/support/test_paths.h"
 
@@ -78,6 +79,37 @@ TEST(AppConfig, LoadAndSave) {
     EXPECT_EQ(again.load(dir.path()), EISDIR);
     // A failed save leaves the old file whole.
     EXPECT_EQ(config.save(dir.file("missing/Silvervaultkeeperstudio.conf")), ENOENT);
+}
+
+// The format of new encryptions: only the two names count; anything else is the default.
+TEST(AppConfig, FormatChoice) {
+    struct Case {
+        const char* text;
+        EncryptionFormat format;
+    };
+    const Case cases[] = {
+        {"", EncryptionFormat::Compatible},
+        {"format=modern\n", EncryptionFormat::Modern},
+        {"format = modern \r\n", EncryptionFormat::Modern},
+        {"format=compatible\n", EncryptionFormat::Compatible},
+        {"format=modern\nformat=compatible\n", EncryptionFormat::Compatible},
+        {"format=Modern\n", EncryptionFormat::Compatible},
+        {"format=\n", EncryptionFormat::Compatible},
+        {"# format=modern\n", EncryptionFormat::Compatible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chosenEncryptionFormat(AppConfig(c.text)), c.format);
+    }
+
+    test::TempDir dir;
+    EXPECT_EQ(chosenEncryptionFormat(dir.path()), EncryptionFormat::Compatible);  // no file
+    AppConfig config("update.server=a.test\n");
+    chooseEncryptionFormat(config, EncryptionFormat::Modern);
+    ASSERT_EQ(config.save(appConfigPath(dir.path())), 0);
+    EXPECT_EQ(chosenEncryptionFormat(dir.path()), EncryptionFormat::Modern);
+    chooseEncryptionFormat(config, EncryptionFormat::Compatible);
+    EXPECT_EQ(config.text(), "update.server=a.test\nformat=compatible\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "pages/settings_page.h"
 #include "store/app_settings.h"
 #include "store/settings_file.h"
 #include "tests/x11/x11_helpers.h"
@@ -36,7 +37,9 @@ TEST(DesktopProgram, FirstStartSecondLaunchAndEndOfSession) {
     installation.start(first);
     const QString window = test::waitForVisibleWindow(kMainWindowTitle);
     ASSERT_FALSE(window.isEmpty()) << "no main window";
-    EXPECT_EQ(test::windowGeometry(window), QRect(20, 20, 640, 525));
+    // The default 640 x 525 at 20, 20, widened to what the first page (Settings) needs beside the
+    // navigation panel at its default 140 pixels: its minimum width + 140 + 12.
+    EXPECT_EQ(test::windowGeometry(window), QRect(20, 20, CWindowProxySettings::kMinimumWidth + 140 + 12, 525));
 
     QProcess second;
     installation.start(second);

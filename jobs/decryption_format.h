@@ -1,0 +1,19 @@
+#pragma once
+// Which format a file handed to decryption is in, told by its first bytes, before a password is
+// asked: a modern header means the modern format, anything else goes to the compatible reader
+// (prepareDecryption) as before.
+#include "jobs/file_job.h"
+
+namespace svk {
+
+enum class DecryptionFormat {
+    Compatible,  // prepareDecryption's turn
+    Modern,      // ask the password once (a wrong one is detected) and run CModernDecryptionThread
+    Refused,     // a modern header with no whole chunk after it: reported as changed or cut,
+                 // sourceFile closed
+};
+
+// After a successful PrecheckFileJob: reads the start of the open sourceFile.
+DecryptionFormat detectDecryptionFormat(FileJob& job);
+
+}  // namespace svk

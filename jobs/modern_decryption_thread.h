@@ -1,0 +1,30 @@
+#pragma once
+// The decryption job of the modern format: the header read from the source, the key derived from
+// the password, every chunk opened on all cores into a temporary file, which replaces the target
+// only after the last chunk proved authentic. A wrong password (chunk 0 does not open), a changed
+// or cut file are reported and leave every file as it was.
+#include <string>
+
+#include "jobs/modern_file_job_thread.h"
+#include "platform/core/folders.h"
+
+namespace svk {
+
+class CModernDecryptionThread final : public CModernFileJobThread {
+public:
+    // Takes from `job`: sourcePath, targetPath and the open sourceFile (after PrecheckFileJob and
+    // detectDecryptionFormat). `password` is copied and wiped. `applicationData` and `waiter` as
+    // for CEncryptionThread.
+    CModernDecryptionThread(FileJob& job, std::string& password, JobObserver& observer,
+                            std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
+    ~CModernDecryptionThread() override;
+
+    // Chunks done by the running modern decryption job, for the progress bar.
+    static BlockCounter chunkCounter;
+
+private:
+    void run() override;
+    void clearJobFields(FileJob& job) override;
+};
+
+}  // namespace svk

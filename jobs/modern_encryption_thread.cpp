@@ -1,0 +1,48 @@
+#include "jobs/modern_encryption_thread.h"
+
+#include "jobs/job_messages.h"
+
+namespace svk {
+
+BlockCounter CModernEncryptionThread::chunkCounter;
+
+CModernEncryptionThread::CModernEncryptionThread(FileJob& job, std::string& password, JobObserver& observer,
+                                                 std::string applicationData, JobWaiter* waiter,
+                                                 const ModernParameters& parameters)
+    : CModernFileJobThread(job, password, JobKind::Encryption, observer, std::move(applicationData), waiter,
+                           chunkCounter, job.encryptionRunning),
+      parameters_(parameters) {}
+
+CModernEncryptionThread::~CModernEncryptionThread() { cancelAndWait(); }
+
+void CModernEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
+
+void CModernEncryptionThread::run() {
+    begin();
+    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
+
+    int cause = 0;
+    const std::int64_t length = fileLength(sourceFile_, cause);
+    if (length < 0) {
+        reportError(readErrorText(sourcePath_, cause));
+        return finish(JobOutcome::Failed);
+    }
+    if (!modernParametersInRange(parameters_)) return finishWith(ModernStatus::CipherFailed);
+    const auto layout = layoutForPlain(static_cast<std::uint64_t>(length), parameters_.chunkExponent);
+    if (!layout) return finishWith(ModernStatus::TooLarge);
+    const auto header = newModernHeader(parameters_);
+    if (!header) return finishWith(ModernStatus::RandomFailed);
+    if (!createTempFile()) return finish(JobOutcome::Failed);
+
+    const ModernHeaderBytes headerBytes = encodeModernHeader(*header);
+    if (!writeAt(tempFile, headerBytes.data(), headerBytes.size(), 0, cause)) {
+        reportError(tempWriteErrorText(tempName, cause));
+        return finish(JobOutcome::Failed);
+    }
+    rangeFirst = 0;
+    rangeLast = static_cast<std::int64_t>(layout->containerLength()) - 1;
+
+    runChunksAndFinish(ModernChunkCipher::Direction::Seal, *header, headerBytes, *layout, kEncryptionCompleted);
+}
+
+}  // namespace svk
