@@ -13,4 +13,12 @@ void ShowOwnedMessage(QWidget* owner, const std::string& caption, const std::str
 bool AskOwnedYesNo(QWidget* owner, const std::string& caption, const std::string& groupTitle,
                    const std::string& text, int icon);
 
+// The plain message box of the desktop (not the program's own box): the text, an "OK" button, no
+// icon, and as caption the program's name (its executable's file name without extension). Kept for
+// the few messages that use it: the hot keys' clipboard failures, "Copy" failures, an empty stored
+// list. A recording seam gets it with that caption and icon 0.
+void ShowPlainMessage(QWidget* owner, const std::string& text);
+// The caption of those boxes.
+std::string programName();
+
 }  // namespace svk

@@ -1,16 +1,22 @@
 #include "pages/password_dialog_prompt.h"
 
+#include "pages/password_entry_dialog.h"
 #include "store/app_settings.h"
 
 namespace svk {
 
-// WIRING POINT: the password entry dialog (CWindowPasswordEncDec, dialog 110) is built on another
-// branch. Until it is merged no dialog can be shown, so the page sees a cancel and stops silently,
-// unless a default password applies.
-bool PasswordDialogPrompt::askPassword(QWidget* /*owner*/, const PasswordRequest& /*request*/,
-                                       PasswordAnswer& /*answer*/) {
-    (void)settings_;
-    return false;
+bool PasswordDialogPrompt::askPassword(QWidget* owner, const PasswordRequest& request, PasswordAnswer& answer) {
+    const bool encryption = request.mode == PasswordMode::Encryption;
+    CWindowPasswordEncDec dialog(settings_, encryption ? CWindowPasswordEncDec::kEncryption
+                                                       : CWindowPasswordEncDec::kDecryption,
+                                 owner);
+    dialog.setConfirmFlag(request.confirm);
+    dialog.setCheckFlag(request.checkFlag);
+    // Refused at once (cancel) while another password dialog is open.
+    if (dialog.exec() != QDialog::Accepted) return false;
+    answer.password = dialog.takePassword();
+    answer.checkFlag = dialog.checkFlag();
+    return true;
 }
 
 }  // namespace svk

@@ -1,12 +1,49 @@
 #pragma once
-// CWindowProxySettings: the Settings page (dialog 107). Changes collect on the page and take
-// effect with "Apply"; the main window asks before leaving unapplied changes behind.
+// CWindowProxySettings: the Settings page (dialog 107). It edits starting with the session,
+// invisible mode, the default password, the start-up password, the encryption of the stored
+// passwords, the confirmation and passes defaults and the four hot keys. Changes collect on the
+// page (dirty) and take effect with "Apply", which checks them, stores them, registers the hot
+// keys again and saves; "Reset" drops them. The main window asks before leaving unapplied
+// changes behind (isDirty / reset).
 //
-// So far it holds its controls only: loading from and applying to the settings are not wired up
-// yet, so nothing marks the page dirty and "Apply" and "Reset" stay disabled.
+// The password boxes show 8 characters of a digest as placeholders, so no stored password is
+// ever shown; only the user's own edits of a box turn its text into a password.
+//
+// Encryption of the stored passwords (check box 681 with boxes 701/702): switched on, given a
+// new password or switched off on "Apply". While the stored passwords are locked the three are
+// disabled and "Unlock" (1082) with its note 1084 offers the unlock dialog.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "pages/page_window.h"
 
 namespace svk {
+
+namespace platform {
+class HotKeyPlatform;
+}
+
+class AppSettings;
+
+// The messages of the stored-passwords encryption, in the style of the start-up password's.
+inline constexpr char kStorePasswordEmpty[] = "Stored passwords password is empty. Please try again.";
+inline constexpr char kStorePasswordBlanks[] = "You can't use only spaces as a password. Please enter another one.";
+inline constexpr char kStoreConfirmationWrong[] =
+    "The confirmation stored passwords password is wrong. Please try again.";
+
+// What the page needs from the program around it.
+struct SettingsPageServices {
+    // Re-registers the hot keys on "Apply"; null: the values are only stored.
+    platform::HotKeyPlatform* hotKeys = nullptr;
+    // "Unlock" (1082): asks the stored-passwords password; true when the store is open then.
+    std::function<bool()> unlockStore;
+    // The program the autostart entry starts, and where the entry lives (empty: the user's).
+    QString executablePath;
+    std::string autostartEntryPath;
+};
 
 class CWindowProxySettings : public CPageWindow {
     Q_OBJECT
@@ -16,13 +53,56 @@ public:
 
     explicit CWindowProxySettings(QWidget* parent);
 
+    // Set-up once the settings are loaded: loads the page from them (the page's initialisation).
+    void initialise(AppSettings& settings, SettingsPageServices services);
+
     // Whether the page holds changes that were neither applied nor reset.
     bool isDirty() const { return dirty_; }
-    // Ends the unapplied state: "Apply" and "Reset" are disabled again.
+    // "Reset": the controls from the settings again, the unapplied state ends.
     void reset();
 
+    // The stored passwords were locked or unlocked: the store controls follow.
+    void onStoreStateChanged();
+
+    void readControls() override;
+    void writeControls() override;
+
+protected:
+    void onCommand(int id, int notification) override;
+
 private:
+    void load();
+    void apply();
+    bool storeLocked() const;
+    // Which of the stored-passwords controls are enabled, from the lock state and 681.
+    void enableStoreControls();
+    void enableProtectBoxes();
+    void markDirty();
+    void setClean();
+    void synchroniseAutostart();
+    void normaliseHotKey(int id);
+    std::uint32_t& hotKeySetting(int id);
+
+    AppSettings* settings_ = nullptr;
+    SettingsPageServices services_;
     bool dirty_ = false;
+    bool writing_ = false;  // changes made by writeControls are not the user's
+
+    // The page's state, exchanged with the controls.
+    bool startFlag_ = false;
+    bool invisibleFlag_ = false;
+    bool defaultPasswordFlag_ = false;
+    bool protectFlag_ = false;
+    std::string protectPassword_;
+    std::string protectConfirmation_;
+    bool passwordChanged_ = false;
+    bool storeFlag_ = false;
+    std::string storePassword_;
+    std::string storeConfirmation_;
+    bool storePasswordChanged_ = false;
+    bool confirmFlag_ = false;
+    int passes_ = 1;
+    std::array<std::uint32_t, 4> hotKeys_{};  // ids 160 to 163
 };
 
 }  // namespace svk

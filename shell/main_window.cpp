@@ -7,10 +7,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
 #include "jobs/file_job_owner.h"
 #include "platform/core/folders.h"
+#include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
+#include "platform/qt/x11_hot_key_platform.h"
 #include "resources/page_ids.h"
 #include "resources/window_messages.h"
 #include "shell/check_password.h"
@@ -18,7 +21,6 @@
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
 #include "shell/navigation/right_panel.h"
-#include "dialogs/owned_messages.h"
 #include "shell/product.h"
 #include "shell/quick_hot_keys.h"
 #include "shell/tray_menu.h"
@@ -54,10 +56,17 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     trayHost_ = std::move(services_.trayIconHost);
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
     if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
+    if (services_.hotKeyPlatform == nullptr) ownedHotKeyPlatform_ = platform::X11HotKeyPlatform::create();
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
+        quickHotKeys_ = std::make_unique<CQuickHotKeys>(settings_, *hotKeys, this);
+        hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
+    }
     settings_.unlockPurpose = 0;
 }
 
 CMainWindow::~CMainWindow() {
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) hotKeys->setHotKeyHandler({});
+    quickHotKeys_.reset();  // before the platform it uses
     registry_.clear();
     delete trayMenu_.data();
 }
@@ -83,6 +92,17 @@ bool CMainWindow::InitialiseMainWindow() {
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
     pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages);
+    if (pages_.settings != nullptr) {
+        SettingsPageServices pageServices;
+        pageServices.hotKeys = hotKeyPlatform();
+        pageServices.unlockStore = [this] { return unlockStoredPasswords(); };
+        pageServices.autostartEntryPath = services_.autostartEntryPath;
+        pages_.settings->initialise(settings_, std::move(pageServices));
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
+    }
+    // Locking and unlocking empty and fill the table of stored passwords.
+    if (pages_.storedPasswords != nullptr)
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.storedPasswords, &CWindowStoredPasswords::Refresh);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
@@ -100,7 +120,7 @@ bool CMainWindow::InitialiseMainWindow() {
     registry_.ShowPage(kPageSettings);
     if (leftPanel_->tree() != nullptr) leftPanel_->tree()->setFocus();
 
-    if (services_.hotKeys != nullptr) services_.hotKeys->RegisterQuickHotKeys();
+    RegisterQuickHotKeys();
 
     trayMenu_ = new CTrayMenu;
     connect(trayMenu_, &CTrayMenu::commandChosen, this, &CMainWindow::onCommand);
@@ -320,7 +340,7 @@ void CMainWindow::onCommand(int command) {
             break;
         case kCmdLock:
         case kCmdTrayLock:
-            // Locking and unlocking the stored passwords come with the stored-passwords work.
+            toggleStoreLock();
             break;
         case kCmdCancel:
         case kCmdClose:
@@ -335,6 +355,62 @@ void CMainWindow::showHelpPage(int pageId) {
     toolbar_->pressButton(kCmdHelp);
     leftPanel_->BuildNavigationList(kNavigationHelp);
     leftPanel_->SelectPageItem(pageId);
+}
+
+// --- hot keys -----------------------------------------------------------------------------------
+
+platform::HotKeyPlatform* CMainWindow::hotKeyPlatform() const {
+    return services_.hotKeyPlatform != nullptr ? services_.hotKeyPlatform : ownedHotKeyPlatform_.get();
+}
+
+void CMainWindow::RegisterQuickHotKeys() {
+    if (quickHotKeys_) quickHotKeys_->RegisterQuickHotKeys();
+}
+
+void CMainWindow::UnregisterQuickHotKeys() {
+    if (quickHotKeys_) quickHotKeys_->UnregisterQuickHotKeys();
+}
+
+void CMainWindow::OnQuickHotKey(int id) {
+    if (quickHotKeys_ && !shutDown_) quickHotKeys_->OnQuickHotKey(id);
+}
+
+// --- locking the stored passwords ---------------------------------------------------------------
+
+void CMainWindow::toggleStoreLock() {
+    const StoredPasswordList& list = settings_.storedPasswords;
+    if (list.storeMode != kStoreEncrypted) {
+        ShowOwnedMessage(this, "Warning", "", kStoreNotEncrypted, kIconExclamation);
+        return;
+    }
+    if (list.storeLocked)
+        unlockStoredPasswords();
+    else
+        lockStoredPasswords();
+}
+
+void CMainWindow::lockStoredPasswords() {
+    StoredPasswordList& list = settings_.storedPasswords;
+    if (list.storeMode != kStoreEncrypted || list.storeLocked) return;
+    // Locked, the list cannot be saved; what is not on disk now would be lost. A failed save is
+    // reported and keeps the store open.
+    if (!list.persistStoredPasswords()) return;
+    list.lockStore();
+    if (toolbar_ != nullptr) toolbar_->setLockText(true);
+    emit storedPasswordsChanged();
+}
+
+bool CMainWindow::unlockStoredPasswords() {
+    StoredPasswordList& list = settings_.storedPasswords;
+    if (!list.storeLocked) return true;
+    settings_.unlockPurpose = 1;
+    CCheckPassword dialog(settings_, isVisible() ? this : nullptr);
+    const bool unlocked = dialog.exec() == QDialog::Accepted;
+    settings_.unlockPurpose = 0;
+    if (!unlocked) return false;
+    if (toolbar_ != nullptr) toolbar_->setLockText(false);
+    emit storedPasswordsChanged();
+    return true;
 }
 
 // --- second launch ------------------------------------------------------------------------------
@@ -418,7 +494,7 @@ void CMainWindow::Shutdown() {
 
     storeWindowState();
 
-    if (services_.hotKeys != nullptr) services_.hotKeys->UnregisterQuickHotKeys();
+    UnregisterQuickHotKeys();
     registry_.clear();
 
     settings_.saveSettings();

@@ -17,26 +17,38 @@ namespace svk::ui {
 class CSplitterBar;
 }
 
+namespace svk::platform {
+class HotKeyPlatform;
+}
+
 namespace svk {
 
 class AppSettings;
 class CMainToolbar;
 class CWindowLeftPanel;
 class CWindowRightPanel;
+class CQuickHotKeys;
 class FileJobOwner;
-class QuickHotKeys;
+
+// "Lock" on stored passwords that are not encrypted.
+inline constexpr char kStoreNotEncrypted[] =
+    "The stored passwords are not encrypted, so there is nothing to lock. To encrypt them with a "
+    "password of their own, switch on \"Vevedod Stored Passwords\" on the Settings page.";
 
 // What the main window gets from outside; tests replace the parts with fakes.
 struct MainWindowServices {
     // The tray icon; null: the desktop's tray.
     std::unique_ptr<platform::TrayIconHost> trayIconHost;
-    // The global hot keys; null: none are registered.
-    QuickHotKeys* hotKeys = nullptr;
+    // Global hot keys, synthesised keys, input blocking and the clipboard of the hot-key
+    // sequence; null: the X server's when the program runs on one, else no hot keys.
+    platform::HotKeyPlatform* hotKeyPlatform = nullptr;
     // Reach running file jobs at exit; null: the Encryption and Decryption pages, when they offer it.
     FileJobOwner* encryptionJobs = nullptr;
     FileJobOwner* decryptionJobs = nullptr;
     // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
     std::string workFolder;
+    // The autostart entry the Settings page writes or removes; empty: the user's.
+    std::string autostartEntryPath;
     // The password dialog, file dialogs and clipboard of the Encryption and Decryption pages
     // (their settings are the main window's); nulls: the real ones.
     WorkPageServices workPages;
@@ -65,6 +77,22 @@ public:
     // Runs a command of the toolbar or the tray menu.
     void onCommand(int command);
 
+    // The global hot keys: registered by the set-up, unregistered by the exit routine; a pressed
+    // one runs the quick encryption or decryption of the selection in another program.
+    void RegisterQuickHotKeys();
+    void UnregisterQuickHotKeys();
+    void OnQuickHotKey(int id);
+    CQuickHotKeys* quickHotKeys() const { return quickHotKeys_.get(); }
+
+    // "Lock"/"Unlock" (toolbar 2003, tray 64). Locking saves the encrypted stored passwords and
+    // forgets them and their key until "Unlock" asks the stored-passwords password again; a plain
+    // store has nothing to lock and says so.
+    void toggleStoreLock();
+    // Asks the stored-passwords password (CCheckPassword with unlockPurpose 1); true when the
+    // store is open afterwards. Used by "Unlock" here and on the Settings page.
+    bool unlockStoredPasswords();
+    void lockStoredPasswords();
+
     // Second launch (platform::InstanceCommandHandler).
     platform::InstanceWindowState instanceWindowState() override;
     void performInstanceCommand(platform::InstanceCommand command) override;
@@ -89,6 +117,10 @@ public slots:
 signals:
     // The exit routine has ended and its grace is over: the event loop should end.
     void finished();
+    // The stored-password list was locked or unlocked: every page that shows it (or the lock
+    // state) refreshes. The Settings and Stored Passwords pages are connected at set-up; other
+    // pages may subscribe.
+    void storedPasswordsChanged();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -110,10 +142,14 @@ private:
     // One running job: pause, ask, resume, cancel on Yes. False when the user answered No.
     bool confirmExitDuringJob(bool encryption);
     void storeWindowState();
+    // The services' hot-key platform, else the X server's; null without either.
+    platform::HotKeyPlatform* hotKeyPlatform() const;
 
     AppSettings& settings_;
     MainWindowServices services_;
     std::unique_ptr<platform::TrayIconHost> trayHost_;
+    std::unique_ptr<platform::HotKeyPlatform> ownedHotKeyPlatform_;
+    std::unique_ptr<CQuickHotKeys> quickHotKeys_;
     CMainToolbar* toolbar_ = nullptr;
     CWindowLeftPanel* leftPanel_ = nullptr;
     CWindowRightPanel* rightPanel_ = nullptr;

@@ -1,14 +1,86 @@
 #pragma once
-// The main window's hook for the global hot keys: registered during set-up, unregistered by the
-// exit routine. Without an implementation nothing is registered.
+// The four global hot keys: select text in any other program, press one, and the selection is
+// replaced by its encrypted (or decrypted) text, or the result is left on the clipboard.
+//
+// OnQuickHotKey runs the whole sequence on the user-interface thread: release the hot key's keys,
+// block the user's input, send the copy shortcut, wait, show the wait box, read the clipboard,
+// transform, write the clipboard, send the paste shortcut (the "Replace" keys), unblock. Input is
+// unblocked on every way out and while the password dialog or a message is open.
+//
+// A hot key that arrives while the sequence works (outside its dialogs and messages) waits until
+// the sequence has ended, as a queued system message would; one pressed while the password dialog
+// or a message is open runs inside it (and ends silently when it needs a password dialog itself).
+//
+// Nothing written here carries a password check value, and a text with a zero character is
+// refused: the format cannot carry it.
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace svk {
 
-class QuickHotKeys {
+namespace platform {
+class HotKeyPlatform;
+}
+
+class AppSettings;
+
+// Hot-key ids; also the control ids of the Settings page's hot-key fields.
+inline constexpr int HOTKEY_ENCRYPT_REPLACE = 160;
+inline constexpr int HOTKEY_DECRYPT_REPLACE = 161;
+inline constexpr int HOTKEY_ENCRYPT_COPY = 162;
+inline constexpr int HOTKEY_DECRYPT_COPY = 163;
+
+inline constexpr char kSelectionWithZeroCharacter[] =
+    "The text contains a zero character, which an encrypted text cannot carry. Nothing was encrypted.";
+
+class CQuickHotKeys {
 public:
-    virtual ~QuickHotKeys() = default;
-    virtual void RegisterQuickHotKeys() = 0;
-    virtual void UnregisterQuickHotKeys() = 0;
+    // `window` is the main window: hidden at the start of a sequence, owner of its messages.
+    CQuickHotKeys(AppSettings& settings, platform::HotKeyPlatform& platform, QWidget* window);
+    ~CQuickHotKeys();
+    CQuickHotKeys(const CQuickHotKeys&) = delete;
+    CQuickHotKeys& operator=(const CQuickHotKeys&) = delete;
+
+    // Registers ids 160 to 163 with the four settings (a refused key is silent).
+    void RegisterQuickHotKeys();
+    void UnregisterQuickHotKeys();
+
+    // The hot-key message (the owner routes the platform's hot keys here): the whole sequence for
+    // ids 160 to 163, nothing for others.
+    void OnQuickHotKey(int id);
+
+    // The text transformed; empty when nothing is to be written back (every reason was shown, or
+    // the password dialog was cancelled).
+    std::string QuickEncrypt(const std::string& text);
+    std::string QuickDecrypt(const std::string& text);
+
+    // The packed value of a hot-key id's setting.
+    std::uint32_t packedValue(int id) const;
+
+private:
+    class Sequence;
+    void blockInput();
+    void unblockInput();
+    // Shows a message (or runs the password dialog) with input unblocked, letting hot keys run
+    // inside it.
+    template <class F>
+    auto withUserInteraction(F&& interaction);
+    void showWarning(const char* text);
+    // The password of one operation: the default one when it applies, else the password dialog's
+    // (input unblocked while it is open, blocked again after "Ok"); empty when it was cancelled.
+    std::string passwordFor(int mode, bool confirm);
+    void showPlain(const char* text);
+
+    AppSettings& settings_;
+    platform::HotKeyPlatform& platform_;
+    QPointer<QWidget> window_;
+    bool inputBlocked_ = false;
+    bool working_ = false;  // a sequence is between its user interactions
+    int depth_ = 0;         // sequences running, nested ones included
+    std::vector<int> waiting_;
 };
 
 }  // namespace svk

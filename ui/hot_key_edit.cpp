@@ -21,6 +21,8 @@ QString modifierText(Qt::KeyboardModifiers modifiers) {
 }
 
 constexpr Qt::KeyboardModifiers kKeptModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+// The keypad's keys are keys of their own (they have codes of their own in the stored value).
+constexpr Qt::KeyboardModifiers kKeptWithKey = kKeptModifiers | Qt::KeypadModifier;
 
 }  // namespace
 
@@ -32,7 +34,8 @@ CHotKeyEdit::CHotKeyEdit(QWidget* parent) : QLineEdit(parent) {
 
 QString CHotKeyEdit::describe(QKeyCombination combination) {
     if (combination.key() == Qt::Key_unknown) return QStringLiteral("None");
-    return modifierText(combination.keyboardModifiers()) +
+    const QString keypad = combination.keyboardModifiers().testFlag(Qt::KeypadModifier) ? QStringLiteral("Num ") : QString();
+    return modifierText(combination.keyboardModifiers()) + keypad +
            QKeySequence(combination.key()).toString(QKeySequence::NativeText);
 }
 
@@ -60,7 +63,7 @@ void CHotKeyEdit::keyPressEvent(QKeyEvent* event) {
         setText(modifiers == Qt::NoModifier ? describe(combination_) : modifierText(modifiers));
         return;
     }
-    setKeyCombination(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+    setKeyCombination(QKeyCombination(event->modifiers() & kKeptWithKey, static_cast<Qt::Key>(key)));
 }
 
 void CHotKeyEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // A box that takes one key combination (modifiers and a key) when the user presses it, and shows it
 // as text ("Ctrl + Alt + E"; "None" when empty). Backspace and Delete without modifier clear it;
-// Escape and Enter go on to the dialog. Converting to the stored hot-key value is the platform
+// Escape and Enter go on to the dialog. Keys of the numeric keypad keep Qt::KeypadModifier ("Num 1"). Converting to the stored hot-key value is the platform
 // layer's job.
 #include <QKeyCombination>
 #include <QLineEdit>

@@ -10,7 +10,7 @@ void add_password_entry_template(std::vector<DialogTemplate>& out) {
     using enum ControlKind;
     namespace ids = password_entry;
     out.push_back(DialogTemplate{
-        ids::kDialogId, "Enter password", 260, 159, "MS Shell Dlg", 8,
+        ids::kDialogId, "Enter password", 260, 169, "MS Shell Dlg", 8,
         {
             {ids::kFromStoredRadio, RadioButton, "Select from the stored passwords", 10, 8, 160, 10,
              kFlagGroup | kFlagTabStop},
@@ -25,11 +25,13 @@ void add_password_entry_template(std::vector<DialogTemplate>& out) {
             {ids::kConfirmBox, PasswordEdit, "", 122, 71, 128, 12, kFlagTabStop},
             {ids::kPasswordCheckCheck, CheckBox, "Vevedod with password check confirmation", 10, 90,
              240, 10, kFlagTabStop},
-            {ids::kPassesGroup, GroupBox, "Multiple encryption", 7, 104, 246, 30},
-            {ids::kPassesLabel, Static, "Number of passes for encryption", 15, 118, 110, 8},
-            {ids::kPassesBox, NumberEdit, "", 128, 116, 30, 12, kFlagTabStop},
-            {ids::kPassesSpin, SpinButton, "", 158, 116, 10, 12},
-            {ids::kOkButton, DefPushButton, "Ok", 105, 140, 50, 14, kFlagTabStop},
+            // The note under the check box takes a line: what follows is 10 units lower.
+            {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 22, 101, 228, 8},
+            {ids::kPassesGroup, GroupBox, "Multiple encryption", 7, 114, 246, 30},
+            {ids::kPassesLabel, Static, "Number of passes for encryption", 15, 128, 110, 8},
+            {ids::kPassesBox, NumberEdit, "", 128, 126, 30, 12, kFlagTabStop},
+            {ids::kPassesSpin, SpinButton, "", 158, 126, 10, 12},
+            {ids::kOkButton, DefPushButton, "Ok", 105, 150, 50, 14, kFlagTabStop},
         }});
 }
 

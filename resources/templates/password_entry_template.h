@@ -16,11 +16,20 @@ inline constexpr int kPasswordBox = 1142;
 inline constexpr int kConfirmLabel = 1146;
 inline constexpr int kConfirmBox = 1143;
 inline constexpr int kPasswordCheckCheck = 1155;
+// The note that says why the password check stays off (not a control of the Windows dialog).
+inline constexpr int kPasswordCheckNote = 1180;
 inline constexpr int kPassesGroup = 1162;
 inline constexpr int kPassesLabel = 1161;
 inline constexpr int kPassesBox = 1158;
 inline constexpr int kPassesSpin = 1159;
 inline constexpr int kOkButton = 1;
 }  // namespace password_entry
+
+// Beside every password-check option (here and on the Settings page), with the reason in full as
+// its tooltip: in this format the check value would be the key itself.
+inline constexpr char kPasswordCheckOffNote[] = "(off: it would reveal the key)";
+inline constexpr char kPasswordCheckOffReason[] =
+    "A password check value in this format is the key itself: anyone could read the text or file "
+    "without the password. Nothing is written with one; texts and files that carry one still open.";
 
 }  // namespace svk::ui

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "resources/templates/password_entry_template.h"
+
 namespace svk::ui {
 
 namespace templates {
@@ -33,8 +35,10 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kStorePasswordBox, PasswordEdit, "", 60, 120, 70, 12, kFlagDisabled | kFlagTabStop},
             {kNoId, Static, "confirmation", 137, 122, 45, 8},
             {ids::kStoreConfirmBox, PasswordEdit, "", 185, 120, 70, 12, kFlagDisabled | kFlagTabStop},
+            // Always off: in this format the check value would be the key itself (the note says so).
             {ids::kPasswordCheckCheck, CheckBox, "Vevedod with password check confirmation", 7, 138,
-             260, 10, kFlagTabStop},
+             170, 10, kFlagDisabled | kFlagTabStop},
+            {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 180, 139, 100, 8},
             {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
              10, kFlagTabStop},
             {kNoId, GroupBox, "Multiple encryption", 7, 164, 105, 28},

@@ -18,6 +18,8 @@ inline constexpr int kEncryptStoreCheck = 681;
 inline constexpr int kStorePasswordBox = 701;
 inline constexpr int kStoreConfirmBox = 702;
 inline constexpr int kPasswordCheckCheck = 692;
+// The note that says why the password check stays off (not a control of the Windows dialog).
+inline constexpr int kPasswordCheckNote = 705;
 inline constexpr int kConfirmOnDecryptCheck = 696;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;

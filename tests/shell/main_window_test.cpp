@@ -46,7 +46,10 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     EXPECT_EQ(window.pageRegistry().currentPageId(), kPageSettings);
     EXPECT_EQ(window.pageRegistry().size(), 9u);
     EXPECT_EQ(window.leftPanel()->mode(), kNavigationStart);
-    EXPECT_EQ(hotKeys.registered, 1);
+    // The four default hot keys, Ctrl+1 to Ctrl+4.
+    EXPECT_EQ(hotKeys.registered.size(), 4u);
+    EXPECT_EQ(hotKeys.registered[160], (platform::FakeHotKeyPlatform::Registration{platform::kModControl, '1'}));
+    EXPECT_EQ(hotKeys.registered[163], (platform::FakeHotKeyPlatform::Registration{platform::kModControl, '4'}));
     ASSERT_TRUE(tray->added());
     EXPECT_EQ(tray->toolTip, "Silvervaultkeeperstudio \n");
     EXPECT_FALSE(tray->icon.isNull());

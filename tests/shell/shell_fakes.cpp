@@ -48,10 +48,11 @@ CMainWindow& ShellFixture::startWindow() {
     auto fakeTray = std::make_unique<FakeTrayIconHost>();
     tray = fakeTray.get();
     services.trayIconHost = std::move(fakeTray);
-    services.hotKeys = &hotKeys;
+    services.hotKeyPlatform = &hotKeys;
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
     services.workFolder = work.path();
+    services.autostartEntryPath = autostartEntryPath();
     window = std::make_unique<CMainWindow>(settings, std::move(services));
     EXPECT_TRUE(window->InitialiseMainWindow());
     QCoreApplication::processEvents();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "jobs/file_job_owner.h"
+#include "platform/fake_hot_key_platform.h"
 #include "platform/qt/tray_icon_host.h"
 #include "shell/main_window.h"
-#include "shell/quick_hot_keys.h"
 #include "store/app_settings.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"
@@ -33,14 +33,6 @@ public:
 
 private:
     bool added_ = false;
-};
-
-class FakeHotKeys : public QuickHotKeys {
-public:
-    void RegisterQuickHotKeys() override { ++registered; }
-    void UnregisterQuickHotKeys() override { ++unregistered; }
-    int registered = 0;
-    int unregistered = 0;
 };
 
 // Stands for a page with a running job: records what the exit routine asks of it, in order.
@@ -69,13 +61,15 @@ public:
     // Constructs and sets up the main window.
     CMainWindow& startWindow();
     std::string settingsPath() const { return data.file("settings.dat"); }
+    // Where the Settings page keeps "Start with Windows" (never the user's own entry).
+    std::string autostartEntryPath() const { return data.file("autostart/Silvervaultkeeperstudio.desktop"); }
 
     TempDir data;
     TempDir work;
     RecordingSeam seam;
     AppSettings settings;
     FakeTrayIconHost* tray = nullptr;  // owned by the window
-    FakeHotKeys hotKeys;
+    platform::FakeHotKeyPlatform hotKeys;
     std::unique_ptr<FakeJobOwner> encryptionJobs;
     std::unique_ptr<FakeJobOwner> decryptionJobs;
     std::unique_ptr<CMainWindow> window;

@@ -56,7 +56,7 @@ TEST_F(ShutdownTest, SavesTheVisibleWindowAndEndsAfterTheGrace) {
     EXPECT_EQ(saved.splitterPosition, 140);
     EXPECT_TRUE(std::filesystem::exists(data.file("forms.dat")));
     EXPECT_EQ(tray->removes, 1);
-    EXPECT_EQ(hotKeys.unregistered, 1);
+    EXPECT_TRUE(hotKeys.registered.empty()) << "every hot key released";
     EXPECT_EQ(window.pageRegistry().size(), 0u);
     EXPECT_EQ(window.trayMenu(), nullptr);
     EXPECT_TRUE(seam.messages().empty());
@@ -110,7 +110,7 @@ TEST_F(ShutdownTest, NoToARunningJobKeepsItAndTheProgramGoing) {
     EXPECT_EQ(seam.messages(), std::vector<test::RecordedMessage>{question});
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
     EXPECT_TRUE(tray->added());
-    EXPECT_EQ(hotKeys.unregistered, 0);
+    EXPECT_EQ(hotKeys.registered.size(), 4u) << "the hot keys stay while the program goes on";
 
     // Asked again on the next try; Yes aborts the job and ends the program.
     seam.queueAnswer(true);

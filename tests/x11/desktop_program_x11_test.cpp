@@ -86,11 +86,10 @@ TEST(DesktopProgram, WithoutInstallerRecordItSaysSoAndEnds) {
     installation.start(program);
     const QString box = test::waitForVisibleWindow("^Error$");
     ASSERT_FALSE(box.isEmpty()) << "no error box";
-    test::runTool("xdotool", {"key", "--window", box, "Return"});
-    if (!program.waitForFinished(3000)) {
-        test::runTool("xdotool", {"windowfocus", "--sync", box});
-        test::runTool("xdotool", {"key", "Return"});
-    }
+    // Typed as a user would (XTest): a key sent straight to the window made the keys pressed in
+    // the later tests on this display go astray.
+    test::runTool("xdotool", {"windowfocus", "--sync", box});
+    test::runTool("xdotool", {"key", "Return"});
     ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(5000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_FALSE(std::filesystem::exists(installation.settingsPath()));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <filesystem>
 
@@ -57,8 +58,9 @@ Installation::Installation(bool recorded) {
     for (const char* folder : {"opt", "config", "run", "data", "home"})
         std::filesystem::create_directories(root.file(folder));
     chmod(root.file("run").c_str(), 0700);
-    if (recorded)
+    if (recorded) {
         EXPECT_EQ(writeInstallerRecord(folder(), root.file("config/Silvervaultkeeperstudio/installer-record")), 0);
+    }
 }
 
 void Installation::start(QProcess& process) const {
@@ -73,5 +75,47 @@ void Installation::start(QProcess& process) const {
     process.start(SVK_DESKTOP_PROGRAM, {});
     ASSERT_TRUE(process.waitForStarted(5000));
 }
+
+TextBox::TextBox(const QString& text) {
+    process.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), text});
+    window = waitForVisibleWindow(QStringLiteral("^svk text box %1$").arg(process.processId()));
+    // The box has written its first text and has the focus.
+    waitUntil([&] { return contents() == text; }, 5000, 20);
+    focusAndSelectAll();
+}
+
+TextBox::~TextBox() {
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+QString TextBox::contents() const {
+    QFile file(QString::fromStdString(dir.file("box.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TextBox::focusAndSelectAll() {
+    if (window.isEmpty()) return;
+    process.readAllStandardOutput();
+    process.write("select-all\n");
+    process.waitForBytesWritten(1000);
+    waitUntil([&] { return process.canReadLine() && process.readLine().trimmed() == "selected"; }, 5000, 20);
+    // Without a window manager another program's window may take the focus back once more.
+    waitUntil(
+        [&] {
+            runTool("xdotool", {"windowfocus", "--sync", window});
+            waitUntil([] { return false; }, 100, 20);
+            return runTool("xdotool", {"getwindowfocus"}) == window;
+        },
+        5000, 20);
+    waitUntil([] { return false; }, 100, 20);
+}
+
+KeyboardLayout::KeyboardLayout(const QStringList& arguments) {
+    runTool("setxkbmap", arguments);
+    waitUntil([] { return false; }, 300, 20);  // every client has seen the new mapping
+}
+
+KeyboardLayout::~KeyboardLayout() { runTool("setxkbmap", {"us"}); }
 
 }  // namespace svk::test

@@ -36,4 +36,26 @@ public:
     TempDir root;
 };
 
+// Another program with a selected text in its text box (svk_x11_text_box), focused; what its
+// box holds is read back from the file it writes on every change.
+class TextBox {
+public:
+    explicit TextBox(const QString& text);
+    ~TextBox();
+    QString contents() const;
+    // Gives it the keyboard focus again and selects its whole text.
+    void focusAndSelectAll();
+
+    TempDir dir;
+    QProcess process;
+    QString window;
+};
+
+// The X server's keyboard layout for a scope (setxkbmap arguments); the US layout afterwards.
+class KeyboardLayout {
+public:
+    explicit KeyboardLayout(const QStringList& arguments);
+    ~KeyboardLayout();
+};
+
 }  // namespace svk::test

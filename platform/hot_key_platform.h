@@ -1,0 +1,94 @@
+#pragma once
+// What the hot-key sequence needs of the desktop: global hot keys, synthesised key presses,
+// blocking the user's input, the clipboard's plain text and the sequence's short waits. The X11
+// implementation is platform/qt/x11_hot_key_platform.h; tests use FakeHotKeyPlatform, which
+// records every call.
+//
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/packed_hot_key.h"
+
+namespace svk::platform {
+
+// Virtual-key codes the sequence itself sends.
+inline constexpr int kVkShift = 0x10;
+inline constexpr int kVkControl = 0x11;
+inline constexpr int kVkAlt = 0x12;
+
+enum class ClipboardStatus {
+    Ok,
+    Unavailable,  // the clipboard cannot be opened (or, writing, cannot be taken over)
+    NoText,       // it holds no text
+    Unreadable,   // it holds text that cannot be read
+    CannotEmpty,  // writing: the old content cannot be dropped
+    NoMemory,     // writing: no room for the text
+};
+
+class HotKeyPlatform {
+public:
+    using HotKeyHandler = std::function<void(int id)>;
+
+    virtual ~HotKeyPlatform() = default;
+
+    // Where pressed hot keys go (their id), called later from the event loop, never from inside
+    // registerHotKey or another call of this interface.
+    void setHotKeyHandler(HotKeyHandler handler) { handler_ = std::move(handler); }
+
+    // Registers the key (a virtual-key code) with registration modifiers (kModAlt, kModControl,
+    // kModShift) under the id, replacing what the id had. False when the system refuses it (another
+    // program holds the combination) or the key has no equivalent here; nothing is held then.
+    virtual bool registerHotKey(int id, unsigned modifiers, int virtualKey) = 0;
+    // Releases the id; nothing happens for an id that is not registered.
+    virtual void unregisterHotKey(int id) = 0;
+
+    // A synthesised press (down) or release of a virtual key, as if typed on the keyboard.
+    virtual void sendKey(int virtualKey, bool down) = 0;
+    // The virtual key that types the character in the current keyboard layout; 0 when none.
+    virtual int virtualKeyOf(char character) = 0;
+
+    // Blocks (true) or unblocks (false) the keyboard and mouse of the user; the synthesised keys
+    // still go through. False when blocking is not possible now (nothing is blocked then).
+    virtual bool blockInput(bool block) = 0;
+
+    // The clipboard's text as UTF-8 bytes, with its line breaks as CR LF: the form texts have in
+    // the encrypted format, so that a text wrapped by a mail program is recognised.
+    virtual ClipboardStatus readClipboardText(std::string& text) = 0;
+    // Opens the clipboard for a new text and drops what it holds. Only after Ok may
+    // putClipboardText follow; on any other status the clipboard is closed again.
+    virtual ClipboardStatus openClipboardForText() = 0;
+    // Puts the text (UTF-8 bytes, line breaks as CR LF or LF) on the clipboard opened above and
+    // closes it; other programs get the desktop's line breaks. A secret text carries the hint that
+    // asks clipboard managers not to keep it.
+    virtual void putClipboardText(const std::string& text, bool secret) = 0;
+
+    // The keyboard focus around a dialog of the program's own: where it was before the dialog,
+    // and given back there when the dialog has closed, so that a paste reaches the other program
+    // even where nobody else returns the focus to it. Nothing happens when that window is gone.
+    virtual void rememberFocus() = 0;
+    virtual void restoreFocus() = 0;
+
+    // One of the sequence's waits; the other program gets time to react meanwhile.
+    virtual void pause(int milliseconds) = 0;
+
+protected:
+    void deliverHotKey(int id) const {
+        if (handler_) handler_(id);
+    }
+
+private:
+    HotKeyHandler handler_;
+};
+
+// Registers a packed hot-key value of settings.dat under the id: nothing when its key code is 0,
+// else the key with the control's flags as registration modifiers. False when nothing was
+// registered (no key, or refused); callers do not report it.
+inline bool RegisterPackedHotKey(HotKeyPlatform& platform, int id, std::uint32_t packed) {
+    const int virtualKey = packedVirtualKey(packed);
+    if (virtualKey == 0) return false;
+    return platform.registerHotKey(id, registrationModifiers(packedFlags(packed)), virtualKey);
+}
+
+}  // namespace svk::platform

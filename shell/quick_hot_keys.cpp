@@ -1,0 +1,282 @@
+#include "shell/quick_hot_keys.h"
+
+#include <QTimer>
+#include <memory>
+
+#include "cipher/ccipher.h"
+#include "cipher/encrypted_text.h"
+#include "cipher/secure_wipe.h"
+#include "dialogs/owned_messages.h"
+#include "dialogs/wait_box.h"
+#include "pages/password_entry_dialog.h"
+#include "platform/core/text_encoding.h"
+#include "platform/hot_key_platform.h"
+#include "platform/message_seam.h"
+#include "store/app_settings.h"
+
+namespace svk {
+
+namespace {
+
+// The sequence's waits, in milliseconds: for the window being hidden, the copy, before the
+// transformation, before writing the clipboard, before the paste.
+constexpr int kWaitHidden = 50;
+constexpr int kWaitCopied = 250;
+constexpr int kWaitRead = 10;
+constexpr int kWaitBeforeWrite = 111;
+constexpr int kWaitBeforePaste = 100;
+
+bool isEncryption(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_ENCRYPT_COPY; }
+bool isReplace(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_DECRYPT_REPLACE; }
+
+}  // namespace
+
+// One run of the sequence: on every way out the input is unblocked, the wait box goes, and hot
+// keys that had to wait are delivered afterwards.
+class CQuickHotKeys::Sequence {
+public:
+    explicit Sequence(CQuickHotKeys& owner) : owner_(owner), wasWorking_(owner.working_) {
+        ++owner_.depth_;
+        owner_.working_ = true;
+    }
+    ~Sequence() {
+        waitBox.reset();
+        owner_.unblockInput();
+        owner_.working_ = wasWorking_;
+        if (--owner_.depth_ == 0 && !owner_.waiting_.empty()) {
+            std::vector<int> waiting;
+            waiting.swap(owner_.waiting_);
+            for (int id : waiting) QTimer::singleShot(0, owner_.window_, [o = &owner_, id] { o->OnQuickHotKey(id); });
+        }
+    }
+
+    std::unique_ptr<ui::CWaitBox> waitBox;
+
+private:
+    CQuickHotKeys& owner_;
+    bool wasWorking_;
+};
+
+CQuickHotKeys::CQuickHotKeys(AppSettings& settings, platform::HotKeyPlatform& platform, QWidget* window)
+    : settings_(settings), platform_(platform), window_(window) {}
+
+CQuickHotKeys::~CQuickHotKeys() { unblockInput(); }
+
+std::uint32_t CQuickHotKeys::packedValue(int id) const {
+    switch (id) {
+        case HOTKEY_ENCRYPT_REPLACE:
+            return settings_.hotKeyEncryptReplace;
+        case HOTKEY_DECRYPT_REPLACE:
+            return settings_.hotKeyDecryptReplace;
+        case HOTKEY_ENCRYPT_COPY:
+            return settings_.hotKeyEncryptCopy;
+        case HOTKEY_DECRYPT_COPY:
+            return settings_.hotKeyDecryptCopy;
+        default:
+            return 0;
+    }
+}
+
+void CQuickHotKeys::RegisterQuickHotKeys() {
+    for (int id = HOTKEY_ENCRYPT_REPLACE; id <= HOTKEY_DECRYPT_COPY; ++id)
+        platform::RegisterPackedHotKey(platform_, id, packedValue(id));
+}
+
+void CQuickHotKeys::UnregisterQuickHotKeys() {
+    for (int id = HOTKEY_ENCRYPT_REPLACE; id <= HOTKEY_DECRYPT_COPY; ++id) platform_.unregisterHotKey(id);
+}
+
+void CQuickHotKeys::blockInput() {
+    if (inputBlocked_) return;
+    // When blocking is not possible the sequence still runs; the user may only disturb it.
+    platform_.blockInput(true);
+    inputBlocked_ = true;
+}
+
+void CQuickHotKeys::unblockInput() {
+    if (!inputBlocked_) return;
+    platform_.blockInput(false);
+    inputBlocked_ = false;
+}
+
+template <class F>
+auto CQuickHotKeys::withUserInteraction(F&& interaction) {
+    unblockInput();
+    const bool wasWorking = working_;
+    working_ = false;  // hot keys pressed now run inside the dialog's loop
+    struct Restore {
+        bool& working;
+        bool value;
+        ~Restore() { working = value; }
+    } restore{working_, wasWorking};
+    return interaction();
+}
+
+void CQuickHotKeys::showWarning(const char* text) {
+    withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
+}
+
+void CQuickHotKeys::showPlain(const char* text) {
+    withUserInteraction([&] { ShowPlainMessage(window_, text); });
+}
+
+void CQuickHotKeys::OnQuickHotKey(int id) {
+    if (id < HOTKEY_ENCRYPT_REPLACE || id > HOTKEY_DECRYPT_COPY) return;
+    if (working_) {
+        waiting_.push_back(id);
+        return;
+    }
+    const std::uint32_t value = packedValue(id);
+    const int key = platform::packedVirtualKey(value);
+    const unsigned flags = platform::packedFlags(value);
+    const bool encryption = isEncryption(id);
+    const bool replace = isReplace(id);
+
+    // 1. The wait box is made when it is shown (step 6); nothing is visible before.
+    Sequence sequence(*this);
+
+    // 2. The main window goes away (and stays away), so the copy reaches the other program.
+    if (window_ != nullptr && window_->isVisible()) {
+        window_->hide();
+        platform_.pause(kWaitHidden);
+    }
+
+    // 3. Release the hot key's own keys, so that they do not mix with the shortcut.
+    if (flags & platform::kHotKeyAlt) platform_.sendKey(platform::kVkAlt, false);
+    if (flags & platform::kHotKeyControl) platform_.sendKey(platform::kVkControl, false);
+    if (flags & platform::kHotKeyShift) platform_.sendKey(platform::kVkShift, false);
+    platform_.sendKey(key, false);
+
+    // 4., 5. Block the user, copy the selection.
+    blockInput();
+    const int copyKey = platform_.virtualKeyOf('c');
+    platform_.sendKey(platform::kVkControl, true);
+    platform_.sendKey(copyKey, true);
+    platform_.sendKey(platform::kVkControl, false);
+    platform_.sendKey(copyKey, false);
+    platform_.pause(kWaitCopied);
+
+    // 6. The wait box.
+    sequence.waitBox = std::make_unique<ui::CWaitBox>(nullptr, "", "", "", kIconExclamation);
+    sequence.waitBox->setCaption("Please wait ...");
+    sequence.waitBox->setText(encryption ? "Your text is being encrypted" : "Your text is being decrypted");
+    sequence.waitBox->show();
+
+    // 7. The selection from the clipboard.
+    WipedString text;
+    switch (platform_.readClipboardText(text.get())) {
+        case platform::ClipboardStatus::Ok:
+            break;
+        case platform::ClipboardStatus::NoText:
+            showPlain("Can't access the clipboard");
+            return;
+        case platform::ClipboardStatus::Unreadable:
+            showPlain(encryption ? "No text selected. Nothing to encrypt" : "No text selected. Nothing to decrypt");
+            return;
+        default:
+            showPlain("The clipboard is temporarily unavailable");
+            return;
+    }
+
+    // 8., 9. Transform it; an empty result writes nothing (its reason was shown, if any).
+    platform_.pause(kWaitRead);
+    WipedString result(encryption ? QuickEncrypt(text.get()) : QuickDecrypt(text.get()));
+    if (result.get().empty()) return;
+
+    // 10. Open and empty the clipboard.
+    platform_.pause(kWaitBeforeWrite);
+    switch (platform_.openClipboardForText()) {
+        case platform::ClipboardStatus::Ok:
+            break;
+        case platform::ClipboardStatus::CannotEmpty:
+            showPlain("The clipboard cannot be emptied");
+            return;
+        case platform::ClipboardStatus::NoMemory:
+            return;  // silently, with the clipboard emptied
+        default:
+            showPlain("The clipboard is temporarily unavailable");
+            return;
+    }
+
+    // 11., 12. The wait box goes; the result onto the clipboard. A decrypted text is a secret.
+    sequence.waitBox.reset();
+    if (replace) platform_.pause(kWaitBeforePaste);
+    platform_.putClipboardText(encryption ? result.get() : utf8FromText(result.get()), !encryption);
+
+    // 13. The "Replace" keys paste it over the selection.
+    if (replace) {
+        const int pasteKey = platform_.virtualKeyOf('v');
+        platform_.sendKey(platform::kVkControl, true);
+        platform_.sendKey(pasteKey, true);
+        platform_.sendKey(platform::kVkControl, false);
+        platform_.sendKey(pasteKey, false);
+    }
+    // 14. The sequence's end unblocks the input.
+}
+
+std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
+    const bool encryption = mode == CWindowPasswordEncDec::kEncryption;
+    // No default password comes from a locked store: the dialog asks then.
+    std::string password;
+    if (settings_.useDefaultPassword && !settings_.storedPasswords.storeLocked)
+        password = encryption ? settings_.storedPasswords.defaultEncryptionPassword()
+                              : settings_.storedPasswords.defaultDecryptionPassword();
+    if (!password.empty()) return password;
+    const bool accepted = withUserInteraction([&] {
+        // The dialog takes the focus; the paste that follows must reach the other program again.
+        platform_.rememberFocus();
+        bool ok = false;
+        {
+            CWindowPasswordEncDec dialog(settings_, mode);
+            dialog.setConfirmFlag(confirm);
+            dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
+            if (dialog.exec() == QDialog::Accepted) {
+                password = dialog.takePassword();
+                ok = true;
+            }
+        }
+        platform_.restoreFocus();
+        return ok;
+    });
+    if (!accepted) return {};
+    blockInput();
+    return password;
+}
+
+std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
+    if (text.find('\0') != std::string::npos) {
+        showWarning(kSelectionWithZeroCharacter);
+        return {};
+    }
+    WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false));
+    if (password.get().empty()) return {};
+    // The passes are always the default ones; never a check value (it would be the key itself).
+    CCipher cipher;  // not the shared one: a file job may be using it
+    return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses),
+                              false);
+}
+
+std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
+    const std::string normalised = NormaliseEncryptedText(text);
+    const std::optional<EncryptedHeader> header = ParseEncryptedHeader(normalised);
+    if (!header) {
+        showWarning(kTextNotEncrypted);
+        return {};
+    }
+    WipedString password(
+        passwordFor(CWindowPasswordEncDec::kDecryption, header->checkValue.empty() && settings_.confirmOnDecrypt));
+    if (password.get().empty()) return {};
+    CCipher cipher;
+    if (!OpenEncryptedHeader(cipher, *header, std::move(password.get()))) {
+        showWarning(kWrongPassword);
+        return {};
+    }
+    std::optional<std::string> plain = DecryptTextBody(cipher, *header, normalised);
+    if (!plain) {
+        showWarning(kTextNotEncrypted);
+        return {};
+    }
+    return std::move(*plain);
+}
+
+}  // namespace svk

@@ -1,0 +1,340 @@
+// The hot-key sequence against the fake platform: the order of its steps and waits, input
+// unblocked on every way out and around every dialog and message, default password or dialog,
+// the messages of each failure, hot keys pressed during a sequence, and registration.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+#include "cipher/ccipher.h"
+#include "cipher/encrypted_text.h"
+#include "dialogs/owned_messages.h"
+#include "dialogs/wait_box.h"
+#include "pages/password_entry_dialog.h"
+#include "resources/templates/password_entry_template.h"
+#include "shell/quick_hot_keys.h"
+#include "tests/shell/shell_fakes.h"
+#include "ui/dialog_builder.h"
+
+namespace svk {
+namespace {
+
+using platform::ClipboardStatus;
+using Log = std::vector<std::string>;
+
+constexpr std::uint32_t kCtrlAltX = (0x58u << 16) | 6;
+constexpr std::uint32_t kCtrlRight = (0x27u << 16) | 10;  // extended key
+
+// Records, with every message, whether the user's input was blocked then.
+class BlockAwareSeam : public test::RecordingSeam {
+public:
+    explicit BlockAwareSeam(const platform::FakeHotKeyPlatform& platform) : platform_(platform) {}
+    void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
+                     int icon) override {
+        blockedDuringMessage = blockedDuringMessage || platform_.blocked;
+        RecordingSeam::showMessage(caption, groupTitle, text, icon);
+    }
+    bool blockedDuringMessage = false;
+
+private:
+    const platform::FakeHotKeyPlatform& platform_;
+};
+
+bool waitBoxShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::CWaitBox*>(w) != nullptr && w->isVisible()) return true;
+    return false;
+}
+
+std::string decrypt(const std::string& text, const std::string& password) {
+    CCipher cipher;
+    const DecryptResult result = DecryptTextMessage(cipher, text, password);
+    return result.status == DecryptStatus::Ok ? result.plain : "<" + std::to_string(static_cast<int>(result.status)) + ">";
+}
+
+// A text as this program writes it, or (withCheckValue) as other installations may.
+std::string encrypt(const std::string& plain, const std::string& password, bool withCheckValue = false) {
+    CCipher cipher;
+    return EncryptTextMessage(cipher, plain, password, 1, withCheckValue);
+}
+
+// Types the password (twice when asked) into the next password dialog and presses "Ok".
+void answerPasswordDialog(const std::string& password, bool* blockedWhileOpen = nullptr,
+                          const platform::FakeHotKeyPlatform* platform = nullptr) {
+    test::whenModalOpens<CWindowPasswordEncDec>([=](CWindowPasswordEncDec* dialog) {
+        if (blockedWhileOpen != nullptr) *blockedWhileOpen = platform->blocked;
+        namespace ids = ui::password_entry;
+        ui::control<QLineEdit>(dialog, ids::kPasswordBox)->setText(QString::fromStdString(password));
+        ui::control<QLineEdit>(dialog, ids::kConfirmBox)->setText(QString::fromStdString(password));
+        ui::control<QAbstractButton>(dialog, ids::kOkButton)->click();
+    });
+}
+
+class QuickHotKeysTest : public ::testing::Test, public test::ShellFixture {
+protected:
+    void SetUp() override {
+        startWindow();
+        recorder = std::make_unique<BlockAwareSeam>(hotKeys);
+        settings.defaultPasses = 3;
+        hotKeys.clipboard = "Hello, world\nsecond line ";
+        hotKeys.onStep = [this](const std::string& step) {
+            if (step == "read-clipboard") waitBoxAtRead = waitBoxShown();
+            if (step.rfind("write-clipboard", 0) == 0) waitBoxAtWrite = waitBoxShown();
+        };
+        hotKeys.clearLog();
+    }
+
+    void useDefaults(const std::string& forEncryption, const std::string& forDecryption) {
+        settings.useDefaultPassword = true;
+        settings.storedPasswords.append({"mine", forEncryption, forDecryption, "", "1", "1"});
+    }
+
+    // The log from the first "block" on must end unblocked, with nothing sent after.
+    static void expectUnblockedAtTheEnd(const Log& log) {
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "unblock");
+    }
+
+    std::unique_ptr<BlockAwareSeam> recorder;  // over the fixture's own seam
+    bool waitBoxAtRead = false;
+    bool waitBoxAtWrite = true;
+};
+
+TEST_F(QuickHotKeysTest, EncryptAndReplaceRunsItsStepsAndWaitsInOrder) {
+    useDefaults("default secret", "");
+    ASSERT_TRUE(window->isVisible());
+    hotKeys.press(160);
+
+    const Log expected = {
+        "wait 50",                                                         // the main window hidden
+        "key-up 17", "key-up 49",                                          // Ctrl+1 released
+        "block",                                                           //
+        "key-down 17", "key-down 67", "key-up 17", "key-up 67", "wait 250",  // copy
+        "read-clipboard", "wait 10", "wait 111", "open-clipboard",         //
+        "wait 100", "write-clipboard",                                     //
+        "key-down 17", "key-down 86", "key-up 17", "key-up 86",            // paste
+        "unblock",
+    };
+    EXPECT_EQ(hotKeys.log, expected);
+    EXPECT_FALSE(window->isVisible()) << "not shown again";
+    EXPECT_TRUE(waitBoxAtRead);
+    EXPECT_FALSE(waitBoxAtWrite);
+    EXPECT_FALSE(waitBoxShown());
+    EXPECT_TRUE(recorder->messages().empty());
+
+    // The selection exactly, blanks and line breaks included; default passes; no check value.
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "default secret"), "Hello, world\nsecond line ");
+    const auto header = ParseEncryptedHeader(NormaliseEncryptedText(hotKeys.clipboard));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->passes, 3);
+    EXPECT_TRUE(header->checkValue.empty());
+    EXPECT_FALSE(hotKeys.clipboardSecret);
+}
+
+TEST_F(QuickHotKeysTest, CopyKeysLeaveTheSelectionAndReleaseEveryModifier) {
+    useDefaults("enc", "dec");
+    settings.hotKeyEncryptCopy = kCtrlAltX;
+    hotKeys.press(162);
+    const Log releasesAndCopy(hotKeys.log.begin(), hotKeys.log.begin() + 9);
+    EXPECT_EQ(releasesAndCopy, (Log{"wait 50", "key-up 18", "key-up 17", "key-up 88", "block", "key-down 17",
+                                    "key-down 67", "key-up 17", "key-up 67"}));
+    const Log tail(hotKeys.log.end() - 4, hotKeys.log.end());
+    EXPECT_EQ(tail, (Log{"wait 111", "open-clipboard", "write-clipboard", "unblock"})) << "no paste, no wait for it";
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "enc"), "Hello, world\nsecond line ");
+
+    // Decrypt and Copy: a mail-wrapped text; the plain text is a secret on the clipboard.
+    std::string wrapped = encrypt("plain words", "dec");
+    for (std::size_t i = 40; i < wrapped.size(); i += 42) wrapped.insert(i, "\r\n ");
+    hotKeys.clipboard = wrapped;
+    hotKeys.clearLog();
+    hotKeys.press(163);
+    EXPECT_EQ(hotKeys.clipboard, "plain words");
+    EXPECT_TRUE(hotKeys.clipboardSecret);
+    expectUnblockedAtTheEnd(hotKeys.log);
+}
+
+TEST_F(QuickHotKeysTest, DecryptAndReplacePastesThePlainText) {
+    useDefaults("enc", "dec");
+    hotKeys.clipboard = encrypt("Grüße", "dec");
+    hotKeys.press(161);
+    EXPECT_EQ(hotKeys.clipboard, "Grüße");
+    EXPECT_TRUE(hotKeys.clipboardSecret);
+    const Log tail(hotKeys.log.end() - 5, hotKeys.log.end());
+    EXPECT_EQ(tail, (Log{"key-down 17", "key-down 86", "key-up 17", "key-up 86", "unblock"}));
+}
+
+struct FailureCase {
+    const char* name;
+    int id;
+    std::function<void(platform::FakeHotKeyPlatform&)> arrange;
+    const char* message;  // nullptr: silent
+    bool plainBox;        // the desktop's plain box, captioned with the program's name
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+const FailureCase kFailures[] = {
+    {"ClipboardUnavailable", 160, [](auto& p) { p.readStatus = ClipboardStatus::Unavailable; },
+     "The clipboard is temporarily unavailable", true},
+    {"ClipboardEmpty", 160, [](auto& p) { p.clipboardHasText = false; }, "Can't access the clipboard", true},
+    {"TextUnreadableEncrypting", 162, [](auto& p) { p.readStatus = ClipboardStatus::Unreadable; },
+     "No text selected. Nothing to encrypt", true},
+    {"TextUnreadableDecrypting", 163, [](auto& p) { p.readStatus = ClipboardStatus::Unreadable; },
+     "No text selected. Nothing to decrypt", true},
+    {"CannotOpenForWriting", 160, [](auto& p) { p.openStatus = ClipboardStatus::Unavailable; },
+     "The clipboard is temporarily unavailable", true},
+    {"CannotEmpty", 160, [](auto& p) { p.openStatus = ClipboardStatus::CannotEmpty; },
+     "The clipboard cannot be emptied", true},
+    {"NoMemory", 160, [](auto& p) { p.openStatus = ClipboardStatus::NoMemory; }, nullptr, false},
+    {"NotEncrypted", 161, [](auto& p) { p.clipboard = "just some words"; }, kTextNotEncrypted, false},
+    // Only a check value tells a wrong password (texts from other installations may carry one).
+    {"WrongPassword", 161, [](auto& p) { p.clipboard = encrypt("x", "another password", true); }, kWrongPassword,
+     false},
+    {"ZeroCharacter", 160, [](auto& p) { p.clipboard = std::string("a\0b", 3); }, kSelectionWithZeroCharacter, false},
+    {"BlockingRefused", 160, [](auto& p) { p.blockRefused = true; }, nullptr, false},
+};
+
+class QuickHotKeyFailures : public QuickHotKeysTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
+    const FailureCase& c = GetParam();
+    useDefaults("enc", "dec");
+    c.arrange(hotKeys);
+    const std::string clipboardBefore = hotKeys.clipboard;
+    hotKeys.press(c.id);
+
+    const bool blockRefused = hotKeys.blockRefused;
+    if (!blockRefused) expectUnblockedAtTheEnd(hotKeys.log);
+    EXPECT_FALSE(hotKeys.blocked);
+    EXPECT_FALSE(recorder->blockedDuringMessage) << "messages come with the input unblocked";
+    EXPECT_FALSE(waitBoxShown());
+    const bool wrote = std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard") != hotKeys.log.end() ||
+                       std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard secret") != hotKeys.log.end();
+    EXPECT_EQ(wrote, blockRefused) << "only a refused block lets the sequence finish";
+    if (c.message == nullptr) {
+        EXPECT_TRUE(recorder->messages().empty());
+    } else {
+        ASSERT_EQ(recorder->messages().size(), 1u);
+        const auto m = recorder->messages()[0];
+        EXPECT_EQ(m.text, c.message);
+        EXPECT_EQ(m.caption, c.plainBox ? programName() : "Warning");
+        EXPECT_EQ(m.icon, c.plainBox ? 0 : 201);
+        EXPECT_EQ(m.groupTitle, "");
+        EXPECT_EQ(hotKeys.clipboard, clipboardBefore) << "nothing written";
+    }
+    if (std::string(c.name) == "NoMemory") {
+        EXPECT_TRUE(hotKeys.clipboard.empty()) << "left emptied";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuickHotKeyFailures, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuickHotKeysTest, WithoutDefaultPasswordTheDialogAsksWithInputUnblocked) {
+    settings.useDefaultPassword = true;  // but no entry is marked
+    bool blockedWhileOpen = true;
+    answerPasswordDialog("typed", &blockedWhileOpen, &hotKeys);
+    hotKeys.press(160);
+    EXPECT_FALSE(blockedWhileOpen);
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "typed"), "Hello, world\nsecond line ");
+    const auto read = std::find(hotKeys.log.begin(), hotKeys.log.end(), "read-clipboard");
+    const Log afterRead(read, hotKeys.log.end());
+    // Unblocked for the dialog, the focus given back after it, blocked again for the rest.
+    EXPECT_EQ(Log(afterRead.begin(), afterRead.begin() + 7),
+              (Log{"read-clipboard", "wait 10", "unblock", "remember-focus", "restore-focus", "block", "wait 111"}));
+    expectUnblockedAtTheEnd(hotKeys.log);
+}
+
+TEST_F(QuickHotKeysTest, ALockedStoreGivesNoDefaultPassword) {
+    useDefaults("enc", "dec");
+    settings.storedPasswords.storeLocked = true;
+    answerPasswordDialog("typed");
+    hotKeys.press(160);
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "typed"), "Hello, world\nsecond line ");
+    settings.storedPasswords.storeLocked = false;
+}
+
+TEST_F(QuickHotKeysTest, CancelledDialogEndsSilentlyAndWritesNothing) {
+    test::whenModalOpens<CWindowPasswordEncDec>([](CWindowPasswordEncDec* dialog) { dialog->reject(); });
+    hotKeys.clipboard = encrypt("x", "p");
+    const std::string before = hotKeys.clipboard;
+    hotKeys.press(161);
+    EXPECT_EQ(hotKeys.clipboard, before);
+    EXPECT_TRUE(recorder->messages().empty());
+    EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "open-clipboard"), 0);
+    EXPECT_FALSE(hotKeys.blocked);
+}
+
+TEST_F(QuickHotKeysTest, DecryptionDialogAsksTheConfirmationOnlyWithoutCheckValue) {
+    settings.confirmOnDecrypt = true;
+    for (bool withCheckValue : {false, true}) {
+        hotKeys.clipboard = encrypt("words", "pw", withCheckValue);
+        bool confirmationShown = withCheckValue;
+        test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* dialog) {
+            confirmationShown = dialog->item(ui::password_entry::kConfirmBox)->isVisible();
+            dialog->reject();
+        });
+        hotKeys.press(163);
+        EXPECT_EQ(confirmationShown, !withCheckValue);
+    }
+}
+
+TEST_F(QuickHotKeysTest, AHotKeyDuringThePasswordDialogRunsInsideItAndEndsSilently) {
+    hotKeys.clipboard = "outer text";
+    test::whenModalOpens<CWindowPasswordEncDec>([this](CWindowPasswordEncDec* dialog) {
+        const std::size_t before = hotKeys.log.size();
+        hotKeys.press(162);  // nested: its own dialog cannot open, so it ends silently
+        const Log nested(hotKeys.log.begin() + static_cast<long>(before), hotKeys.log.end());
+        EXPECT_EQ(std::count(nested.begin(), nested.end(), "write-clipboard"), 0);
+        EXPECT_EQ(nested.back(), "restore-focus");
+        EXPECT_EQ(nested[nested.size() - 3], "unblock");
+        EXPECT_TRUE(dialog->isVisible()) << "the outer dialog stays";
+        namespace ids = ui::password_entry;
+        ui::control<QLineEdit>(dialog, ids::kPasswordBox)->setText("outer");
+        ui::control<QLineEdit>(dialog, ids::kConfirmBox)->setText("outer");
+        ui::control<QAbstractButton>(dialog, ids::kOkButton)->click();
+    });
+    hotKeys.press(160);
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "outer"), "outer text");
+    EXPECT_FALSE(hotKeys.blocked);
+}
+
+TEST_F(QuickHotKeysTest, AHotKeyDuringTheStepsRunsAfterTheSequence) {
+    useDefaults("enc", "dec");
+    bool pressedOnce = false;
+    hotKeys.onStep = [&](const std::string& step) {
+        if (step == "wait 250" && !pressedOnce) {
+            pressedOnce = true;
+            hotKeys.press(162);
+        }
+    };
+    hotKeys.press(160);
+    const auto firstEnd = std::find(hotKeys.log.begin(), hotKeys.log.end(), "unblock");
+    EXPECT_EQ(firstEnd + 1, hotKeys.log.end()) << "nothing of the second one ran inside the first";
+    ASSERT_TRUE(test::waitUntil([&] { return std::count(hotKeys.log.begin(), hotKeys.log.end(), "unblock") == 2; }));
+}
+
+TEST_F(QuickHotKeysTest, OtherIdsAreIgnored) {
+    hotKeys.press(164);
+    hotKeys.press(159);
+    EXPECT_TRUE(hotKeys.log.empty());
+}
+
+TEST_F(QuickHotKeysTest, RegistrationTranslatesModifiersAndSkipsClearedKeys) {
+    settings.hotKeyEncryptReplace = kCtrlAltX;
+    settings.hotKeyDecryptReplace = kCtrlRight;
+    settings.hotKeyEncryptCopy = 0;  // cleared on the Settings page
+    settings.hotKeyDecryptCopy = (0x70u << 16) | 1;  // Shift+F1
+    hotKeys.refused.insert({platform::kModShift, 0x70});  // another program holds it
+    window->UnregisterQuickHotKeys();
+    window->RegisterQuickHotKeys();
+    using R = platform::FakeHotKeyPlatform::Registration;
+    EXPECT_EQ(hotKeys.registered.size(), 2u);
+    EXPECT_EQ(hotKeys.registered[160], (R{platform::kModControl | platform::kModAlt, 'X'}));
+    EXPECT_EQ(hotKeys.registered[161], (R{platform::kModControl, 0x27})) << "the extended flag is no modifier";
+    EXPECT_TRUE(recorder->messages().empty()) << "a refused key is silent";
+}
+
+}  // namespace
+}  // namespace svk

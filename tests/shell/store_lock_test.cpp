@@ -1,0 +1,143 @@
+// Locking and unlocking the stored passwords from the toolbar, the tray menu and the Settings
+// page; "Lock" on a plain store; the question before unapplied Settings-page changes are left.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "resources/templates/check_password_template.h"
+#include "resources/templates/settings_page_template.h"
+#include "shell/check_password.h"
+#include "shell/command_ids.h"
+#include "shell/main_toolbar.h"
+#include "store/store_encryption.h"
+#include "tests/shell/shell_fakes.h"
+#include "ui/dialog_builder.h"
+
+namespace svk {
+namespace {
+
+namespace page_ids = ui::settings_page;
+
+// Answers the next CCheckPassword with each password in turn (the last one should be right).
+void answerUnlock(std::vector<QString> passwords) {
+    test::whenModalOpens<CCheckPassword>([passwords](CCheckPassword* dialog) {
+        for (const QString& password : passwords) {
+            if (!dialog->isVisible()) return;
+            ui::control<QLineEdit>(dialog, ui::check_password::kPasswordBox)->setText(password);
+            ui::control<QPushButton>(dialog, ui::check_password::kOkButton)->click();
+        }
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+class StoreLockTest : public ::testing::Test, public test::ShellFixture {
+protected:
+    // An encrypted store holding one entry, open.
+    void encryptStore() {
+        settings.storedPasswords.append({"mail", "enc", "dec", "", "1", "1"});
+        ASSERT_TRUE(enableStoreEncryption(settings, "vault key"));
+    }
+    QString lockButtonText() { return window->toolbar()->button(kCmdLock)->text(); }
+    bool pageControlEnabled(int id) { return window->pages().settings->item(id)->isEnabled(); }
+};
+
+TEST_F(StoreLockTest, LockOnAPlainStoreSaysWhereToEncryptIt) {
+    startWindow();
+    settings.storedPasswords.append({"mail", "enc", "dec", "", "", ""});
+    window->onCommand(kCmdLock);
+    ASSERT_EQ(seam.messages().size(), 1u);
+    EXPECT_EQ(seam.messages()[0].text, kStoreNotEncrypted);
+    EXPECT_EQ(seam.messages()[0].caption, "Warning");
+    EXPECT_EQ(settings.storedPasswords.count(), 1);
+    EXPECT_FALSE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(lockButtonText(), "Lock");
+}
+
+TEST_F(StoreLockTest, LockAndUnlockRoundTrip) {
+    startWindow();
+    encryptStore();
+    QSignalSpy refreshed(window.get(), &CMainWindow::storedPasswordsChanged);
+
+    window->onCommand(kCmdLock);
+    EXPECT_TRUE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(settings.storedPasswords.count(), 0) << "the entries are gone from memory";
+    EXPECT_TRUE(settings.storedPasswords.storeKey.empty());
+    EXPECT_TRUE(settings.storedPasswords.storeIv.empty());
+    EXPECT_EQ(lockButtonText(), "Unlock");
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_FALSE(pageControlEnabled(page_ids::kEncryptStoreCheck));
+    EXPECT_TRUE(pageControlEnabled(page_ids::kUnlockButton));
+    EXPECT_TRUE(pageControlEnabled(page_ids::kUnlockNote));
+
+    // A cancelled unlock leaves it locked.
+    answerUnlock({});
+    window->onCommand(kCmdTrayLock);
+    EXPECT_TRUE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(refreshed.count(), 1);
+
+    // A wrong password first, then the right one.
+    answerUnlock({"wrong", "vault key"});
+    window->onCommand(kCmdTrayLock);
+    EXPECT_FALSE(settings.storedPasswords.storeLocked);
+    ASSERT_EQ(settings.storedPasswords.count(), 1);
+    EXPECT_EQ(settings.storedPasswords.at(0).login, "mail");
+    EXPECT_EQ(settings.storedPasswords.defaultEncryptionPassword(), "enc");
+    EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
+    EXPECT_EQ(settings.unlockPurpose, 0);
+    EXPECT_EQ(lockButtonText(), "Lock");
+    EXPECT_EQ(refreshed.count(), 2);
+    EXPECT_TRUE(pageControlEnabled(page_ids::kEncryptStoreCheck));
+    EXPECT_FALSE(pageControlEnabled(page_ids::kUnlockButton));
+}
+
+TEST_F(StoreLockTest, EncryptedStoreStartsLockedAndTheSettingsPageUnlocksIt) {
+    {
+        AppSettings earlier;
+        earlier.setDataFolder(data.path() + "/");
+        earlier.storedPasswords.append({"bank", "e", "d", "", "", ""});
+        ASSERT_TRUE(enableStoreEncryption(earlier, "vault key"));
+    }
+    startWindow();
+    EXPECT_TRUE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(lockButtonText(), "Unlock");
+    EXPECT_TRUE(pageControlEnabled(page_ids::kUnlockButton));
+    const std::string lockedFile = test::readFileBytes(data.file("forms.dat"));
+
+    answerUnlock({"vault key"});
+    ui::control<QPushButton>(window->pages().settings, page_ids::kUnlockButton)->click();
+    EXPECT_FALSE(settings.storedPasswords.storeLocked);
+    ASSERT_EQ(settings.storedPasswords.count(), 1);
+    EXPECT_EQ(settings.storedPasswords.at(0).login, "bank");
+    EXPECT_EQ(lockButtonText(), "Lock");
+    EXPECT_FALSE(pageControlEnabled(page_ids::kUnlockButton));
+    EXPECT_EQ(test::readFileBytes(data.file("forms.dat")), lockedFile) << "unlocking writes nothing";
+}
+
+TEST_F(StoreLockTest, LeavingUnappliedSettingsAsksAndResetsOnYes) {
+    startWindow();
+    CWindowProxySettings* page = window->pages().settings;
+    ui::control<QAbstractButton>(page, page_ids::kStartWithSystemCheck)->click();
+    ASSERT_TRUE(page->isDirty());
+
+    seam.queueAnswer(false);
+    window->onCommand(kCmdHelp);
+    ASSERT_EQ(seam.messages().size(), 1u);
+    EXPECT_TRUE(seam.messages()[0].question);
+    EXPECT_EQ(seam.messages()[0].text, "You didn't apply any changes. Do you want to reset them?");
+    EXPECT_EQ(seam.messages()[0].icon, 202);
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_TRUE(ui::readChecked(page, page_ids::kStartWithSystemCheck));
+
+    seam.queueAnswer(true);
+    window->onCommand(kCmdHelp);
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_FALSE(ui::readChecked(page, page_ids::kStartWithSystemCheck));
+    EXPECT_FALSE(settings.startWithWindows);
+    EXPECT_TRUE(window->toolbar()->isPressed(kCmdHelp));
+}
+
+}  // namespace
+}  // namespace svk
