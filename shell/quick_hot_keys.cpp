@@ -252,8 +252,7 @@ std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
     if (password.get().empty()) return {};
     // The passes are always the default ones; never a check value (it would be the key itself).
     CCipher cipher;  // not the shared one: a file job may be using it
-    return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses),
-                              false);
+    return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses));
 }
 
 std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {

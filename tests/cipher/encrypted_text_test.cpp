@@ -104,8 +104,10 @@ TEST(EncryptedText, PadCountAndBodyLengths) {
 TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
     std::mt19937 rng(7);
     for (int round = 0; round < 20; ++round) {
-        std::string plain(rng() % 300, '\0');
-        for (auto& ch : plain) ch = static_cast<char>(rng());
+        // Texts never hold a zero byte (the format cuts each block there, and every path refuses
+        // one), and an empty one would leave a header alone, which reads as not encrypted.
+        std::string plain(1 + rng() % 300, '\0');
+        for (auto& ch : plain) ch = static_cast<char>(1 + rng() % 255);
         int passes = 1 + static_cast<int>(rng() % 3);
         CCipher cipher;
         std::string text = round % 2 == 0 ? EncryptTextMessage(cipher, plain, "secret", passes)
@@ -120,10 +122,7 @@ TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
         wrapped += "\r\n\r\n  ";
         DecryptResult result = DecryptTextMessage(cipher, wrapped, "secret");
         ASSERT_EQ(result.status, DecryptStatus::Ok) << round;
-        // Each decrypted block is cut at its first zero byte: compare only zero-free texts fully.
-        if (plain.find('\0') == std::string::npos) {
-            EXPECT_EQ(result.plain, plain);
-        }
+        EXPECT_EQ(result.plain, plain) << round;
     }
 }
 

@@ -56,7 +56,9 @@ std::string decrypt(const std::string& text, const std::string& password) {
 // A text as this program writes it, or (withCheckValue) as other installations may.
 std::string encrypt(const std::string& plain, const std::string& password, bool withCheckValue = false) {
     CCipher cipher;
-    return EncryptTextMessage(cipher, plain, password, 1, withCheckValue);
+    if (!withCheckValue) return EncryptTextMessage(cipher, plain, password, 1);
+    std::string header = BuildEncryptedHeaderFrom(cipher, password, 1, /*checkFlag=*/true, "1Aa2Bb", "3Cc4Dd", 8, 9);
+    return CompleteEncryptedText(cipher, std::move(header), plain, 1);
 }
 
 // Types the password (twice when asked) into the next password dialog and presses "Ok".

@@ -27,7 +27,7 @@ QString decrypted(const QString& text) {
 
 QString encrypted(const QString& plain) {
     CCipher cipher;
-    return QString::fromStdString(EncryptTextMessage(cipher, plain.toStdString(), kDefaultPassword, 1, false));
+    return QString::fromStdString(EncryptTextMessage(cipher, plain.toStdString(), kDefaultPassword, 1));
 }
 
 QString clipboardText() { return QGuiApplication::clipboard()->text(); }
