@@ -402,13 +402,15 @@ try:
     click(find(main, "Vevedod", "push button"))
     dialog = window(app, "Enter password")
     focus_window("Enter password")
-    boxes = find_all(dialog, role="password text")
+    # The last dialog offered the stored entry; this time the password is typed.
+    click(find(dialog, "Enter manually", "radio button"))
+    boxes = [b for b in find_all(dialog, role="password text") if enabled(b)]
     check(len(boxes) == 2, "the password and its confirmation: %d boxes" % len(boxes))
     for box in boxes:
         click(box)
         type_text(TYPED_PASSWORD)
     shot("password-typed")
-    click(find(dialog, "Ok", "push button"))
+    key("Return")  # "Ok" is the default button
     wait_for("the dialog to close", lambda: not showing(dialog))
     encrypted = wait_for("the text encrypted with the typed password",
                          lambda: text_of(result_box) != before and text_of(result_box))
