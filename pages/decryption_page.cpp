@@ -4,6 +4,7 @@
 #include "cipher/secure_wipe.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/prepare_decryption.h"
+#include "pages/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
@@ -110,18 +111,14 @@ std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader&
     // A check value lets the password be verified; without one a typing error would only show as
     // a garbled result, so the settings may ask for the password twice.
     const bool confirm = header.checkValue.empty() && settings().confirmOnDecrypt;
-    WipedString password;
-    if (settings().useDefaultPassword) password.get() = settings().storedPasswords.defaultDecryptionPassword();
-    if (password.get().empty()) {
-        PasswordRequest request;
-        request.mode = PasswordMode::Decryption;
-        request.confirm = confirm;
-        PasswordAnswer answer;
-        const bool ok = passwordPrompt().askPassword(this, request, answer);
-        password.get() = std::move(answer.password);
-        secureWipe(answer.password);
-        if (!ok) return std::nullopt;
-    }
+    PasswordRequest request;
+    request.mode = PasswordMode::Decryption;
+    request.confirm = confirm;
+    PasswordAnswer answer;
+    const bool ok = takeOperationPassword(settings(), passwordPrompt(), this, request, answer);
+    WipedString password(std::move(answer.password));
+    secureWipe(answer.password);
+    if (!ok) return std::nullopt;
     return std::optional<std::string>(std::move(password.get()));
 }
 

@@ -5,6 +5,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/encryption_thread.h"
+#include "pages/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
 #include "pages/text_limit.h"
@@ -101,22 +102,15 @@ void CWindowEncryption::runMain() {
         return;
     }
 
-    WipedString password;
-    if (settings().useDefaultPassword) {
-        password.get() = settings().storedPasswords.defaultEncryptionPassword();
-        settings().passesForOperation = settings().defaultPasses;
-    }
-    if (password.get().empty()) {
-        PasswordRequest request;
-        request.mode = PasswordMode::Encryption;
-        request.checkFlag = checkFlag_;
-        PasswordAnswer answer;
-        const bool ok = passwordPrompt().askPassword(this, request, answer);
-        password.get() = std::move(answer.password);
-        secureWipe(answer.password);
-        if (!ok) return;
-        checkFlag_ = answer.checkFlag;
-    }
+    PasswordRequest request;
+    request.mode = PasswordMode::Encryption;
+    request.checkFlag = checkFlag_;
+    PasswordAnswer answer;
+    const bool ok = takeOperationPassword(settings(), passwordPrompt(), this, request, answer);
+    WipedString password(std::move(answer.password));
+    secureWipe(answer.password);
+    if (!ok) return;
+    checkFlag_ = answer.checkFlag;
 
     // Nothing we write carries a check value (in this format it is the key material itself),
     // whatever the flag says.

@@ -1,6 +1,7 @@
 #include "shell/quick_hot_keys.h"
 
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "cipher/ccipher.h"
@@ -8,6 +9,8 @@
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/wait_box.h"
+#include "pages/operation_password.h"
+#include "pages/password_dialog_prompt.h"
 #include "pages/password_entry_dialog.h"
 #include "platform/core/text_encoding.h"
 #include "platform/hot_key_platform.h"
@@ -214,33 +217,47 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     // 14. The sequence's end unblocks the input.
 }
 
+namespace {
+
+// The password dialog the way the hot keys show it (input unblocked, the other program's focus
+// kept), behind the pages' prompt so that both take their password in one place.
+class HotKeyPasswordPrompt : public PasswordPrompt {
+public:
+    explicit HotKeyPasswordPrompt(std::function<bool(const PasswordRequest&, PasswordAnswer&)> ask)
+        : ask_(std::move(ask)) {}
+    bool askPassword(QWidget*, const PasswordRequest& request, PasswordAnswer& answer) override {
+        return ask_(request, answer);
+    }
+
+private:
+    std::function<bool(const PasswordRequest&, PasswordAnswer&)> ask_;
+};
+
+}  // namespace
+
 std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
-    const bool encryption = mode == CWindowPasswordEncDec::kEncryption;
-    // No default password comes from a locked store: the dialog asks then.
-    std::string password;
-    if (settings_.useDefaultPassword && !settings_.storedPasswords.storeLocked)
-        password = encryption ? settings_.storedPasswords.defaultEncryptionPassword()
-                              : settings_.storedPasswords.defaultDecryptionPassword();
-    if (!password.empty()) return password;
-    const bool accepted = withUserInteraction([&] {
-        // The dialog takes the focus; the paste that follows must reach the other program again.
-        platform_.rememberFocus();
-        bool ok = false;
-        {
-            CWindowPasswordEncDec dialog(settings_, mode);
-            dialog.setConfirmFlag(confirm);
-            dialog.setCheckFlag(settings_.encryptWithPasswordCheck);
-            if (dialog.exec() == QDialog::Accepted) {
-                password = dialog.takePassword();
-                ok = true;
-            }
-        }
-        platform_.restoreFocus();
-        return ok;
+    PasswordRequest request;
+    request.mode = mode == CWindowPasswordEncDec::kEncryption ? PasswordMode::Encryption : PasswordMode::Decryption;
+    request.confirm = confirm;
+    request.checkFlag = settings_.encryptWithPasswordCheck;
+    bool asked = false;
+    HotKeyPasswordPrompt prompt([&](const PasswordRequest& r, PasswordAnswer& a) {
+        asked = true;
+        return withUserInteraction([&] {
+            // The dialog takes the focus; the paste that follows must reach the other program again.
+            platform_.rememberFocus();
+            const bool ok = PasswordDialogPrompt(settings_).askPassword(nullptr, r, a);
+            platform_.restoreFocus();
+            return ok;
+        });
     });
-    if (!accepted) return {};
-    blockInput();
-    return password;
+    PasswordAnswer answer;
+    if (!takeOperationPassword(settings_, prompt, nullptr, request, answer)) {
+        secureWipe(answer.password);
+        return {};
+    }
+    if (asked) blockInput();
+    return std::move(answer.password);
 }
 
 std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {

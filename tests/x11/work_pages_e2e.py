@@ -21,6 +21,8 @@ import pyatspi
 BUILD, STATE, SHOTS = sys.argv[1:4]
 STARTED = time.time()
 PASSWORD = "correct horse 7"
+TYPED_PASSWORD = "typed at the dialog 42"
+TYPED_TEXT = "Typed password, typed text."
 PLAIN_LINES = ["Meet me at the station at noon.", "Bring the map, not the compass."]
 
 
@@ -65,6 +67,12 @@ def xdotool(*args):
 
 
 # --- AT-SPI --------------------------------------------------------------------------------------
+
+
+def focus_window(title):
+    """Gives a window of that title the keyboard focus (no window manager does it here)."""
+    xdotool("search", "--onlyvisible", "--name", "^%s$" % title, "windowfocus", "--sync", "%1")
+    time.sleep(0.2)
 
 
 def showing(node):
@@ -225,8 +233,9 @@ os.environ.update({k: env[k] for k in ("XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XD
 subprocess.run(["cmake", "--install", BUILD, "--prefix", os.path.join(world, "opt")], check=True,
                stdout=subprocess.DEVNULL, env=env)
 
-# The password entry dialog is not part of this program yet: the pages take the stored password
-# marked as default, with ten passes so that a large file's job runs long enough to be cancelled.
+# First the pages take the stored password marked as default, with ten passes so that a large
+# file's job runs long enough to be cancelled; at the end the default is switched off on the
+# Settings page and the password entry dialog asks.
 opt = os.path.join(world, "opt")
 with open(os.path.join(opt, "settings.dat"), "wb") as f:
     f.write(settings_dat(True, 10))
@@ -366,6 +375,51 @@ try:
     check(digest(small) == small_digest, "decrypted back on the Decryption page")
     check(not leftovers(), "nothing left behind: %r" % leftovers())
     shot("file-decrypted")
+
+    # --- the default switched off: the password entry dialog asks ---------------------------------
+    click(find(main, "Settings"))
+    click(find(main, "Use default password for quick encryption/decryption", "check box"))
+    apply_button = find(main, "Apply", "push button")
+    click(apply_button)
+    wait_for("the settings applied", lambda: not enabled(apply_button))
+    click(find(main, "Encryption"))
+    click(find(main, "Text", "radio button"))
+    text_box = find(main, "Text you want to encrypt", "text")
+    click(text_box)
+    type_text(TYPED_TEXT)
+    result_box = find(main, "Encrypted text", "text")
+    before = text_of(result_box)
+
+    # A cancelled dialog changes nothing.
+    click(find(main, "Vevedod", "push button"))
+    dialog = window(app, "Enter password")
+    shot("password-dialog")
+    focus_window("Enter password")
+    key("Escape")
+    wait_for("the dialog to close", lambda: not showing(dialog))
+    check(text_of(result_box) == before, "nothing encrypted after the cancel")
+
+    click(find(main, "Vevedod", "push button"))
+    dialog = window(app, "Enter password")
+    focus_window("Enter password")
+    # The last dialog offered the stored entry; this time the password is typed.
+    click(find(dialog, "Enter manually", "radio button"))
+    boxes = [b for b in find_all(dialog, role="password text") if enabled(b)]
+    check(len(boxes) == 2, "the password and its confirmation: %d boxes" % len(boxes))
+    for box in boxes:
+        click(box)
+        type_text(TYPED_PASSWORD)
+    shot("password-typed")
+    key("Return")  # "Ok" is the default button
+    wait_for("the dialog to close", lambda: not showing(dialog))
+    encrypted = wait_for("the text encrypted with the typed password",
+                         lambda: text_of(result_box) != before and text_of(result_box))
+    shot("typed-password-encrypted")
+    made = cli("decrypt-text", stdin=encrypted.encode(), password=TYPED_PASSWORD)
+    check(made.returncode == 0 and made.stdout == TYPED_TEXT.encode(),
+          "the companion decrypts with the typed password: %r" % made.stdout)
+    made = cli("decrypt-text", stdin=encrypted.encode())
+    check(made.returncode != 0, "the stored default password does not open it")
 
     # --- exit ---------------------------------------------------------------------------------------
     click(find(main, "Exit", "check box"))

@@ -1,0 +1,25 @@
+#include "pages/operation_password.h"
+
+#include "store/app_settings.h"
+
+namespace svk {
+
+std::string defaultPasswordFor(const AppSettings& settings, PasswordMode mode) {
+    // No default password comes from a locked store: the dialog asks then.
+    if (!settings.useDefaultPassword || settings.storedPasswords.storeLocked) return {};
+    return mode == PasswordMode::Encryption ? settings.storedPasswords.defaultEncryptionPassword()
+                                            : settings.storedPasswords.defaultDecryptionPassword();
+}
+
+bool takeOperationPassword(AppSettings& settings, PasswordPrompt& prompt, QWidget* owner,
+                           const PasswordRequest& request, PasswordAnswer& answer) {
+    answer.password = defaultPasswordFor(settings, request.mode);
+    if (!answer.password.empty()) {
+        answer.checkFlag = request.checkFlag;
+        if (request.mode == PasswordMode::Encryption) settings.passesForOperation = settings.defaultPasses;
+        return true;
+    }
+    return prompt.askPassword(owner, request, answer);
+}
+
+}  // namespace svk
