@@ -18,6 +18,7 @@
 
 #include "dialogs/owned_messages.h"
 #include "jobs/file_job_thread.h"
+#include "jobs/job_messages.h"
 #include "pages/box_text.h"
 #include "pages/file_chooser.h"
 #include "pages/page_clipboard.h"
@@ -467,21 +468,15 @@ bool CWorkPage::checkFilePaths() {
     return true;
 }
 
-std::string CWorkPage::otherNamesText(const std::string& path, std::int64_t others) const {
-    const bool encrypting = std::string(ids_.verb) == "encrypt";
-    const std::string names = others == 1 ? "1 other name (hard link), which keeps"
-                                          : std::to_string(others) + " other names (hard links), which keep";
-    return "File \"" + path + "\" has " + names + (encrypting ? " the unencrypted" : " the encrypted") +
-           " content. Do you want to " + ids_.verb + " it anyway?";
-}
-
 bool CWorkPage::confirmOtherNames() {
     FileJob& job = settings().fileJob;
     // Only a job that replaces its source leaves content behind under the other names.
     if (job.targetPath != job.sourcePath && !sameFile(job.sourcePath, job.targetPath)) return true;
-    int cause = 0;
-    const std::int64_t links = linkCount(job.sourceFile, cause);
-    if (links <= 1 || ask(otherNamesText(job.sourcePath, links - 1))) return true;
+    const std::int64_t others = job.otherNamesOfSource();
+    const bool encrypting = std::string(ids_.verb) == "encrypt";
+    if (others <= 0 ||
+        ask(otherNamesText(job.sourcePath, others, encrypting) + "\nDo you want to " + ids_.verb + " it anyway?"))
+        return true;
     job.sourceFile.close();
     return false;
 }

@@ -110,7 +110,6 @@ public:
     // Texts of the page's checks.
     static std::string fileNotFoundText(const std::string& path);
     // The question before a job that replaces a file with `others` further names.
-    std::string otherNamesText(const std::string& path, std::int64_t others) const;
 
     void readControls() override;
     void writeControls() override;

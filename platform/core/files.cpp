@@ -178,15 +178,6 @@ std::int64_t fileLength(const File& file, int& cause) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t linkCount(const File& file, int& cause) {
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) {
-        cause = errno;
-        return -1;
-    }
-    return static_cast<std::int64_t>(st.st_nlink);
-}
-
 bool setFileLength(const File& file, std::int64_t length, int& cause) {
     int rc;
     do {

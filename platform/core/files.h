@@ -73,8 +73,6 @@ bool isRegularFile(const File& file, int& cause);
 // Length in bytes, or -1.
 std::int64_t fileLength(const File& file, int& cause);
 bool setFileLength(const File& file, std::int64_t length, int& cause);
-// How many names (hard links) the open file has, or -1.
-std::int64_t linkCount(const File& file, int& cause);
 
 // Reads from the current position to the end: files, pipes and terminals alike. More than
 // `maxSize` bytes fail with EFBIG; on a failure `out` is wiped and empty.

@@ -269,9 +269,9 @@ TEST_F(WorkPagesFileTest, InPlaceWithOtherNamesAsksFirst) {
     const std::string other = dir.file("other-name.bin");
     writeFile(path, "plain words");
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    const std::string question = "File \"" + path +
-                                 "\" has 1 other name (hard link), which keeps the unencrypted content. Do you "
-                                 "want to encrypt it anyway?";
+    const std::string question = "The file \"" + path +
+                                 "\" has 1 other name (hard link), which will keep the unencrypted content.\n"
+                                 "Do you want to encrypt it anyway?";
 
     seam.queueAnswer(true);   // same file
     seam.queueAnswer(false);  // other names
