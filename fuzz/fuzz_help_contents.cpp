@@ -10,7 +10,8 @@
 namespace {
 
 void check(const std::vector<svk::HelpContentsEntry>& entries, int depth, std::size_t size) {
-    if (depth >= svk::kMaxHelpContentsDepth) std::abort();
+    // Entries may stand at levels 0 to the limit - 1; the children list of the deepest is empty.
+    if (depth >= svk::kMaxHelpContentsDepth && !entries.empty()) std::abort();
     for (const auto& e : entries) {
         if (e.name.empty() || e.name.size() > size || e.local.size() > size) std::abort();
         check(e.children, depth + 1, size);
