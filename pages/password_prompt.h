@@ -19,6 +19,9 @@ struct PasswordRequest {
     bool confirm = false;
     // Encryption: the preset of "Vevedod with password check confirmation".
     bool checkFlag = false;
+    // Encryption in the modern format: it has no passes and no check flag (the dialog shows them
+    // disabled), and a wrong password is detected on decryption, so nothing is asked twice.
+    bool modernFormat = false;
 };
 
 struct PasswordAnswer {
