@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "cipher/modern_chunk_run.h"
 #include "cipher/modern_messages.h"
@@ -37,6 +39,26 @@ private:
     bool shrank_ = false;
 };
 
+// Reserves a file's room on a thread of its own for as long as it lives; without a thread to be
+// had the writes simply find their room as they go.
+class SpaceReservation {
+public:
+    SpaceReservation(const File& file, std::int64_t length) {
+        try {
+            thread_ = std::thread([&file, length] { reserveFileSpace(file, length); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~SpaceReservation() {
+        if (thread_.joinable()) thread_.join();
+    }
+    SpaceReservation(const SpaceReservation&) = delete;
+    SpaceReservation& operator=(const SpaceReservation&) = delete;
+
+private:
+    std::thread thread_;
+};
+
 }  // namespace
 
 CModernFileJobThread::CModernFileJobThread(FileJob& job, std::string& password, JobKind kind,
@@ -50,16 +72,22 @@ CModernFileJobThread::CModernFileJobThread(FileJob& job, std::string& password, 
 void CModernFileJobThread::runChunksAndFinish(ModernChunkCipher::Direction direction, const ModernHeader& header,
                                               const ModernHeaderBytes& headerBytes, const ModernChunkLayout& layout,
                                               const char* completedText) {
+    const bool seal = direction == ModernChunkCipher::Direction::Seal;
+    const auto resultLength = static_cast<std::int64_t>(seal ? layout.containerLength() : layout.plainLength());
     ModernKey key;
-    const ModernStatus derived = deriveModernKey(std::move(password_.get()), header, key);
+    ModernStatus derived;
+    {
+        // The key derivation keeps one core busy for a while; the room for the result is
+        // reserved on another meanwhile, so the chunk writes that follow only copy.
+        SpaceReservation reservation(tempFile, resultLength);
+        derived = deriveModernKey(std::move(password_.get()), header, key);
+    }
     secureWipe(password_.get());  // a moved-from short string keeps its characters in place
     if (derived != ModernStatus::Ok) return finishWith(derived, header.parameters.memoryKiB);
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
     if (runChunks(direction, key, headerBytes, layout) == Step::Stop)
         return finish(status_.load() == ModernStatus::Ok ? JobOutcome::Cancelled : JobOutcome::Failed);
-    const bool seal = direction == ModernChunkCipher::Direction::Seal;
-    finishAfterPasses(static_cast<std::int64_t>(seal ? layout.containerLength() : layout.plainLength()),
-                      completedText);
+    finishAfterPasses(resultLength, completedText);
 }
 
 CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Direction direction, const ModernKey& key,

@@ -294,6 +294,17 @@ bool writeAt(const File& file, const void* buffer, std::size_t size, std::int64_
     return true;
 }
 
+bool reserveFileSpace(const File& file, std::int64_t length) {
+    if (length <= 0) return true;
+    // Not posix_fallocate: where the filesystem has no fallocate it would write zeros instead,
+    // which costs as much as the writes it should spare.
+    int result;
+    do {
+        result = ::fallocate(file.fd(), 0, 0, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 bool syncFile(const File& file, int& cause) {
     if (::fsync(file.fd()) != 0) {
         cause = errno;

@@ -98,6 +98,10 @@ bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offse
             int& cause);
 // Writes all `size` bytes at `offset`.
 bool writeAt(const File& file, const void* buffer, std::size_t size, std::int64_t offset, int& cause);
+// Gives the file room for `length` bytes (and that length) without writing them, so that later
+// writes into it only copy; false where the filesystem cannot (the writes then find room as they
+// go) or there is no room (the writes then report it).
+bool reserveFileSpace(const File& file, std::int64_t length);
 // Forces the file's data to the disk.
 bool syncFile(const File& file, int& cause);
 
