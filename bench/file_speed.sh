@@ -48,6 +48,12 @@ declare -A commands=(
   [ccrypt]="ccrypt -e -K bench-password"  # a filter: src in, out out
 )
 order=(cp encrypt decrypt openssl ccrypt)
+if [ "$format" = modern ]; then
+  # An empty file costs the start-up and the key derivation alone: what the chunks add is the rest.
+  : > empty
+  commands[keyonly]="$cli encrypt-file empty out --format modern --password-file pw --quiet"
+  order+=(keyonly)
+fi
 have() { command -v "$1" >/dev/null 2>&1; }
 have openssl && [ "$format" = compatible ] || unset 'commands[openssl]'
 have ccrypt && [ "$format" = compatible ] || unset 'commands[ccrypt]'
@@ -95,6 +101,15 @@ for what in encrypt decrypt; do
   [ -n "${med[ccrypt]:-}" ] && check "ccrypt / $what" "$(ratio "${med[ccrypt]}" "${med[$what]}")" ">=" 20
   [ -n "${med[openssl]:-}" ] && check "openssl / $what" "$(ratio "${med[openssl]}" "${med[$what]}")" ">=" 1
 done
+
+if [ -n "${med[keyonly]:-}" ]; then
+  echo "without the start-up and key derivation (the keyonly run)"
+  for what in encrypt decrypt; do
+    rest="$(awk -v a="${med[$what]}" -v k="${med[keyonly]}" 'BEGIN { printf "%.4f", a - k }')"
+    printf '  %-36s %6s\n' "$what chunks / cp" "$(ratio "$rest" "${med[cp]}")"
+  done
+  printf '  %-36s %6s\n' "keyonly / cp" "$(ratio "${med[keyonly]}" "${med[cp]}")"
+fi
 
 if [ -x /usr/bin/time ]; then
   echo "peak memory (resident)"
