@@ -24,15 +24,9 @@ void CDecryptionThread::clearJobFields(FileJob& job) {
 }
 
 void CDecryptionThread::run() {
-    begin();
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
+    const std::int64_t fileSize = beginWithSourceLength();
+    if (fileSize < 0) return;
     int cause = 0;
-    const std::int64_t fileSize = fileLength(sourceFile_, cause);
-    if (fileSize < 0) {
-        reportError(readErrorText(sourcePath_, cause));
-        return finish(JobOutcome::Failed);
-    }
     const std::int64_t headerLength = std::max<std::int32_t>(bodyStart_, 0);
     const std::int64_t body = fileSize - headerLength;
     if (body <= 0) {

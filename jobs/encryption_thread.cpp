@@ -23,15 +23,9 @@ CEncryptionThread::~CEncryptionThread() { cancelAndWait(); }
 void CEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
 
 void CEncryptionThread::run() {
-    begin();
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
+    const std::int64_t length = beginWithSourceLength();
+    if (length < 0) return;
     int cause = 0;
-    const std::int64_t length = fileLength(sourceFile_, cause);
-    if (length < 0) {
-        reportError(readErrorText(sourcePath_, cause));
-        return finish(JobOutcome::Failed);
-    }
     padCount = padCountFor(length);
     const std::int64_t body = length + padCount;
     if (!createTempFile()) return finish(JobOutcome::Failed);

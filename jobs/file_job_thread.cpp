@@ -122,6 +122,21 @@ CFileJobThread::Step CFileJobThread::checkpoint() {
     return cancelRequested.load() != 0 ? Step::Stop : Step::Go;
 }
 
+std::int64_t CFileJobThread::beginWithSourceLength() {
+    begin();
+    if (checkpoint() == Step::Stop) {
+        finish(JobOutcome::Cancelled);
+        return -1;
+    }
+    int cause = 0;
+    const std::int64_t length = fileLength(sourceFile_, cause);
+    if (length < 0) {
+        reportError(readErrorText(sourcePath_, cause));
+        finish(JobOutcome::Failed);
+    }
+    return length;
+}
+
 bool CFileJobThread::createTempFile() {
     int cause = 0;
     // A job made without the pre-check fixes its target now.

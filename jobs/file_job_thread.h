@@ -99,6 +99,9 @@ protected:
     void begin();
     // Passes the pause gate; Stop when a cancel is requested.
     Step checkpoint();
+    // How every job starts: begin, the first checkpoint, then the source's length. -1 when the
+    // job has already ended (cancelled before it began, or the length could not be had: reported).
+    std::int64_t beginWithSourceLength();
     // Chooses the folder (the work folder when it shares the target's filesystem, else the
     // target's folder) and creates the temporary file there, without a name; reports a failure.
     bool createTempFile();

@@ -21,15 +21,9 @@ void CModernDecryptionThread::clearJobFields(FileJob& job) {
 }
 
 void CModernDecryptionThread::run() {
-    begin();
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
+    const std::int64_t length = beginWithSourceLength();
+    if (length < 0) return;
     int cause = 0;
-    const std::int64_t length = fileLength(sourceFile_, cause);
-    if (length < 0) {
-        reportError(readErrorText(sourcePath_, cause));
-        return finish(JobOutcome::Failed);
-    }
     ModernHeaderBytes headerBytes{};
     std::size_t got = 0;
     if (!readAt(sourceFile_, headerBytes.data(), headerBytes.size(), 0, got, cause)) {

@@ -18,15 +18,9 @@ CModernEncryptionThread::~CModernEncryptionThread() { cancelAndWait(); }
 void CModernEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
 
 void CModernEncryptionThread::run() {
-    begin();
-    if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
-
+    const std::int64_t length = beginWithSourceLength();
+    if (length < 0) return;
     int cause = 0;
-    const std::int64_t length = fileLength(sourceFile_, cause);
-    if (length < 0) {
-        reportError(readErrorText(sourcePath_, cause));
-        return finish(JobOutcome::Failed);
-    }
     if (!modernParametersInRange(parameters_)) return finishWith(ModernStatus::CipherFailed);
     const auto layout = layoutForPlain(static_cast<std::uint64_t>(length), parameters_.chunkExponent);
     if (!layout) return finishWith(ModernStatus::TooLarge);
