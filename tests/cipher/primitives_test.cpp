@@ -161,7 +161,9 @@ TEST_F(Primitives, BlockDecryptReturnCodesLeaveBlockAloneOnFailure) {
         for (int i = 0; i < 32; ++i) block[i] = before[i] = static_cast<std::uint8_t>(i * 7);
         int code = blockDecrypt(&cipher, &key, block);
         EXPECT_EQ(code, std::stoi(r[2])) << "direction " << r[1];
-        if (code != kRijndaelBlockDone) EXPECT_TRUE(std::equal(block, block + 32, before));
+        if (code != kRijndaelBlockDone) {
+            EXPECT_TRUE(std::equal(block, block + 32, before));
+        }
     }
     std::uint8_t block[32] = {};
     EXPECT_EQ(blockDecrypt(&cipher, nullptr, block), kRijndaelBadCipherState);

@@ -44,7 +44,9 @@ TEST(TrayMenu, RowsTopToBottom) {
         EXPECT_EQ(item->bitmapId, rows[i].bitmap) << i;
         EXPECT_FALSE(item->highlight);
         EXPECT_EQ(actions[i]->isEnabled(), !rows[i].title && !rows[i].separator) << i;
-        if (rows[i].bitmap != 0) EXPECT_FALSE(ui::bitmapById(rows[i].bitmap).isNull()) << i;
+        if (rows[i].bitmap != 0) {
+            EXPECT_FALSE(ui::bitmapById(rows[i].bitmap).isNull()) << i;
+        }
     }
 }
 
