@@ -200,8 +200,17 @@ bool readAll(int fd, std::string& out, std::size_t maxSize, int& cause) {
         // One byte beyond the limit is enough to know the source is too long.
         const std::size_t left = maxSize - used;
         std::size_t room = left >= kStep ? kStep : left + 1;
-        // Within the room reserved for a file of known length, so no copy is left behind.
-        if (out.capacity() > used) room = std::min(room, out.capacity() - used);
+        // Within the room reserved for a file of known length; beyond it (a pipe, a file that
+        // grew) the buffer moves by hand, so that the old one is wiped, not just freed.
+        if (out.capacity() > used) {
+            room = std::min(room, out.capacity() - used);
+        } else {
+            std::string larger;
+            larger.reserve(std::max(2 * out.capacity(), used + room));
+            larger.assign(out.data(), used);
+            ::explicit_bzero(out.data(), out.size());
+            out.swap(larger);
+        }
         out.resize(used + room);
         ssize_t n = ::read(fd, out.data() + used, room);
         if (n < 0 && errno == EINTR) continue;

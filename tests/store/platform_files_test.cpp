@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/files.h"
@@ -105,6 +106,26 @@ TEST(Files, WholeReadsAndWritesAreBoundedAndSayWhyTheyFail) {
     writer.close();
     EXPECT_TRUE(readAll(reader, out, 100, cause));
     EXPECT_EQ(out, "through a pipe");
+
+    // Longer than the pipe holds and than any one step: the buffer grows by hand, byte-exact; one
+    // byte over the limit is refused (the feeder has written everything by then).
+    std::string long_(300 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i * 131 + i / 977);
+    for (const std::size_t limit : {long_.size(), long_.size() - 1}) {
+        ASSERT_EQ(::pipe(ends), 0);
+        File from(ends[0]);
+        std::thread feeder([&, to = File(ends[1])]() mutable {
+            int ignored = 0;
+            writeAll(to, long_, ignored);
+        });
+        const bool whole = readAll(from, out, limit, cause);
+        feeder.join();
+        EXPECT_EQ(whole, limit == long_.size());
+        EXPECT_EQ(out, whole ? long_ : std::string());
+        if (!whole) {
+            EXPECT_EQ(cause, EFBIG);
+        }
+    }
 }
 
 TEST(Files, OnlyTheTemporaryFilesOfEndedProcessesAreRemoved) {
