@@ -23,21 +23,6 @@
 namespace svk {
 namespace {
 
-// Records, with every message, whether the user's input was blocked then.
-class BlockAwareSeam : public test::RecordingSeam {
-public:
-    explicit BlockAwareSeam(const platform::FakeHotKeyPlatform& platform) : platform_(platform) {}
-    void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
-                     int icon) override {
-        blockedDuringMessage = blockedDuringMessage || platform_.blocked;
-        RecordingSeam::showMessage(caption, groupTitle, text, icon);
-    }
-    bool blockedDuringMessage = false;
-
-private:
-    const platform::FakeHotKeyPlatform& platform_;
-};
-
 int waitBoxesShown() {
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -64,7 +49,7 @@ class QuickHotKeysModernTest : public ::testing::Test, public test::ShellFixture
 protected:
     void SetUp() override {
         startWindow();
-        recorder = std::make_unique<BlockAwareSeam>(hotKeys);
+        recorder = std::make_unique<test::BlockAwareSeam>(hotKeys);
         settings.confirmOnDecrypt = true;  // would ask twice for a text that cannot tell a wrong password
     }
     void useDefaultDecryptionPassword(const std::string& password) {
@@ -84,7 +69,7 @@ protected:
         return std::find(hotKeys.log.begin(), hotKeys.log.end(), step) != hotKeys.log.end();
     }
 
-    std::unique_ptr<BlockAwareSeam> recorder;
+    std::unique_ptr<test::BlockAwareSeam> recorder;
 };
 
 TEST_F(QuickHotKeysModernTest, AModernSelectionIsReplacedByItsPlainTextBehindOneWaitBox) {
