@@ -1,9 +1,18 @@
 #include "pages/decryption_page.h"
 
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_container.h"
+#include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
+#include "jobs/decryption_format.h"
 #include "jobs/decryption_thread.h"
+#include "jobs/modern_decryption_thread.h"
 #include "jobs/prepare_decryption.h"
+#include "pages/modern_text_task.h"
 #include "pages/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
@@ -45,6 +54,39 @@ WorkPageIds decryptionIds() {
 
 }  // namespace
 
+// Passes a modern decryption job's reports on to the progress window and keeps whether the job
+// found the password wrong: the job object is gone by the time its end reaches the page. A child
+// of the progress window, whose job ends before its children go.
+class ModernJobWatch : public QObject, public JobObserver {
+public:
+    explicit ModernJobWatch(QObject* window) : QObject(window) {}
+
+    // Before each job: where its reports go, and the job itself (it must outlive its jobEnded).
+    JobObserver& watch(JobObserver& inner) {
+        inner_ = &inner;
+        job_ = nullptr;
+        wrongPassword_.store(false);
+        return *this;
+    }
+    void setJob(const CModernFileJobThread* job) { job_ = job; }
+    // Whether the last job ended with a wrong password; asked once.
+    bool takeWrongPassword() { return wrongPassword_.exchange(false); }
+
+    void jobStarted(JobKind kind) override { inner_->jobStarted(kind); }
+    void progressRange(std::int32_t maximum) override { inner_->progressRange(maximum); }
+    void progressPosition(std::int32_t position) override { inner_->progressPosition(position); }
+    void jobEnded(JobKind kind, JobOutcome outcome) override {
+        // On the job's thread, its status final: this is the job's last call.
+        wrongPassword_.store(job_ != nullptr && job_->modernStatus() == ModernStatus::WrongPassword);
+        inner_->jobEnded(kind, outcome);
+    }
+
+private:
+    JobObserver* inner_ = nullptr;
+    const CModernFileJobThread* job_ = nullptr;
+    std::atomic<bool> wrongPassword_{false};
+};
+
 CWindowDecryption::CWindowDecryption(QWidget* parent, WorkPageServices services)
     : CWorkPage(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight), decryptionIds(), std::move(services),
                 kDecryptionInputLimit, kDecryptionResultLimit) {
@@ -74,9 +116,14 @@ void CWindowDecryption::runMain() {
         return;
     }
 
-    // From here on every way out shows the state: the normalised input and the (maybe empty)
+    // The format is told by the data, whatever new encryptions use. An armored text stays as it
+    // was typed: normalising would squeeze the blanks out of its BEGIN and END lines.
+    ModernTextInput modern;
+    if (mode_ == Mode::Text) modern = detectModernText(inputText_);
+    if (modern.kind == ModernTextKind::Compatible) inputText_ = NormaliseEncryptedText(inputText_);
+
+    // From here on every way out shows the state: the (normalised) input and the (maybe empty)
     // result.
-    inputText_ = NormaliseEncryptedText(inputText_);
     struct WriteBack {
         CWindowDecryption* page;
         ~WriteBack() { page->writeControls(); }
@@ -84,6 +131,10 @@ void CWindowDecryption::runMain() {
 
     if (mode_ == Mode::File) {
         decryptFile();
+        return;
+    }
+    if (modern.kind != ModernTextKind::Compatible) {
+        decryptModernText(modern);
         return;
     }
 
@@ -110,16 +161,42 @@ void CWindowDecryption::runMain() {
 std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
     // A check value lets the password be verified; without one a typing error would only show as
     // a garbled result, so the settings may ask for the password twice.
-    const bool confirm = header.checkValue.empty() && settings().confirmOnDecrypt;
+    return askPassword(header.checkValue.empty() && settings().confirmOnDecrypt);
+}
+
+std::optional<std::string> CWindowDecryption::askPassword(bool confirm, bool offerDefault) {
     PasswordRequest request;
     request.mode = PasswordMode::Decryption;
     request.confirm = confirm;
     PasswordAnswer answer;
-    const bool ok = takeOperationPassword(settings(), passwordPrompt(), this, request, answer);
+    const bool ok = offerDefault ? takeOperationPassword(settings(), passwordPrompt(), this, request, answer)
+                                 : passwordPrompt().askPassword(this, request, answer);
     WipedString password(std::move(answer.password));
     secureWipe(answer.password);
     if (!ok) return std::nullopt;
     return std::optional<std::string>(std::move(password.get()));
+}
+
+void CWindowDecryption::decryptModernText(const ModernTextInput& input) {
+    // What the data alone tells is said before a password is asked.
+    const ModernStatus found = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
+                                                                     : inspectModernContainer(input.container);
+    if (found != ModernStatus::Ok) {
+        reportModernFailure(found, ModernSubject::Text);
+        return;
+    }
+    // Asked once: a wrong password is detected.
+    std::optional<std::string> password = askPassword(/*confirm=*/false);
+    if (!password) return;
+    ModernOpenResult opened = openModernTextWithWaitBox(this, input.container, std::move(*password));
+    secureWipe(*password);
+    if (opened.status != ModernStatus::Ok) {
+        reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB);
+        return;
+    }
+    // Shown as the other format's plain text is.
+    resultText_ = std::move(opened.plain);
+    secureWipe(opened.plain);
 }
 
 void CWindowDecryption::decryptFile() {
@@ -127,6 +204,15 @@ void CWindowDecryption::decryptFile() {
     job.sourcePath = sourcePath_;
     job.targetPath = targetPath_;
     if (!job.PrecheckFileJob()) return;
+    switch (detectDecryptionFormat(job)) {
+        case DecryptionFormat::Refused:
+            return;  // reported, the source closed
+        case DecryptionFormat::Modern:
+            decryptModernFile(/*retry=*/false);
+            return;
+        case DecryptionFormat::Compatible:
+            break;
+    }
     // The job copies the key when it is made; this cipher (and with it the key) goes right after.
     CCipher cipher;
     const DecryptionSetup setup =
@@ -136,6 +222,57 @@ void CWindowDecryption::decryptFile() {
         return std::make_unique<CDecryptionThread>(job, cipher, window.observer(), applicationDataFolder(),
                                                    window.waiter());
     });
+}
+
+void CWindowDecryption::decryptModernFile(bool retry) {
+    FileJob& job = settings().fileJob;
+    // Asked once, as a wrong one is detected. A retry follows a wrong password, so a default one
+    // would only be wrong again: the dialog asks.
+    std::optional<std::string> asked = askPassword(/*confirm=*/false, /*offerDefault=*/!retry);
+    if (!asked) {
+        job.sourceFile.close();
+        return;
+    }
+    WipedString password(std::move(*asked));
+    secureWipe(*asked);
+    if (!retry && !confirmOtherNames()) return;
+    retrySource_ = job.sourcePath;
+    retryTarget_ = job.targetPath;
+    startFileJob([&](CWindowProgress& window) {
+        if (modernWatch_ == nullptr) modernWatch_ = new ModernJobWatch(&window);
+        JobObserver& observer = modernWatch_->watch(window.observer());
+        auto thread = std::make_unique<CModernDecryptionThread>(job, password.get(), observer, applicationDataFolder(),
+                                                                window.waiter());
+        modernWatch_->setJob(thread.get());
+        return thread;
+    });
+}
+
+void CWindowDecryption::onFileJobEnded() {
+    CWorkPage::onFileJobEnded();
+    if (modernWatch_ == nullptr || !modernWatch_->takeWrongPassword()) return;
+    // Out of the progress window's handling of the job's end before a dialog opens.
+    QTimer::singleShot(0, this, [this] { retryModernFile(); });
+}
+
+void CWindowDecryption::retryModernFile() {
+    // Nothing was written, so the checks of the paths need not be asked again.
+    if (mode_ != Mode::File || anyJobRunning()) return;
+    FileJob& job = settings().fileJob;
+    job.sourcePath = retrySource_;
+    job.targetPath = retryTarget_;
+    if (!job.PrecheckFileJob()) return;
+    // The file may have been replaced meanwhile: its data tell again.
+    switch (detectDecryptionFormat(job)) {
+        case DecryptionFormat::Modern:
+            decryptModernFile(/*retry=*/true);
+            return;
+        case DecryptionFormat::Refused:
+            return;  // reported, the source closed
+        case DecryptionFormat::Compatible:
+            job.sourceFile.close();  // no longer the file of the retry; "Decrypt" takes it from here
+            return;
+    }
 }
 
 CWindowProgress* CWindowDecryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {

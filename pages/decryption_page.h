@@ -8,13 +8,21 @@
 // when the text carries no check value and the settings ask for a confirmation), and the decrypted
 // text shown. Its bytes are shown as UTF-8, or as Windows-1252 when they are not valid UTF-8
 // (texts from Windows installations). "Copy" offers it to the clipboard as a secret.
+//
+// Texts and files in the modern format are told by their data, whatever format new encryptions
+// use: the password is asked once (a wrong one is detected, so nothing is typed twice) and a
+// text is opened away from the user-interface thread behind the wait box. A file job that finds
+// the password wrong leaves every file as it was and the page asks for the password again.
 #include <optional>
 #include <string>
 
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_armor.h"
 #include "pages/work_page.h"
 
 namespace svk {
+
+class ModernJobWatch;
 
 inline constexpr int kDecryptionInputLimit = 1'048'576;
 inline constexpr int kDecryptionResultLimit = 524'224;
@@ -27,6 +35,9 @@ public:
 
     CWindowDecryption(QWidget* parent, WorkPageServices services);
 
+    // Asks the password again when this page's modern file job found it wrong.
+    void onFileJobEnded() override;
+
 protected:
     void runMain() override;
     void onInputChanged() override;
@@ -38,9 +49,24 @@ private:
     // The default decryption password, else the dialog's (asked twice when the header carries no
     // check value and the settings want a confirmation); nullopt when the user cancelled.
     std::optional<std::string> askPassword(const EncryptedHeader& header);
-    // File mode after the checks: pre-check, header and password, the question about other
-    // names, the job.
+    // The default decryption password (unless `offerDefault` is false), else the dialog's, asked
+    // once; nullopt when the user cancelled.
+    std::optional<std::string> askPassword(bool confirm, bool offerDefault = true);
+    // Text mode, a text in the modern format: checked, password, opened, shown.
+    void decryptModernText(const ModernTextInput& input);
+    // File mode after the checks: pre-check, format, header and password, the question about
+    // other names, the job.
     void decryptFile();
+    // The file is in the modern format and its source open: password, other names (not again on a
+    // retry, whose password the dialog asks even when a default one exists), the job.
+    void decryptModernFile(bool retry);
+    // The same file again after a wrong password, unless the page has moved on meanwhile.
+    void retryModernFile();
+
+    // Made with the first modern job; a child of the progress window, so it outlives every job.
+    ModernJobWatch* modernWatch_ = nullptr;
+    std::string retrySource_;
+    std::string retryTarget_;
 };
 
 }  // namespace svk

@@ -99,7 +99,7 @@ public:
 
     // The end of a file job (the progress window's WM_JOB_ENDED): the main button is enabled
     // again and the note hidden; "... and Copy" waits for the next selection of Text.
-    void onFileJobEnded();
+    virtual void onFileJobEnded();
     // A file job of this page has started: main buttons disabled, note shown.
     void enterJobRunning();
 

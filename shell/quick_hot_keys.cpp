@@ -6,9 +6,13 @@
 
 #include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_armor.h"
+#include "cipher/modern_container.h"
+#include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/wait_box.h"
+#include "pages/modern_text_task.h"
 #include "pages/operation_password.h"
 #include "pages/password_dialog_prompt.h"
 #include "pages/password_entry_dialog.h"
@@ -273,6 +277,8 @@ std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
 }
 
 std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
+    if (const ModernTextInput modern = detectModernText(text); modern.kind != ModernTextKind::Compatible)
+        return quickDecryptModern(modern);
     const std::string normalised = NormaliseEncryptedText(text);
     const std::optional<EncryptedHeader> header = ParseEncryptedHeader(normalised);
     if (!header) {
@@ -293,6 +299,26 @@ std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
         return {};
     }
     return std::move(*plain);
+}
+
+std::string CQuickHotKeys::quickDecryptModern(const ModernTextInput& input) {
+    // What the data alone tells is said before a password is asked.
+    const ModernStatus found = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
+                                                                     : inspectModernContainer(input.container);
+    if (found != ModernStatus::Ok) {
+        withUserInteraction([&] { reportModernFailure(found, ModernSubject::Text); });
+        return {};
+    }
+    WipedString password(passwordFor(CWindowPasswordEncDec::kDecryption, /*confirm=*/false));
+    if (password.get().empty()) return {};
+    // The sequence's wait box is up already; hot keys pressed meanwhile wait for the sequence.
+    ModernOpenResult opened = openModernTextServingEvents(input.container, std::move(password.get()));
+    if (opened.status != ModernStatus::Ok) {
+        withUserInteraction(
+            [&] { reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB); });
+        return {};
+    }
+    return std::move(opened.plain);
 }
 
 }  // namespace svk

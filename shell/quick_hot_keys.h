@@ -13,6 +13,10 @@
 //
 // Nothing written here carries a password check value, and a text with a zero character is
 // refused: the format cannot carry it.
+//
+// A selection in the modern format (told by its armor, whatever format new encryptions use) is
+// decrypted with the password asked once, since a wrong one is detected; its key derivation runs
+// off this thread behind the sequence's wait box.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -26,6 +30,7 @@ class HotKeyPlatform;
 }
 
 class AppSettings;
+struct ModernTextInput;
 
 // Hot-key ids; also the control ids of the Settings page's hot-key fields.
 inline constexpr int HOTKEY_ENCRYPT_REPLACE = 160;
@@ -72,6 +77,8 @@ private:
     // The password of one operation: the default one when it applies, else the password dialog's
     // (input unblocked while it is open, blocked again after "Ok"); empty when it was cancelled.
     std::string passwordFor(int mode, bool confirm);
+    // QuickDecrypt of a selection in the modern format.
+    std::string quickDecryptModern(const ModernTextInput& input);
     void showPlain(const char* text);
 
     AppSettings& settings_;

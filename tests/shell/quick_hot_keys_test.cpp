@@ -26,21 +26,6 @@ using Log = std::vector<std::string>;
 constexpr std::uint32_t kCtrlAltX = (0x58u << 16) | 6;
 constexpr std::uint32_t kCtrlRight = (0x27u << 16) | 10;  // extended key
 
-// Records, with every message, whether the user's input was blocked then.
-class BlockAwareSeam : public test::RecordingSeam {
-public:
-    explicit BlockAwareSeam(const platform::FakeHotKeyPlatform& platform) : platform_(platform) {}
-    void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
-                     int icon) override {
-        blockedDuringMessage = blockedDuringMessage || platform_.blocked;
-        RecordingSeam::showMessage(caption, groupTitle, text, icon);
-    }
-    bool blockedDuringMessage = false;
-
-private:
-    const platform::FakeHotKeyPlatform& platform_;
-};
-
 bool waitBoxShown() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<ui::CWaitBox*>(w) != nullptr && w->isVisible()) return true;
@@ -77,7 +62,7 @@ class QuickHotKeysTest : public ::testing::Test, public test::ShellFixture {
 protected:
     void SetUp() override {
         startWindow();
-        recorder = std::make_unique<BlockAwareSeam>(hotKeys);
+        recorder = std::make_unique<test::BlockAwareSeam>(hotKeys);
         settings.defaultPasses = 3;
         hotKeys.clipboard = "Hello, world\nsecond line ";
         hotKeys.onStep = [this](const std::string& step) {
@@ -98,7 +83,7 @@ protected:
         EXPECT_EQ(log.back(), "unblock");
     }
 
-    std::unique_ptr<BlockAwareSeam> recorder;  // over the fixture's own seam
+    std::unique_ptr<test::BlockAwareSeam> recorder;  // over the fixture's own seam
     bool waitBoxAtRead = false;
     bool waitBoxAtWrite = true;
 };

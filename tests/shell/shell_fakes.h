@@ -75,6 +75,21 @@ public:
     std::unique_ptr<CMainWindow> window;
 };
 
+// Records, with every message, whether the hot keys had blocked the user's input then.
+class BlockAwareSeam : public RecordingSeam {
+public:
+    explicit BlockAwareSeam(const platform::FakeHotKeyPlatform& platform) : platform_(platform) {}
+    void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
+                     int icon) override {
+        blockedDuringMessage = blockedDuringMessage || platform_.blocked;
+        RecordingSeam::showMessage(caption, groupTitle, text, icon);
+    }
+    bool blockedDuringMessage = false;
+
+private:
+    const platform::FakeHotKeyPlatform& platform_;
+};
+
 // The 32-bit little-endian number at `offset` of a byte string.
 std::int32_t int32At(const std::string& bytes, std::size_t offset);
 
