@@ -44,12 +44,12 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             // The format of new encryptions, one line each on what it means (in full in the
             // tooltips). The sections below moved down to make room; "Apply" and "Reset" sit
             // under the passes, level with the bottom of the hot keys.
-            {ids::kFormatGroup, GroupBox, "Format of new encryptions", 7, 162, 276, 36},
-            {ids::kFormatCompatibleRadio, RadioButton, kFormatCompatibleLabel, 13, 173, 52, 10,
+            {ids::kFormatGroup, GroupBox, "Format of new encryptions", 7, 162, 278, 36},
+            {ids::kFormatCompatibleRadio, RadioButton, kFormatCompatibleLabel, 11, 173, 52, 10,
              kFlagGroup | kFlagTabStop},
-            {ids::kFormatCompatibleNote, Static, kFormatCompatibleLine, 66, 174, 214, 8},
-            {ids::kFormatModernRadio, RadioButton, kFormatModernLabel, 13, 185, 52, 10},
-            {ids::kFormatModernNote, Static, kFormatModernLine, 66, 186, 214, 8},
+            {ids::kFormatCompatibleNote, Static, kFormatCompatibleLine, 68, 174, 215, 8},
+            {ids::kFormatModernRadio, RadioButton, kFormatModernLabel, 11, 185, 52, 10},
+            {ids::kFormatModernNote, Static, kFormatModernLine, 68, 186, 215, 8},
             {kNoId, GroupBox, "Multiple encryption", 7, 200, 105, 28},
             {kNoId, Static, "Number of passes", 11, 213, 62, 8},
             {ids::kPassesBox, NumberEdit, "", 74, 211, 25, 12, kFlagTabStop},
