@@ -5,6 +5,8 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/encryption_thread.h"
+#include "jobs/modern_encryption_thread.h"
+#include "pages/modern_text_encryption.h"
 #include "pages/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
@@ -12,6 +14,7 @@
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
 #include "store/app_settings.h"
+#include "store/encryption_format.h"
 
 namespace svk {
 
@@ -87,6 +90,8 @@ void CWindowEncryption::runMain() {
     readControls();
     resultText_.clear();
     checkFlag_ = settings().encryptWithPasswordCheck;
+    // The choice of the Settings page, as it stands in the configuration file now.
+    const bool modern = chosenEncryptionFormat(settings().dataFolder) == EncryptionFormat::Modern;
 
     if (mode_ == Mode::Text) {
         trimBlanks(inputText_);
@@ -94,7 +99,7 @@ void CWindowEncryption::runMain() {
             warn("Please enter the text you want to encrypt.");
             return;
         }
-        if (inputText_.find('\0') != std::string::npos) {
+        if (!modern && inputText_.find('\0') != std::string::npos) {
             warn(kTextWithZeroCharacter);
             return;
         }
@@ -105,6 +110,7 @@ void CWindowEncryption::runMain() {
     PasswordRequest request;
     request.mode = PasswordMode::Encryption;
     request.checkFlag = checkFlag_;
+    request.modernFormat = modern;
     PasswordAnswer answer;
     const bool ok = takeOperationPassword(settings(), passwordPrompt(), this, request, answer);
     WipedString password(std::move(answer.password));
@@ -112,6 +118,18 @@ void CWindowEncryption::runMain() {
     if (!ok) return;
     checkFlag_ = answer.checkFlag;
 
+    if (modern) {
+        // No passes and no check value: the format has neither.
+        if (mode_ == Mode::Text) {
+            ModernTextResult sealed = encryptModernText(inputText_, std::move(password.get()));
+            if (sealed.status != ModernStatus::Ok) reportModernTextFailure(sealed.status);
+            resultText_ = std::move(sealed.armored);
+        } else {
+            encryptModernFile(std::move(password.get()));
+        }
+        writeControls();
+        return;
+    }
     // Nothing we write carries a check value (in this format it is the key material itself),
     // whatever the flag says.
     const int passes = settings().passesForOperation;
@@ -138,6 +156,19 @@ void CWindowEncryption::encryptFile(std::string password, int passes) {
                                                    window.waiter());
     });
     secureWipe(job.headerText);
+}
+
+void CWindowEncryption::encryptModernFile(std::string password) {
+    WipedString kept(std::move(password));
+    FileJob& job = settings().fileJob;
+    job.sourcePath = sourcePath_;
+    job.targetPath = targetPath_;
+    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
+    startFileJob([&](CWindowProgress& window) {
+        // The job copies the password and wipes the one it was given.
+        return std::make_unique<CModernEncryptionThread>(job, kept.get(), window.observer(), applicationDataFolder(),
+                                                         window.waiter());
+    });
 }
 
 CWindowProgress* CWindowEncryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {

@@ -3,7 +3,7 @@
 // for the whole run; the decryption job reaches it with WM_DECRYPTION_STARTED.
 //
 // Text mode: the text is trimmed of surrounding blanks, encrypted with the default or an asked
-// password into a printable text, and shown; "Copy" puts it on the clipboard. Counters show the
+// password into a printable text (in the format chosen on the Settings page), and shown; "Copy" puts it on the clipboard. Counters show the
 // input length and what is still available below the box's limit.
 #include <string>
 
@@ -42,6 +42,8 @@ protected:
 private:
     // File mode after the password: header, pre-check, the question about other names, the job.
     void encryptFile(std::string password, int passes);
+    // The same in the modern format: pre-check, the question about other names, the job.
+    void encryptModernFile(std::string password);
 
     bool checkFlag_ = false;
     int inputLength_ = 0;

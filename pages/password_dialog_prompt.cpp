@@ -12,6 +12,7 @@ bool PasswordDialogPrompt::askPassword(QWidget* owner, const PasswordRequest& re
                                  owner);
     dialog.setConfirmFlag(request.confirm);
     dialog.setCheckFlag(request.checkFlag);
+    dialog.setModernFormat(request.modernFormat);
     // Refused at once (cancel) while another password dialog is open.
     if (dialog.exec() != QDialog::Accepted) return false;
     answer.password = dialog.takePassword();

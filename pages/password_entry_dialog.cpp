@@ -146,6 +146,7 @@ void CWindowPasswordEncDec::initialise() {
     ui::showControl(this, ids::kPasswordCheckCheck, encryption);
     ui::enableControl(this, ids::kPasswordCheckCheck, false);
     ui::showControl(this, ids::kPasswordCheckNote, encryption);
+    showFormat(encryption && modernFormat_);
     if (encryption) {
         passes_ = std::clamp(static_cast<int>(settings_.defaultPasses), kMinimumPasses, kMaximumPasses);
         if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) {
@@ -172,6 +173,19 @@ void CWindowPasswordEncDec::initialise() {
     writeControls();
     writing_ = false;
     if (QWidget* box = item(sourceChoice_ == 0 ? ids::kStoredCombo : ids::kPasswordBox)) box->setFocus();
+}
+
+void CWindowPasswordEncDec::showFormat(bool modern) {
+    // The modern format has neither passes nor a check value: both are shown, disabled, and say why.
+    const QString passesTip = modern ? QString::fromLatin1(kModernHasNoPasses) : QString();
+    for (int id : {ids::kPassesSpin, ids::kPassesBox, ids::kPassesLabel, ids::kPassesGroup}) {
+        if (modern) ui::enableControl(this, id, false);
+        if (QWidget* w = item(id)) w->setToolTip(passesTip);
+    }
+    const QString checkTip = QString::fromLatin1(modern ? kModernHasNoCheckValue : ui::kPasswordCheckOffReason);
+    for (int id : {ids::kPasswordCheckCheck, ids::kPasswordCheckNote})
+        if (QWidget* w = item(id)) w->setToolTip(checkTip);
+    ui::writeText(this, ids::kPasswordCheckNote, modern ? kModernCheckNote : ui::kPasswordCheckOffNote);
 }
 
 void CWindowPasswordEncDec::onCommand(int id, int notification) {
@@ -251,7 +265,7 @@ void CWindowPasswordEncDec::onOk() {
     }
     secureWipe(result_);
     result_ = std::move(trimmed.get());
-    settings_.passesForOperation = passes_;
+    if (!(encryption && modernFormat_)) settings_.passesForOperation = passes_;
     accept();
 }
 

@@ -24,6 +24,13 @@ namespace svk {
 
 class AppSettings;
 
+// The tooltips and the note of the controls that do not apply to the modern format.
+inline constexpr char kModernHasNoPasses[] =
+    "Passes do not apply to the modern format: it encrypts once, with AES-256-GCM.";
+inline constexpr char kModernHasNoCheckValue[] =
+    "The password check does not apply to the modern format: it detects a wrong password by itself.";
+inline constexpr char kModernCheckNote[] = "(not used by the modern format)";
+
 class CWindowPasswordEncDec : public ui::CDialogBox {
     Q_OBJECT
 public:
@@ -36,6 +43,9 @@ public:
     void setConfirmFlag(bool on) { confirmFlag_ = on; }
     // The caller's preset of the password-check option; the option stays off (see above).
     void setCheckFlag(bool on) { (void)on; }
+    // Encryption in the modern format: it has neither passes nor a check value, so those controls
+    // are shown disabled and "Ok" leaves the operation's passes alone. Ignored when decrypting.
+    void setModernFormat(bool on) { modernFormat_ = on; }
 
     // Accepted only through "Ok"; Rejected when another password dialog is open.
     int exec() override;
@@ -56,6 +66,8 @@ protected:
 
 private:
     void initialise();
+    // The passes and the check option as the format of the encryption has them.
+    void showFormat(bool modern);
     void onSelectFromStored();
     void onEnterManually();
     void onStoredSelectionChange();
@@ -67,6 +79,7 @@ private:
     AppSettings& settings_;
     int mode_;
     bool confirmFlag_ = false;
+    bool modernFormat_ = false;
     bool holdsOpenFlag_ = false;
     bool writing_ = false;  // control changes made by writeControls are not the user's
 

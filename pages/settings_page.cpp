@@ -1,8 +1,11 @@
 #include "pages/settings_page.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
@@ -38,6 +41,11 @@ int hotKeyIndex(int id) { return id - ids::kHotKeyEncryptReplace; }
 
 }  // namespace
 
+std::string formatNotSavedText(const std::string& path, int error) {
+    return "The format of new encryptions could not be saved in \"" + path + "\": " + std::strerror(error) +
+           " (error " + std::to_string(error) + "). Nothing was applied.";
+}
+
 CWindowProxySettings::CWindowProxySettings(QWidget* parent)
     : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)) {
     // The password check stays off: in this format its value would be the key itself.
@@ -47,6 +55,19 @@ CWindowProxySettings::CWindowProxySettings(QWidget* parent)
     ui::enableControl(this, ids::kPasswordCheckCheck, false);
     ui::writeChecked(this, ids::kPasswordCheckCheck, false);
     if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) spin->setRange(kMinimumPasses, kMaximumPasses);
+    // The lines under the two formats are short; the tooltips say it in full.
+    for (auto [radioId, noteId, meaning] : {std::tuple{ids::kFormatCompatibleRadio, ids::kFormatCompatibleNote,
+                                                       ui::kFormatCompatibleMeaning},
+                                            std::tuple{ids::kFormatModernRadio, ids::kFormatModernNote,
+                                                       ui::kFormatModernMeaning}}) {
+        const QString text = QString::fromLatin1(meaning);
+        if (auto* radio = ui::control<QAbstractButton>(this, radioId)) {
+            radio->setAccessibleName(radio->text());
+            radio->setAccessibleDescription(text);
+            radio->setToolTip(text);
+        }
+        if (QWidget* note = item(noteId)) note->setToolTip(text);
+    }
 }
 
 void CWindowProxySettings::initialise(AppSettings& settings, SettingsPageServices services) {
@@ -79,6 +100,7 @@ void CWindowProxySettings::load() {
     passes_ = std::clamp(static_cast<int>(std::min<std::uint32_t>(s.defaultPasses, kMaximumPasses)), kMinimumPasses,
                          kMaximumPasses);
     hotKeys_ = {s.hotKeyEncryptReplace, s.hotKeyDecryptReplace, s.hotKeyEncryptCopy, s.hotKeyDecryptCopy};
+    format_ = chosenEncryptionFormat(s.dataFolder);
     synchroniseAutostart();
     writeControls();
     enableProtectBoxes();
@@ -107,6 +129,7 @@ void CWindowProxySettings::readControls() {
     for (int id : kHotKeyIds)
         if (auto* edit = ui::control<ui::CHotKeyEdit>(this, id))
             hotKeys_[hotKeyIndex(id)] = platform::packedHotKeyFromQt(edit->keyCombination());
+    format_ = ui::readChecked(this, ids::kFormatModernRadio) ? EncryptionFormat::Modern : EncryptionFormat::Compatible;
 }
 
 void CWindowProxySettings::writeControls() {
@@ -127,6 +150,8 @@ void CWindowProxySettings::writeControls() {
     for (int id : kHotKeyIds)
         if (auto* edit = ui::control<ui::CHotKeyEdit>(this, id))
             edit->setKeyCombination(platform::qtKeyCombinationFromPacked(hotKeys_[hotKeyIndex(id)]));
+    ui::writeChecked(this, ids::kFormatCompatibleRadio, format_ == EncryptionFormat::Compatible);
+    ui::writeChecked(this, ids::kFormatModernRadio, format_ == EncryptionFormat::Modern);
     writing_ = wasWriting;
 }
 
@@ -213,6 +238,8 @@ void CWindowProxySettings::onCommand(int id, int notification) {
         case ids::kDefaultPasswordCheck:
         case ids::kPasswordCheckCheck:
         case ids::kConfirmOnDecryptCheck:
+        case ids::kFormatCompatibleRadio:
+        case ids::kFormatModernRadio:
             if (notification == ui::kNotifyClicked) markDirty();
             break;
         case ids::kEncryptStoreCheck:
@@ -265,6 +292,21 @@ void CWindowProxySettings::onCommand(int id, int notification) {
     }
 }
 
+bool CWindowProxySettings::saveFormatChoice() {
+    const std::string path = appConfigPath(settings_->dataFolder);
+    AppConfig config;
+    int error = config.load(path);
+    // An unreadable file is not saved over: its other lines would be lost.
+    if (error == 0) {
+        if (chosenEncryptionFormat(config) == format_) return true;
+        chooseEncryptionFormat(config, format_);
+        error = config.save(path);
+    }
+    if (error == 0) return true;
+    ShowOwnedMessage(this, "Error", "", formatNotSavedText(path, error), kIconExclamation);
+    return false;
+}
+
 void CWindowProxySettings::onStoreStateChanged() {
     if (settings_ == nullptr) return;
     readControls();
@@ -302,6 +344,8 @@ void CWindowProxySettings::apply() {
         if (onlyBlanks(storePassword_)) return refuse(kStorePasswordBlanks, ids::kStorePasswordBox);
         if (storePassword_ != storeConfirmation_) return refuse(kStoreConfirmationWrong, ids::kStoreConfirmBox);
     }
+    // Before anything is stored, so that a refusal leaves all as it was.
+    if (!saveFormatChoice()) return;
 
     secureWipe(protectConfirmation_);
     s.startWithWindows = startFlag_;

@@ -9,6 +9,10 @@
 // The password boxes show 8 characters of a digest as placeholders, so no stored password is
 // ever shown; only the user's own edits of a box turn its text into a password.
 //
+// The format of new encryptions (radio buttons 707/709) is not part of settings.dat: it is the
+// key "format" of Silvervaultkeeperstudio.conf in the data folder, written on "Apply" only when
+// it changed (the file's other lines stay). A failed write is reported and applies nothing.
+//
 // Encryption of the stored passwords (check box 681 with boxes 701/702): switched on, given a
 // new password or switched off on "Apply". While the stored passwords are locked the three are
 // disabled and "Unlock" (1082) with its note 1084 offers the unlock dialog.
@@ -19,6 +23,7 @@
 #include <string>
 
 #include "pages/page_window.h"
+#include "store/encryption_format.h"
 
 namespace svk {
 
@@ -33,6 +38,9 @@ inline constexpr char kStorePasswordEmpty[] = "Stored passwords password is empt
 inline constexpr char kStorePasswordBlanks[] = "You can't use only spaces as a password. Please enter another one.";
 inline constexpr char kStoreConfirmationWrong[] =
     "The confirmation stored passwords password is wrong. Please try again.";
+
+// The format choice could not be written to the configuration file at `path`.
+std::string formatNotSavedText(const std::string& path, int error);
 
 // What the page needs from the program around it.
 struct SettingsPageServices {
@@ -80,6 +88,8 @@ private:
     void markDirty();
     void setClean();
     void synchroniseAutostart();
+    // Writes a changed format choice into the configuration file; false after reporting why.
+    bool saveFormatChoice();
     void normaliseHotKey(int id);
     std::uint32_t& hotKeySetting(int id);
 
@@ -103,6 +113,7 @@ private:
     bool confirmFlag_ = false;
     int passes_ = 1;
     std::array<std::uint32_t, 4> hotKeys_{};  // ids 160 to 163
+    EncryptionFormat format_ = EncryptionFormat::Compatible;
 };
 
 }  // namespace svk

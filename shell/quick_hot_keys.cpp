@@ -12,6 +12,7 @@
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/wait_box.h"
+#include "pages/modern_text_encryption.h"
 #include "pages/modern_text_task.h"
 #include "pages/operation_password.h"
 #include "pages/password_dialog_prompt.h"
@@ -20,6 +21,7 @@
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "store/app_settings.h"
+#include "store/encryption_format.h"
 
 namespace svk {
 
@@ -239,11 +241,12 @@ private:
 
 }  // namespace
 
-std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
+std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat) {
     PasswordRequest request;
     request.mode = mode == CWindowPasswordEncDec::kEncryption ? PasswordMode::Encryption : PasswordMode::Decryption;
     request.confirm = confirm;
     request.checkFlag = settings_.encryptWithPasswordCheck;
+    request.modernFormat = modernFormat;
     bool asked = false;
     HotKeyPasswordPrompt prompt([&](const PasswordRequest& r, PasswordAnswer& a) {
         asked = true;
@@ -265,12 +268,19 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm) {
 }
 
 std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
-    if (text.find('\0') != std::string::npos) {
+    // The choice of the Settings page, as it stands in the configuration file now.
+    const bool modern = chosenEncryptionFormat(settings_.dataFolder) == EncryptionFormat::Modern;
+    if (!modern && text.find('\0') != std::string::npos) {
         showWarning(kSelectionWithZeroCharacter);
         return {};
     }
-    WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false));
+    WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false, modern));
     if (password.get().empty()) return {};
+    if (modern) {
+        ModernTextResult sealed = encryptModernText(text, std::move(password.get()));
+        if (sealed.status != ModernStatus::Ok) withUserInteraction([&] { reportModernTextFailure(sealed.status); });
+        return std::move(sealed.armored);
+    }
     // The passes are always the default ones; never a check value (it would be the key itself).
     CCipher cipher;  // not the shared one: a file job may be using it
     return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses));

@@ -11,8 +11,9 @@
 // the sequence has ended, as a queued system message would; one pressed while the password dialog
 // or a message is open runs inside it (and ends silently when it needs a password dialog itself).
 //
-// Nothing written here carries a password check value, and a text with a zero character is
-// refused: the format cannot carry it.
+// Encryption writes the format chosen on the Settings page (the configuration file in the data
+// folder of the settings). Nothing written here carries a password check value, and a text with a
+// zero character is refused in the compatible format: it cannot carry it.
 //
 // A selection in the modern format (told by its armor, whatever format new encryptions use) is
 // decrypted with the password asked once, since a wrong one is detected; its key derivation runs
@@ -76,7 +77,8 @@ private:
     void showWarning(const char* text);
     // The password of one operation: the default one when it applies, else the password dialog's
     // (input unblocked while it is open, blocked again after "Ok"); empty when it was cancelled.
-    std::string passwordFor(int mode, bool confirm);
+    // `modernFormat`: an encryption in the modern format (the dialog shows passes and check off).
+    std::string passwordFor(int mode, bool confirm, bool modernFormat = false);
     // QuickDecrypt of a selection in the modern format.
     std::string quickDecryptModern(const ModernTextInput& input);
     void showPlain(const char* text);

@@ -11,10 +11,10 @@ namespace templates {
 void add_settings_page_template(std::vector<DialogTemplate>& out) {
     using enum ControlKind;
     namespace ids = settings_page;
-    // The controls keep within 285 x 255 units, so the whole page shows at its minimum size
+    // The controls keep within 285 x 272 units, so the whole page shows at its minimum size
     // (500 x 450 pixels) also with fonts wider than the one the units were drawn for.
     out.push_back(DialogTemplate{
-        ids::kDialogId, "", 400, 260, "MS Shell Dlg", 8,
+        ids::kDialogId, "", 400, 275, "MS Shell Dlg", 8,
         {
             {ids::kStartWithSystemCheck, CheckBox, "Start with Windows", 7, 5, 200, 10, kFlagTabStop},
             {ids::kInvisibleModeCheck, CheckBox, "Run in invisible mode", 7, 17, 200, 10, kFlagTabStop},
@@ -41,21 +41,30 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 180, 139, 100, 8},
             {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
              10, kFlagTabStop},
-            {kNoId, GroupBox, "Multiple encryption", 7, 164, 105, 28},
-            {kNoId, Static, "Number of passes", 11, 177, 62, 8},
-            {ids::kPassesBox, NumberEdit, "", 74, 175, 25, 12, kFlagTabStop},
-            {ids::kPassesSpin, SpinButton, "", 99, 175, 10, 12},
-            {kNoId, GroupBox, "Hot Keys", 117, 164, 163, 70},
-            {kNoId, Static, "Vevedod and Replace", 123, 178, 74, 8},
-            {ids::kHotKeyEncryptReplace, HotKey, "", 200, 176, 74, 12, kFlagTabStop},
-            {kNoId, Static, "Vevedod and Copy", 123, 192, 74, 8},
-            {ids::kHotKeyEncryptCopy, HotKey, "", 200, 190, 74, 12, kFlagTabStop},
-            {kNoId, Static, "Decrypt and Replace", 123, 206, 74, 8},
-            {ids::kHotKeyDecryptReplace, HotKey, "", 200, 204, 74, 12, kFlagTabStop},
-            {kNoId, Static, "Decrypt and Copy", 123, 220, 74, 8},
-            {ids::kHotKeyDecryptCopy, HotKey, "", 200, 218, 74, 12, kFlagTabStop},
-            {ids::kApplyButton, PushButton, "Apply", 165, 239, 55, 14, kFlagDisabled | kFlagTabStop},
-            {ids::kResetButton, PushButton, "Reset", 225, 239, 55, 14, kFlagDisabled | kFlagTabStop},
+            // The format of new encryptions, one line each on what it means (in full in the
+            // tooltips). The sections below moved down to make room; "Apply" and "Reset" sit
+            // under the passes, level with the bottom of the hot keys.
+            {ids::kFormatGroup, GroupBox, "Format of new encryptions", 7, 162, 278, 36},
+            {ids::kFormatCompatibleRadio, RadioButton, kFormatCompatibleLabel, 11, 173, 52, 10,
+             kFlagGroup | kFlagTabStop},
+            {ids::kFormatCompatibleNote, Static, kFormatCompatibleLine, 68, 174, 215, 8},
+            {ids::kFormatModernRadio, RadioButton, kFormatModernLabel, 11, 185, 52, 10},
+            {ids::kFormatModernNote, Static, kFormatModernLine, 68, 186, 215, 8},
+            {kNoId, GroupBox, "Multiple encryption", 7, 200, 105, 28},
+            {kNoId, Static, "Number of passes", 11, 213, 62, 8},
+            {ids::kPassesBox, NumberEdit, "", 74, 211, 25, 12, kFlagTabStop},
+            {ids::kPassesSpin, SpinButton, "", 99, 211, 10, 12},
+            {kNoId, GroupBox, "Hot Keys", 117, 200, 163, 70},
+            {kNoId, Static, "Vevedod and Replace", 123, 214, 74, 8},
+            {ids::kHotKeyEncryptReplace, HotKey, "", 200, 212, 74, 12, kFlagTabStop},
+            {kNoId, Static, "Vevedod and Copy", 123, 228, 74, 8},
+            {ids::kHotKeyEncryptCopy, HotKey, "", 200, 226, 74, 12, kFlagTabStop},
+            {kNoId, Static, "Decrypt and Replace", 123, 242, 74, 8},
+            {ids::kHotKeyDecryptReplace, HotKey, "", 200, 240, 74, 12, kFlagTabStop},
+            {kNoId, Static, "Decrypt and Copy", 123, 256, 74, 8},
+            {ids::kHotKeyDecryptCopy, HotKey, "", 200, 254, 74, 12, kFlagTabStop},
+            {ids::kApplyButton, PushButton, "Apply", 7, 256, 50, 14, kFlagDisabled | kFlagTabStop},
+            {ids::kResetButton, PushButton, "Reset", 62, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             // The page never closes itself: Enter and Escape land on these and do nothing.
             {ids::kHiddenOkButton, PushButton, "OK", 0, 0, 1, 1, kFlagHidden | kFlagDisabled},
             {ids::kHiddenCancelButton, PushButton, "CANCEL", 0, 0, 1, 1, kFlagHidden | kFlagDisabled},

@@ -21,6 +21,13 @@ inline constexpr int kPasswordCheckCheck = 692;
 // The note that says why the password check stays off (not a control of the Windows dialog).
 inline constexpr int kPasswordCheckNote = 705;
 inline constexpr int kConfirmOnDecryptCheck = 696;
+// The format of new encryptions (not controls of the Windows dialog): two radio buttons, each with
+// a line saying what it means.
+inline constexpr int kFormatGroup = 706;
+inline constexpr int kFormatCompatibleRadio = 707;
+inline constexpr int kFormatCompatibleNote = 708;
+inline constexpr int kFormatModernRadio = 709;
+inline constexpr int kFormatModernNote = 710;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;
@@ -32,5 +39,17 @@ inline constexpr int kResetButton = 695;
 inline constexpr int kHiddenOkButton = 1;
 inline constexpr int kHiddenCancelButton = 2;
 }  // namespace settings_page
+
+// The two formats of new encryptions: the radio buttons' texts, the line under each, and the full
+// meaning for their tooltips.
+inline constexpr char kFormatCompatibleLabel[] = "Compatible";
+inline constexpr char kFormatModernLabel[] = "Modern";
+inline constexpr char kFormatCompatibleLine[] = "readable by other installations";
+inline constexpr char kFormatModernLine[] = "Argon2id, AES-256-GCM: detects wrong passwords and changes";
+inline constexpr char kFormatCompatibleMeaning[] =
+    "Readable by other installations of this format. Nothing detects a wrong password or a change.";
+inline constexpr char kFormatModernMeaning[] =
+    "Argon2id and AES-256-GCM: detects a wrong password and any change. Read only by this version "
+    "of the program and later ones. Passes and the password check do not apply.";
 
 }  // namespace svk::ui

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "dialogs/owned_messages.h"
 #include "pages/password_dialog_prompt.h"
@@ -269,6 +271,59 @@ TEST_F(PasswordDialogTest, ThePagesPromptAsksThroughTheDialog) {
         if (c.accept) {
             EXPECT_FALSE(answer.checkFlag) << "the check value stays off";
         }
+    }
+}
+
+// Encrypting in the modern format: passes and the check option are shown but disabled, say why,
+// and "Ok" leaves the operation's passes alone. The compatible format and decryption are as before.
+TEST_F(PasswordDialogTest, ModernFormatShowsPassesAndCheckDisabledAndKeepsThePasses) {
+    PasswordDialogPrompt prompt(settings);
+    settings.defaultPasses = 2;
+    struct Case {
+        const char* name;
+        PasswordMode mode;
+        bool modern;
+        bool passesShown;
+        bool passesEnabled;
+        std::optional<int> passesAfter;  // passesForOperation after "Ok" with 6 typed into the passes box
+    };
+    const Case cases[] = {
+        {"compatible", PasswordMode::Encryption, false, true, true, 6},
+        {"modern", PasswordMode::Encryption, true, true, false, 9},
+        {"decryption of the modern format", PasswordMode::Decryption, true, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.passesForOperation = 9;
+        std::vector<bool> shown, enabled;
+        QString passesTip, checkTip, note;
+        test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* d) {
+            for (int id : {ids::kPassesGroup, ids::kPassesLabel, ids::kPassesBox, ids::kPassesSpin}) {
+                shown.push_back(d->item(id)->isVisible());
+                enabled.push_back(d->item(id)->isEnabled());
+            }
+            passesTip = d->item(ids::kPassesBox)->toolTip();
+            checkTip = d->item(ids::kPasswordCheckCheck)->toolTip();
+            note = ui::control<QLabel>(d, ids::kPasswordCheckNote)->text();
+            EXPECT_FALSE(d->item(ids::kPasswordCheckCheck)->isEnabled());
+            box(d, ids::kPasswordBox)->setText("typed");
+            box(d, ids::kConfirmBox)->setText("typed");
+            if (d->item(ids::kPassesBox)->isEnabled()) box(d, ids::kPassesBox)->setText("6");
+            click(d, ids::kOkButton);
+        });
+        PasswordRequest request;
+        request.mode = c.mode;
+        request.modernFormat = c.modern;
+        PasswordAnswer answer;
+        ASSERT_TRUE(prompt.askPassword(nullptr, request, answer));
+        EXPECT_EQ(answer.password, "typed");
+        EXPECT_EQ(shown, std::vector<bool>(4, c.passesShown));
+        EXPECT_EQ(enabled, std::vector<bool>(4, c.passesEnabled));
+        if (c.passesAfter) EXPECT_EQ(settings.passesForOperation, *c.passesAfter);
+        const bool modernEncryption = c.modern && c.mode == PasswordMode::Encryption;
+        EXPECT_EQ(passesTip, modernEncryption ? QString::fromLatin1(kModernHasNoPasses) : QString());
+        EXPECT_EQ(checkTip, QString::fromLatin1(modernEncryption ? kModernHasNoCheckValue : ui::kPasswordCheckOffReason));
+        EXPECT_EQ(note, QString::fromLatin1(modernEncryption ? kModernCheckNote : ui::kPasswordCheckOffNote));
     }
 }
 

@@ -1,6 +1,7 @@
 // The Settings page: loading without becoming dirty, the checks of "Apply" and what it stores,
 // placeholders that never become passwords, the invisible-mode messages, hot keys registered
-// again, the autostart entry, "Reset", and encryption of the stored passwords switched on and off.
+// again, the autostart entry, "Reset", encryption of the stored passwords switched on and off, and
+// the format of new encryptions in the configuration file.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,13 +11,18 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "cipher/sha256.h"
 #include "pages/settings_page.h"
 #include "platform/core/autostart_entry.h"
 #include "platform/fake_hot_key_platform.h"
 #include "resources/templates/settings_page_template.h"
+#include "store/app_config.h"
 #include "store/app_settings.h"
+#include "store/encryption_format.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -403,6 +409,125 @@ TEST_F(SettingsPageTest, LockedStoreDisablesItsControlsAndUnlockOpensThem) {
     EXPECT_TRUE(enabled(ids::kStorePasswordBox));
     EXPECT_FALSE(enabled(ids::kUnlockButton));
     EXPECT_FALSE(page->isDirty()) << "unlocking is no change of the settings";
+}
+
+// --- the format of new encryptions ------------------------------------------------------------
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SettingsPageTest, FormatChoiceComesFromTheConfigurationFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // nullopt: no file
+        bool modern;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, false},
+        {"no key", "update-server=https://example.org/\n", false},
+        {"modern", "# mine\nformat = modern\n", true},
+        {"compatible", "format=compatible\n", false},
+        {"unknown value", "format=quantum\n", false},
+        {"the last line counts", "format=modern\nformat=compatible\n", false},
+    };
+    const std::string conf = appConfigPath(settings.dataFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(conf);
+        if (c.file) writeText(conf, *c.file);
+        delete page;
+        open();
+        EXPECT_EQ(ui::readChecked(page, ids::kFormatModernRadio), c.modern);
+        EXPECT_EQ(ui::readChecked(page, ids::kFormatCompatibleRadio), !c.modern);
+        EXPECT_FALSE(page->isDirty());
+    }
+    // Named for assistive tools, each with its meaning in full.
+    for (int id : {ids::kFormatCompatibleRadio, ids::kFormatModernRadio}) {
+        QWidget* radio = page->item(id);
+        EXPECT_EQ(radio->accessibleName(), ui::control<QAbstractButton>(page, id)->text());
+        EXPECT_FALSE(radio->accessibleDescription().isEmpty());
+        EXPECT_TRUE(radio->isVisible() && radio->isEnabled());
+    }
+    EXPECT_EQ(page->item(ids::kFormatCompatibleRadio)->accessibleName(), "Compatible");
+    EXPECT_EQ(page->item(ids::kFormatModernRadio)->accessibleName(), "Modern");
+}
+
+TEST_F(SettingsPageTest, ApplyWritesTheChoiceKeepingTheOtherLinesAndResetReadsItBack) {
+    const std::string conf = appConfigPath(settings.dataFolder);
+    writeText(conf, "# written by hand\nupdate-server = https://example.org/updates\n\nformat=compatible\n");
+    open();
+    click(ids::kFormatModernRadio);
+    EXPECT_TRUE(page->isDirty());
+    EXPECT_TRUE(enabled(ids::kApplyButton));
+    EXPECT_TRUE(enabled(ids::kResetButton));
+    apply();
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_FALSE(enabled(ids::kApplyButton));
+    EXPECT_TRUE(seam.messages().empty());
+    EXPECT_EQ(readText(conf), "# written by hand\nupdate-server = https://example.org/updates\n\nformat=modern\n");
+    EXPECT_EQ(chosenEncryptionFormat(settings.dataFolder), EncryptionFormat::Modern);
+
+    // A change that is reset is not written; the page shows the file's choice again.
+    click(ids::kFormatCompatibleRadio);
+    EXPECT_TRUE(page->isDirty());
+    click(ids::kResetButton);
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_TRUE(ui::readChecked(page, ids::kFormatModernRadio));
+    EXPECT_EQ(chosenEncryptionFormat(settings.dataFolder), EncryptionFormat::Modern);
+
+    // Back to compatible; "Apply" for another change leaves the file alone.
+    click(ids::kFormatCompatibleRadio);
+    apply();
+    EXPECT_EQ(readText(conf), "# written by hand\nupdate-server = https://example.org/updates\n\nformat=compatible\n");
+    std::filesystem::remove(conf);
+    click(ids::kConfirmOnDecryptCheck);
+    apply();
+    EXPECT_FALSE(std::filesystem::exists(conf)) << "an unchanged choice writes nothing";
+}
+
+// The file cannot be read (here a folder stands in its place) or written (the data folder is
+// gone): the message names the file, nothing is applied and the page stays dirty.
+TEST_F(SettingsPageTest, AFailedWriteOfTheChoiceIsReportedAndAppliesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(SettingsPageTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"unreadable file",
+         [](SettingsPageTest& t) { std::filesystem::create_directory(appConfigPath(t.settings.dataFolder)); }},
+        {"folder gone", [](SettingsPageTest& t) { t.settings.setDataFolder(t.data.file("gone") + "/"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.clear();
+        settings.defaultPasses = 1;
+        delete page;
+        open();
+        c.spoil(*this);
+        click(ids::kFormatModernRadio);
+        type(ids::kPassesBox, "4");
+        apply();
+        ASSERT_EQ(seam.messages().size(), 1u);
+        EXPECT_EQ(seam.messages()[0].caption, "Error");
+        EXPECT_NE(seam.messages()[0].text.find(appConfigPath(settings.dataFolder)), std::string::npos)
+            << seam.messages()[0].text;
+        EXPECT_TRUE(page->isDirty());
+        EXPECT_TRUE(enabled(ids::kApplyButton));
+        EXPECT_TRUE(ui::readChecked(page, ids::kFormatModernRadio)) << "the choice stays on the page";
+        EXPECT_EQ(settings.defaultPasses, 1u) << "nothing else was applied either";
+        EXPECT_FALSE(settingsFileWritten());
+        settings.setDataFolder(data.path() + "/");
+        std::filesystem::remove_all(appConfigPath(settings.dataFolder));
+    }
+    EXPECT_EQ(chosenEncryptionFormat(settings.dataFolder), EncryptionFormat::Compatible);
 }
 
 }  // namespace

@@ -6,14 +6,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <fstream>
 
 #include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_armor.h"
+#include "cipher/modern_container.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/wait_box.h"
 #include "pages/password_entry_dialog.h"
 #include "resources/templates/password_entry_template.h"
 #include "shell/quick_hot_keys.h"
+#include "store/app_config.h"
 #include "tests/shell/shell_fakes.h"
 #include "ui/dialog_builder.h"
 
@@ -149,6 +153,54 @@ TEST_F(QuickHotKeysTest, DecryptAndReplacePastesThePlainText) {
     EXPECT_TRUE(hotKeys.clipboardSecret);
     const Log tail(hotKeys.log.end() - 5, hotKeys.log.end());
     EXPECT_EQ(tail, (Log{"key-down 17", "key-down 86", "key-up 17", "key-up 86", "unblock"}));
+}
+
+// With the modern format chosen, the encrypting keys leave its armored text (the selection exactly,
+// zero characters included), through the same password dialog with passes and check disabled or
+// the default password.
+TEST_F(QuickHotKeysTest, EncryptKeysWriteTheModernFormatWhenItIsChosen) {
+    {
+        std::ofstream conf(appConfigPath(settings.dataFolder), std::ios::binary);
+        conf << "format=modern\n";
+    }
+    const std::string selection("Hello\0world\r\n", 13);
+    struct Case {
+        const char* name;
+        bool defaultPassword;
+        int id;
+    };
+    for (const Case& c : {Case{"typed, replace", false, 160}, Case{"default, copy", true, 162}}) {
+        SCOPED_TRACE(c.name);
+        if (c.defaultPassword) useDefaults("default secret", "");
+        const std::string password = c.defaultPassword ? "default secret" : "typed secret";
+        bool passesEnabled = true, dialogOpened = false;
+        if (!c.defaultPassword) {
+            test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* dialog) {
+                namespace ids = ui::password_entry;
+                dialogOpened = true;
+                passesEnabled = dialog->item(ids::kPassesBox)->isEnabled();
+                ui::control<QLineEdit>(dialog, ids::kPasswordBox)->setText(QString::fromStdString(password));
+                ui::control<QLineEdit>(dialog, ids::kConfirmBox)->setText(QString::fromStdString(password));
+                ui::control<QAbstractButton>(dialog, ids::kOkButton)->click();
+            });
+        }
+        hotKeys.clipboard = selection;
+        hotKeys.clearLog();
+        hotKeys.press(c.id);
+
+        EXPECT_EQ(dialogOpened, !c.defaultPassword);
+        if (dialogOpened) EXPECT_FALSE(passesEnabled) << "passes do not apply to the modern format";
+        EXPECT_TRUE(recorder->messages().empty());
+        EXPECT_EQ(hotKeys.clipboard.rfind(kModernArmorBegin, 0), 0u) << hotKeys.clipboard;
+        EXPECT_FALSE(hotKeys.clipboardSecret);
+        const ModernTextInput input = detectModernText(hotKeys.clipboard);
+        ASSERT_EQ(input.kind, ModernTextKind::Modern);
+        const ModernOpenResult opened = openModernContainer(input.container, password);
+        ASSERT_EQ(opened.status, ModernStatus::Ok);
+        EXPECT_EQ(opened.plain, selection);
+        EXPECT_EQ(openModernContainer(input.container, "wrong").status, ModernStatus::WrongPassword);
+        expectUnblockedAtTheEnd(hotKeys.log);
+    }
 }
 
 struct FailureCase {
