@@ -189,7 +189,9 @@ TEST_F(QuickHotKeysTest, EncryptKeysWriteTheModernFormatWhenItIsChosen) {
         hotKeys.press(c.id);
 
         EXPECT_EQ(dialogOpened, !c.defaultPassword);
-        if (dialogOpened) EXPECT_FALSE(passesEnabled) << "passes do not apply to the modern format";
+        if (dialogOpened) {
+            EXPECT_FALSE(passesEnabled) << "passes do not apply to the modern format";
+        }
         EXPECT_TRUE(recorder->messages().empty());
         EXPECT_EQ(hotKeys.clipboard.rfind(kModernArmorBegin, 0), 0u) << hotKeys.clipboard;
         EXPECT_FALSE(hotKeys.clipboardSecret);
