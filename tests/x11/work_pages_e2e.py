@@ -151,7 +151,8 @@ def text_of(node):
 
 
 def type_text(text):
-    xdotool("type", "--delay", "1", text)
+    # From standard input, so that a text starting with "-" is not taken for an option.
+    subprocess.run(["xdotool", "type", "--delay", "1", "--file", "-"], input=text.encode(), check=True)
     time.sleep(0.2)
 
 
@@ -203,6 +204,34 @@ def settings_dat(use_default_password, passes):
     data += struct.pack("<4I", 0, 0, 0, 0) + struct.pack("<3I", 0, 0, 0)
     data += struct.pack("<I", passes)
     return data
+
+
+def vector_text():
+    """The armored text of the known answers made by another implementation: password, text, plain."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "modern.txt")
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    start = lines.index("CASE=text")
+    record = lines[start:]
+    password = next(l for l in record if l.startswith("PASSWORD="))[len("PASSWORD="):]
+    plain = bytes.fromhex(next(l for l in record if l.startswith("PLAIN_HEX="))[len("PLAIN_HEX="):])
+    text = record[record.index("TEXT=") + 1:record.index("END-TEXT")]
+    return password, "\n".join(text), plain.decode("utf-8")
+
+
+def typed_password(app, password, boxes_expected):
+    """Types a password into the password entry dialog by hand and confirms it."""
+    dialog = window(app, "Enter password")
+    focus_window("Enter password")
+    manual = find_all(dialog, "Enter manually", "radio button")
+    if manual:
+        click(manual[0])
+    boxes = [b for b in find_all(dialog, role="password text") if enabled(b)]
+    check(len(boxes) == boxes_expected, "%d password boxes, not %d" % (boxes_expected, len(boxes)))
+    for box in boxes:
+        click(box)
+        type_text(password)
+    return dialog
 
 
 def leftovers():
@@ -420,6 +449,102 @@ try:
           "the companion decrypts with the typed password: %r" % made.stdout)
     made = cli("decrypt-text", stdin=encrypted.encode())
     check(made.returncode != 0, "the stored default password does not open it")
+
+    # --- the modern format chosen on the Settings page ----------------------------------------------
+    click(find(main, "Settings"))
+    click(find(main, "Modern", "radio button"))
+    apply_button = find(main, "Apply", "push button")
+    click(apply_button)
+    wait_for("the settings applied", lambda: not enabled(apply_button))
+    shot("settings-modern")
+    with open(os.path.join(opt, "Silvervaultkeeperstudio.conf"), encoding="utf-8") as f:
+        check("format=modern" in f.read().split("\n"), "the choice is kept in the configuration file")
+
+    # A text: the dialog leaves passes and check aside, the result is armored, the companion reads it.
+    click(find(main, "Encryption"))
+    click(find(main, "Clear fields", "push button"))
+    text_box = find(main, "Text you want to encrypt", "text")
+    click(text_box)
+    type_text(TYPED_TEXT)
+    click(find(main, "Vevedod", "push button"))
+    dialog = typed_password(app, TYPED_PASSWORD, 2)
+    check(not enabled(find(dialog, "Number of passes for encryption")), "passes are off in the modern format")
+    shot("password-dialog-modern")
+    key("Return")
+    wait_for("the dialog to close", lambda: not showing(dialog))
+    result_box = find(main, "Encrypted text", "text")
+    armored = wait_for("the modern text", lambda: text_of(result_box).startswith("-----BEGIN") and text_of(result_box))
+    shot("modern-text-encrypted")
+    made = cli("decrypt-text", stdin=armored.encode(), password=TYPED_PASSWORD)
+    check(made.returncode == 0 and made.stdout == TYPED_TEXT.encode(),
+          "the companion decrypts the modern text: %r" % made.stdout)
+
+    # Another implementation's text, asked once; a wrong password is told, not a garbled result.
+    vector_password, vector_armor, vector_plain = vector_text()
+    click(find(main, "Decryption"))
+    click(find(main, "Text", "radio button"))
+    click(find(main, "Clear fields", "push button"))
+    input_box = find(main, "Encrypted text you want to decrypt", "text")
+    click(input_box)
+    for line in ["Hello,", ""] + vector_armor.split("\n") + ["", "regards"]:
+        if line:
+            type_text(line)
+        key("Return")
+    decrypted = find(main, "Decrypted text", "text")
+    click(find(main, "Decrypt", "push button"))
+    typed_password(app, "not the password", 1)
+    key("Return")
+    check("Wrong password. Please try again." in answer_box(app, "Warning", "Ok"), "a wrong password is told")
+    check(text_of(decrypted) == "", "nothing decrypted with the wrong password")
+    click(find(main, "Decrypt", "push button"))
+    typed_password(app, vector_password, 1)
+    key("Return")
+    wait_for("the other implementation's text", lambda: text_of(decrypted) == vector_plain)
+    shot("modern-vector-decrypted")
+
+    # A file: encrypted in place here, read by the companion; its damaged copy refused on the page.
+    modern_file = os.path.join(home, "report.bin")
+    with open(modern_file, "wb") as f:
+        f.write(os.urandom((3 << 20) // 2))
+    modern_digest = digest(modern_file)
+    click(find(main, "Encryption"))
+    click(find(main, "File", "radio button"))
+    source_box = find(main, "File you want to encrypt", "text")
+    click(find(main, "Clear fields", "push button"))
+    click(source_box)
+    type_text(modern_file)
+    click(find(main, "Vevedod", "push button"))
+    answer_box(app, "Warning", "Yes")
+    typed_password(app, TYPED_PASSWORD, 2)
+    key("Return")
+    check("Encryption is completed." in answer_box(app, "Warning", "Ok"), "the modern file job's end")
+    wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"))
+    with open(modern_file, "rb") as f:
+        check(f.read(8) == b"SVKAE1\r\n", "the file is in the modern format")
+    back = os.path.join(home, "report-cli.bin")
+    made = cli("decrypt-file", modern_file, back, password=TYPED_PASSWORD)
+    check(made.returncode == 0 and digest(back) == modern_digest, "the companion decrypts the modern file")
+
+    with open(modern_file, "r+b") as f:
+        f.seek((1 << 20) + 100)  # inside the second chunk
+        byte = f.read(1)
+        f.seek(-1, 1)
+        f.write(bytes([byte[0] ^ 0x01]))
+    damaged_digest = digest(modern_file)
+    click(find(main, "Decryption"))
+    click(find(main, "File", "radio button"))
+    click(find(main, "Clear fields", "push button"))
+    click(find(main, "Encrypted file you want to decrypt", "text"))
+    type_text(modern_file)
+    click(find(main, "Decrypt", "push button"))
+    answer_box(app, "Warning", "Yes")
+    typed_password(app, TYPED_PASSWORD, 1)
+    key("Return")
+    check("changed or cut after encryption" in answer_box(app, "Error", "Ok"), "the damaged file is refused")
+    wait_for("the progress window to close", lambda: gone(app, "Vevedod/Decrypt"))
+    check(digest(modern_file) == damaged_digest, "nothing written over the damaged file")
+    check(not leftovers(), "nothing left behind: %r" % leftovers())
+    shot("modern-damaged-refused")
 
     # --- exit ---------------------------------------------------------------------------------------
     click(find(main, "Exit", "check box"))
