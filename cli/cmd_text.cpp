@@ -41,8 +41,8 @@ const char kEncryptTextUsage[] =
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
     "  --check           refused: this format's check value is the key itself and would let\n"
     "                    anyone read the text without the password\n"
-    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
-    "                    so a wrong password gives garbled text, not an error\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value\n"
+    "                    (a wrong password is told by the filler of the last block instead)\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n";
 
 const char kDecryptTextUsage[] =

@@ -168,8 +168,8 @@ void CWindowDecryption::runMain() {
 }
 
 std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
-    // A check value lets the password be verified; without one a typing error would only show as
-    // a garbled result, so the settings may ask for the password twice.
+    // A check value verifies the password; without one only the filler tells a typing error, and a
+    // file from elsewhere may have none, so the settings may ask for the password twice.
     return askPassword(header.checkValue.empty() && settings().confirmOnDecrypt);
 }
 
