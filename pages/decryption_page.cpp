@@ -303,22 +303,20 @@ void CWindowDecryption::onFileJobEnded() {
 }
 
 void CWindowDecryption::retryCompatibleFile() {
-    struct WipeAtEnd {
-        std::string& password;
-        ~WipeAtEnd() { secureWipe(password); }
-    } wipeAtEnd{retryPassword_};
-    // Nothing was written, so the checks of the paths need not be asked again.
-    if (mode_ != Mode::File || anyJobRunning()) return;
+    // Nothing was written, so the checks of the paths need not be asked again. The password stays
+    // only while a job of this question runs (decryptCompatibleFile wipes it otherwise).
+    if (mode_ != Mode::File || anyJobRunning()) return secureWipe(retryPassword_);
     // No: the password dialog again, as after a wrong password of the modern format.
     const CompatibleRound round = ask(kFillerMismatchQuestion) ? CompatibleRound::DecryptAnyway : CompatibleRound::AskAgain;
+    if (round == CompatibleRound::AskAgain) secureWipe(retryPassword_);
     FileJob& job = settings().fileJob;
     job.sourcePath = retrySource_;
     job.targetPath = retryTarget_;
-    if (!job.PrecheckFileJob()) return;
+    if (!job.PrecheckFileJob()) return secureWipe(retryPassword_);
     // The file may have been replaced meanwhile: its data tell again.
     if (detectDecryptionFormat(job) != DecryptionFormat::Compatible) {
         job.sourceFile.close();  // no longer the file of the question; "Decrypt" takes it from here
-        return;
+        return secureWipe(retryPassword_);
     }
     decryptCompatibleFile(round);
 }

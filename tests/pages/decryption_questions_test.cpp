@@ -134,14 +134,15 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         const char* name;
         std::string source;
         std::vector<const char*> passwords;  // nullptr: the dialog is cancelled
-        bool decryptAnyway;
+        std::vector<bool> decryptAnyway;     // the answers to "Decrypt it anyway?"
         bool decrypted;
     };
     const Case cases[] = {
-        {"ours, wrong, No, then right", ours, {"wrong", "right"}, false, true},
-        {"ours, wrong, No, then cancelled", ours, {"wrong", nullptr}, false, false},
-        {"other program's filler, Yes", foreign, {"right"}, true, true},
-        {"other program's filler, No, then cancelled", foreign, {"right", nullptr}, false, false},
+        {"ours, wrong, No, then right", ours, {"wrong", "right"}, {false}, true},
+        {"ours, wrong, No, then cancelled", ours, {"wrong", nullptr}, {false}, false},
+        {"other program's filler, Yes", foreign, {"right"}, {true}, true},
+        {"other program's filler, No, then cancelled", foreign, {"right", nullptr}, {false}, false},
+        {"other program's filler, No, the same again, Yes", foreign, {"right", "right"}, {false, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,12 +165,12 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         seam.clear();
         prompt.requests.clear();
         for (const char* p : c.passwords) p != nullptr ? prompt.queue(p) : prompt.queueCancel();
-        seam.queueAnswer(c.decryptAnyway);
+        for (bool yes : c.decryptAnyway) seam.queueAnswer(yes);
+        Texts expected(c.decryptAnyway.size(), kFillerMismatchQuestion);
+        if (c.decrypted) expected.push_back("Decryption is completed.");
         decryptFile(c.source, target);
-        waitForMessages(c.decrypted ? 2 : 1);
+        waitForMessages(expected.size());
         ASSERT_TRUE(test::waitUntil([&] { return prompt.requests.size() == c.passwords.size(); }));
-        const Texts expected = c.decrypted ? Texts{kFillerMismatchQuestion, "Decryption is completed."}
-                                           : Texts{kFillerMismatchQuestion};
         EXPECT_EQ(seam.texts(), expected);
         if (c.passwords.size() > 1) EXPECT_FALSE(prompt.requests[1].confirm);
         if (c.decrypted) {
@@ -199,7 +200,9 @@ TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsReplac
         decryptFile(source, source);
         waitForMessages(yes ? 3 : 2);
         const Texts asked{kSameFile, kDecryptUncheckedInPlaceQuestion};
-        EXPECT_EQ(Texts(seam.texts().begin(), seam.texts().begin() + 2), asked);
+        const Texts shown = seam.texts();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(Texts(shown.begin(), shown.begin() + 2), asked);
         EXPECT_EQ(prompt.requests.size(), yes ? 1u : 0u) << "asked before the password";
         EXPECT_TRUE(test::readFileBytes(source) == (yes ? plain : sealed));
         EXPECT_TRUE(leftovers().empty());
