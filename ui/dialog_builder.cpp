@@ -32,12 +32,6 @@ namespace svk::ui {
 
 namespace {
 
-bool isFixedPitchName(const std::string& name) {
-    for (const char* fixed : {"Courier", "Fixedsys", "Terminal", "Consolas", "Lucida Console"})
-        if (name.find(fixed) != std::string::npos) return true;
-    return false;
-}
-
 int mulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
@@ -253,18 +247,6 @@ intptr_t dispatchWindowMessage(QEvent* event, const std::function<intptr_t(int, 
 }
 
 }  // namespace
-
-QFont dialogFont(const std::string& fontName, int pointSize) {
-    // The layouts were drawn for a proportional font whose average character is 6 pixels wide at
-    // 8 points; DejaVu Sans Condensed at the same pixel height has about that width, so texts fit
-    // the rectangles they were given.
-    const bool fixed = isFixedPitchName(fontName);
-    QFont font(fixed ? QStringLiteral("Monospace") : QStringLiteral("DejaVu Sans Condensed"));
-    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
-    font.setPixelSize(std::max(1, mulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
-    font.setWeight(QFont::Normal);
-    return font;
-}
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
     // Fixed at the base units the dialog layouts were designed with (6 x 13 pixels for an 8-point
