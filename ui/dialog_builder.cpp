@@ -24,6 +24,7 @@
 #include "ui/group_frame.h"
 #include "ui/hot_key_edit.h"
 #include "ui/image_resources.h"
+#include "ui/program_fonts.h"
 #include "ui/text_codec.h"
 #include "ui/up_down_control.h"
 #include "ui/window_message_event.h"
@@ -31,6 +32,12 @@
 namespace svk::ui {
 
 namespace {
+
+bool isFixedPitchName(const std::string& name) {
+    for (const char* fixed : {"Courier", "Fixedsys", "Terminal", "Consolas", "Lucida Console"})
+        if (name.find(fixed) != std::string::npos) return true;
+    return false;
+}
 
 int mulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
@@ -247,6 +254,16 @@ intptr_t dispatchWindowMessage(QEvent* event, const std::function<intptr_t(int, 
 }
 
 }  // namespace
+
+QFont dialogFont(const std::string& fontName, int pointSize) {
+    // The layouts were drawn for a proportional font whose average character is 6 pixels wide at
+    // 8 points; DejaVu Sans Condensed at the same pixel height has about that width, so texts fit
+    // the rectangles they were given.
+    // The names themselves are Windows fonts: asked for, they would resolve to whatever a desktop
+    // has installed (ui/program_fonts.h).
+    return programFont(isFixedPitchName(fontName) ? kMonospaceFamily : kCondensedFamily,
+                       mulDiv(pointSize > 0 ? pointSize : 8, 96, 72));
+}
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {
     // Fixed at the base units the dialog layouts were designed with (6 x 13 pixels for an 8-point

@@ -5,8 +5,8 @@
 //
 // Positions: a template is laid out in dialog units of its font. One horizontal unit is a quarter
 // of the font's average character width, one vertical unit an eighth of its character height.
-// "MS Sans Serif" 8 and "MS Shell Dlg" 8 are not found on Linux; DejaVu Sans Condensed at a pixel
-// size of 11 stands in for them (the size the 8-point font has at 96 dpi). See ui/program_fonts.h.
+// "MS Sans Serif" 8 and "MS Shell Dlg" 8 are not found on Linux; the sans-serif font at a pixel size
+// of 11 stands in for them (the size the 8-point font has at 96 dpi). See dialogFont().
 //
 // Widgets per control kind (what control<T>() may ask for):
 //   Static         QLabel (word-wrapped; kFlagCentered / kFlagRightAligned set the alignment)
@@ -46,13 +46,14 @@
 #include <string>
 
 #include "resources/dialog_template.h"
-#include "ui/program_fonts.h"
 
 namespace svk::ui {
 
 // --- fonts and dialog units ------------------------------------------------------------------
 
-// The template's font (dialogFont() of ui/program_fonts.h).
+// Font for a template's font name and point size: the sans-serif family at (pointSize * 96 / 72)
+// pixels, rounded, so "MS Sans Serif" 8 becomes sans-serif 11 px. Fixed-pitch names map to monospace.
+QFont dialogFont(const std::string& fontName, int pointSize);
 inline QFont dialogFont(const DialogTemplate& t) { return dialogFont(t.fontName, t.fontPointSize); }
 
 // Base units of a font, in pixels: x = average width of "A".."Z" "a".."z" (rounded), y = the

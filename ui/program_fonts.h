@@ -4,9 +4,9 @@
 // "Monospace", nor a Windows name: those resolve to whatever a desktop happens to have installed
 // (Noto Sans, Nimbus Mono PS, ...), whose other widths and heights no longer fit the rectangles the
 // layouts give their texts. The names of the dialog templates ("MS Sans Serif" 8, "Courier New")
-// still say which metrics a text was laid out for; dialogFont() maps them here, in one place.
+// still say which metrics a text was laid out for; dialogFont() (ui/dialog_builder.h) maps them to
+// the families here.
 #include <QFont>
-#include <string>
 
 namespace svk::ui {
 
@@ -20,11 +20,6 @@ inline constexpr char kMonospaceFamily[] = "DejaVu Sans Mono";
 
 // A font of one of the families above at a size in pixels (pixels, as the layouts are in pixels).
 QFont programFont(const char* family, int pixelSize);
-
-// Font for a template's font name and point size: the condensed family at (pointSize * 96 / 72)
-// pixels, rounded, so "MS Sans Serif" 8 becomes 11 px. Fixed-pitch names map to the monospace
-// family.
-QFont dialogFont(const std::string& fontName, int pointSize);
 
 // The default font of every widget: DejaVu Sans at 12 pixels, the usual 9-point default at 96 dpi.
 QFont applicationFont();

@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include "ui/dialog_builder.h"
 #include "ui/program_fonts.h"
 
 namespace svk::ui {
