@@ -8,9 +8,11 @@
 
 namespace svk {
 
+// The key and vector texts and the vector are kept out of swap (cipher/secure_wipe.h): their
+// buffers are made large enough once, so that assigning a key text reuses them.
 class CCipher {
 public:
-    CCipher() = default;
+    CCipher();
     CCipher(const CCipher&) = delete;
     CCipher& operator=(const CCipher&) = delete;
     ~CCipher();
