@@ -59,6 +59,14 @@ std::string instanceFolderFrom(const InstanceFolderPlaces& places) {
     return places.home;
 }
 
+std::string prepareInstanceFolder(const InstanceFolderPlaces& places, std::string& reason) {
+    const std::string runtime = runtimePlace(places.runtime);
+    if (!runtime.empty() && ensurePrivateFolder(runtime, reason)) return runtime;
+    if (sharedPlaceUsable(places.shared) && ensurePrivateFolder(places.shared, reason)) return places.shared;
+    if (ensurePrivateFolder(places.home, reason)) return places.home;
+    return {};
+}
+
 std::string desktopInstanceFolder() { return instanceFolderFrom(instanceFolderPlaces()); }
 
 std::string desktopInstanceLockPath() { return pathInFolder(desktopInstanceFolder(), kLockName); }

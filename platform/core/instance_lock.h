@@ -28,6 +28,10 @@ InstanceFolderPlaces instanceFolderPlaces();
 std::string instanceFolderFrom(const InstanceFolderPlaces& places);
 std::string desktopInstanceFolder();
 std::string desktopInstanceLockPath();
+// For the desktop program: the first place that can be trusted, created private (missing
+// parents too). A place that another user takes between the choice and its creation is passed
+// over for the next. Empty, with the reason of the last place tried, when none can be had.
+std::string prepareInstanceFolder(const InstanceFolderPlaces& places, std::string& reason);
 
 // True while the desktop program runs for this user: its lock is held in any of the places that
 // can be trusted (a program started in another session may have chosen another of them).

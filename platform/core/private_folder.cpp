@@ -17,6 +17,10 @@ bool isPrivateFolder(const std::string& path) {
 }
 
 bool ensurePrivateFolder(const std::string& path, std::string& reason) {
+    if (path.empty() || path[0] != '/') {
+        reason = "no private folder: \"" + path + "\" is not an absolute path";
+        return false;
+    }
     int cause = 0;
     const std::string parent = parentFolder(path);
     if (!folderExists(parent) && !createFolders(parent, cause)) {

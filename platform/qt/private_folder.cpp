@@ -9,9 +9,12 @@
 
 namespace svk::platform {
 
-QString defaultInstanceFolder() {
-    // The same place the command-line companion looks for the lock.
-    return QFile::decodeName(QByteArray::fromStdString(desktopInstanceFolder()));
+QString defaultInstanceFolder(QString* error) {
+    // One of the places where the command-line companion looks for the lock.
+    std::string reason;
+    const std::string folder = prepareInstanceFolder(instanceFolderPlaces(), reason);
+    if (folder.empty() && error) *error = QFile::decodeName(QByteArray::fromStdString(reason));
+    return QFile::decodeName(QByteArray::fromStdString(folder));
 }
 
 bool ensurePrivateFolder(const QString& path, QString* error) {

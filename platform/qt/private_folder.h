@@ -5,8 +5,8 @@
 namespace svk::platform {
 
 // The folder platform/core/instance_lock.h chooses (the runtime folder, /tmp, or one under the
-// home folder). Not created.
-QString defaultInstanceFolder();
+// home folder), created private. Empty, with the reason in `error`, when none can be had.
+QString defaultInstanceFolder(QString* error = nullptr);
 
 // platform/core/private_folder.h for Qt: creates `path` (and missing parents) with mode 0700 when
 // missing and checks that it is a real folder (not a link) owned by this user that nobody else may

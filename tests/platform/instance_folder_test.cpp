@@ -91,6 +91,26 @@ TEST_F(InstanceFolder, FirstTrustedPlace) {
     EXPECT_EQ(instanceFolderFrom(relative), relative.shared);
 }
 
+TEST_F(InstanceFolder, DesktopProgramCreatesThePlaceItChose) {
+    std::string reason;
+    InstanceFolderPlaces p = places();
+    EXPECT_EQ(prepareInstanceFolder(p, reason), p.shared) << reason;
+    EXPECT_TRUE(isPrivateFolder(p.shared));
+    // Taken by another user before we got to it: the home fallback, created with its parents.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(p.shared.c_str(), kOtherUser, kOtherUser), 0);
+        EXPECT_EQ(prepareInstanceFolder(p, reason), p.home) << reason;
+        EXPECT_TRUE(isPrivateFolder(p.home));
+    }
+    // Nowhere to go: empty, with a reason.
+    p.shared = dir.file("shared-file");
+    ::close(::creat(p.shared.c_str(), 0600));
+    p.home = dir.file("shared-file/below");
+    reason.clear();
+    EXPECT_EQ(prepareInstanceFolder(p, reason), "");
+    EXPECT_FALSE(reason.empty());
+}
+
 TEST_F(InstanceFolder, HomeFallbackIsCreatedPrivate) {
     std::string reason;
     const std::string home = places().home;
