@@ -74,11 +74,12 @@ std::string desktopInstanceLockPath() { return pathInFolder(desktopInstanceFolde
 bool isDesktopInstanceRunning() { return isDesktopInstanceRunningIn(instanceFolderPlaces()); }
 
 bool isDesktopInstanceRunningIn(const InstanceFolderPlaces& places) {
-    for (const std::string& folder : {runtimePlace(places.runtime), places.shared, places.home}) {
-        // A lock in a folder that another user owns or may enter says nothing about our program.
-        if (!folder.empty() && isPrivateFolder(folder) && isDesktopInstanceRunning(pathInFolder(folder, kLockName)))
-            return true;
-    }
+    // Inside a private runtime folder nobody else can have made anything; elsewhere a lock held in
+    // a folder that another user owns or may enter says nothing about our program.
+    const std::string runtime = runtimePlace(places.runtime);
+    if (!runtime.empty() && isDesktopInstanceRunning(pathInFolder(runtime, kLockName))) return true;
+    for (const std::string& folder : {places.shared, places.home})
+        if (isPrivateFolder(folder) && isDesktopInstanceRunning(pathInFolder(folder, kLockName))) return true;
     return false;
 }
 
