@@ -42,6 +42,13 @@ bool lockedAt(const void* address) {
     return false;
 }
 
+// The address sanitizer turns mlock into nothing (it says so once): locking cannot be seen there.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_LOCKING_IS_IGNORED() GTEST_SKIP() << "the address sanitizer ignores mlock"
+#else
+#define SKIP_WHERE_LOCKING_IS_IGNORED() (void)0
+#endif
+
 // Fresh pages that nothing else has locked.
 class FreshPages {
 public:
@@ -59,6 +66,7 @@ private:
 };
 
 TEST(SecretMemory, PagesOfTheBufferAreLocked) {
+    SKIP_WHERE_LOCKING_IS_IGNORED();
     FreshPages pages(4);
     EXPECT_FALSE(lockedAt(pages.page(0)));
     keepOutOfSwap(pages.page(0) + 100, 32);
@@ -75,6 +83,7 @@ TEST(SecretMemory, PagesOfTheBufferAreLocked) {
 }
 
 TEST(SecretMemory, KeysKeyTextsAndDigestsAreLocked) {
+    SKIP_WHERE_LOCKING_IS_IGNORED();
     FreshPages pages(2);
     auto* key = new (pages.page(0)) RijndaelKey();
     EXPECT_TRUE(lockedAt(key->roundKeys));
