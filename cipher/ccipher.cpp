@@ -33,6 +33,14 @@ std::string paddedData(const std::string& data) {
 
 }  // namespace
 
+CCipher::CCipher() {
+    keyMaterial.reserve(kRijndaelKeyTextLength);
+    ivText.reserve(kRijndaelKeyTextLength);
+    keepOutOfSwap(keyMaterial);
+    keepOutOfSwap(ivText);
+    keepOutOfSwap(&iv, sizeof iv);
+}
+
 CCipher::~CCipher() { clear(); }
 
 void CCipher::clear() {

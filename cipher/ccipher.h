@@ -12,9 +12,11 @@ namespace svk {
 // Decrypted blocks as a text: each block adds its bytes up to its first zero byte.
 std::string JoinBlocksToZero(std::string_view blocks);
 
+// The key and vector texts and the vector are kept out of swap (cipher/secure_wipe.h): their
+// buffers are made large enough once, so that assigning a key text reuses them.
 class CCipher {
 public:
-    CCipher() = default;
+    CCipher();
     CCipher(const CCipher&) = delete;
     CCipher& operator=(const CCipher&) = delete;
     ~CCipher();

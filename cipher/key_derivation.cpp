@@ -21,12 +21,14 @@ std::string MixDigests(std::string_view a, std::string_view b, std::int32_t seed
     if (b.size() != a.size()) b = a;
     std::string pool;
     pool.reserve(2 * a.size());
+    keepOutOfSwap(pool);
     for (std::size_t i = 0; i < a.size(); ++i) {
         pool.push_back(a[i]);
         pool.push_back(b[i]);
     }
     std::string out;
     out.reserve(pool.size());
+    keepOutOfSwap(out);
     while (!pool.empty()) {
         int p = DrawUniform(static_cast<int>(pool.size()));
         out.push_back(pool[static_cast<std::size_t>(p)]);

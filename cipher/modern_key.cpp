@@ -20,6 +20,8 @@ void freeBlocks(std::uint8_t* memory, std::size_t bytes) { freeLargeMemory(memor
 
 }  // namespace
 
+ModernKey::ModernKey() { keepOutOfSwap(bytes.data(), bytes.size()); }
+
 ModernKey::~ModernKey() { secureWipe(bytes.data(), bytes.size()); }
 
 ModernStatus deriveModernKey(std::string password, const ModernHeader& header, ModernKey& key) {

@@ -10,10 +10,10 @@
 
 namespace svk {
 
-// Wiped when it goes out of scope; never copied.
+// Kept out of swap while it lives, wiped when it goes out of scope; never copied.
 class ModernKey {
 public:
-    ModernKey() = default;
+    ModernKey();
     ModernKey(const ModernKey&) = delete;
     ModernKey& operator=(const ModernKey&) = delete;
     ~ModernKey();

@@ -46,6 +46,14 @@ void expandKey(const std::uint8_t key[32], std::uint8_t roundKeys[kRijndaelRound
 
 }  // namespace
 
+RijndaelKey::RijndaelKey() { keepOutOfSwap(this, sizeof *this); }
+
+RijndaelKey::RijndaelKey(const RijndaelKey& other) : direction(other.direction) {
+    keepOutOfSwap(this, sizeof *this);
+    std::memcpy(keyMaterial, other.keyMaterial, sizeof keyMaterial);
+    std::memcpy(roundKeys, other.roundKeys, sizeof roundKeys);
+}
+
 RijndaelKey::~RijndaelKey() {
     secureWipe(keyMaterial, sizeof keyMaterial);
     secureWipe(roundKeys, sizeof roundKeys);

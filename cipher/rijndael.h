@@ -29,9 +29,10 @@ struct RijndaelIv {
     std::uint8_t bytes[kRijndaelBlockBytes] = {};
 };
 
+// Kept out of swap while it lives (cipher/secure_wipe.h) and wiped when it ends.
 struct RijndaelKey {
-    RijndaelKey() = default;
-    RijndaelKey(const RijndaelKey&) = default;
+    RijndaelKey();
+    RijndaelKey(const RijndaelKey& other);
     RijndaelKey& operator=(const RijndaelKey&) = default;
     ~RijndaelKey();
 

@@ -74,7 +74,9 @@ std::string Sha256Hex(std::string_view text) {
     static const char digits[] = "0123456789ABCDEF";
     std::uint8_t digest[32];
     Sha256(text.data(), text.size(), digest);
+    // Digests of passwords and the key texts made from them are secrets.
     std::string out(64, '0');
+    keepOutOfSwap(out);
     for (int i = 0; i < 32; ++i) {
         out[2 * i] = digits[digest[i] >> 4];
         out[2 * i + 1] = digits[digest[i] & 15];

@@ -155,6 +155,7 @@ int runEncryptText(const Args& argv) {
         std::fputs(kEncryptTextUsage, stderr);
         return kExitUsage;
     }
+    if (!passwordSourceIsNotStandardInput(*args)) return kExitUsage;
     auto format = readEncryptionFormat(*args);
     if (!format) return kExitUsage;
     std::optional<EncryptionOptions> options;
@@ -204,6 +205,7 @@ int runDecryptText(const Args& argv) {
         std::fputs(kDecryptTextUsage, stderr);
         return kExitUsage;
     }
+    if (!passwordSourceIsNotStandardInput(*args)) return kExitUsage;
     int failure = kExitIoError;
     auto text = readStandardInput(kMaxEncryptedTextBytes,
                                   "Standard input holds more than %zu bytes, more than any encrypted text.\n"

@@ -29,7 +29,9 @@ const char kCheckUpdateUsage[] =
     "  --data-folder DIR      the folder whose Silvervaultkeeperstudio.conf is read (default: the\n"
     "                         installation folder)\n"
     "Without the options the keys update.server and update.host of Silvervaultkeeperstudio.conf\n"
-    "apply, else the built-in defaults. Ctrl+C cancels the check.\n"
+    "apply, else the built-in defaults. When no update server is configured the check says so and\n"
+    "connects to nobody. A check gives up after 30 seconds, or 10 seconds without an answer.\n"
+    "Ctrl+C cancels the check.\n"
     "Exit codes: 0 an answer was printed, 1 usage, 5 cancelled (the answer so far is printed).\n";
 
 namespace {
@@ -56,12 +58,14 @@ int runCheckUpdate(const Args& rawArgs) {
         return kExitUsage;
     }
     AppConfig config;
+    std::string configPath = std::string(kAppConfigFileName) + " of the installation folder";
     if (auto folder = chosenDataFolder(*args)) {
-        if (int error = config.load(appConfigPath(*folder)); error != 0)
+        configPath = appConfigPath(*folder);
+        if (int error = config.load(configPath); error != 0)
             std::fprintf(stderr, "%s could not be read (error %d); the built-in settings are used.\n",
-                         appConfigPath(*folder).c_str(), error);
+                         configPath.c_str(), error);
     }
-    UpdateCheckSettings settings = updateSettingsFrom(config, kProductName);
+    UpdateCheckSettings settings = updateSettingsFrom(config, kProductName, configPath);
     if (auto server = args->value(kServerOption)) {
         auto address = parseServerAddress(*server);
         if (!address) {

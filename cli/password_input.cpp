@@ -1,6 +1,7 @@
 #include "cli/password_input.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +34,20 @@ std::vector<std::string> splitLines(const std::string& all, std::size_t maxLines
     return lines;
 }
 
+// Says why an empty password is refused, naming where it came from.
+void reportEmptyPassword(const Arguments& args) {
+    if (auto file = args.value(kPasswordFileOption))
+        std::fprintf(stderr, "The password is empty: the first line of %s holds nothing. Nothing was done.\n",
+                     file->c_str());
+    else if (auto fd = args.value(kPasswordFdOption))
+        std::fprintf(stderr, "The password is empty: the first line read from descriptor %s holds nothing. "
+                             "Nothing was done.\n", fd->c_str());
+    else
+        std::fprintf(stderr, "The password is empty: type at least one character. Nothing was done.\n");
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
 std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args, const char* fileOption,
@@ -57,7 +72,9 @@ std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args,
     } else {
         return std::vector<std::string>{};
     }
+    keepOutOfSwap(all);
     auto lines = splitLines(all, maxLines);
+    for (const std::string& line : lines) keepOutOfSwap(line);
     secureWipe(all);
     return lines;
 }
@@ -77,6 +94,9 @@ std::optional<std::string> promptHidden(const std::string& prompt) {
     int ignored = 0;
     writeAll(tty, prompt, ignored);
     std::string line;
+    // Typed passwords are short: one locked buffer holds them without moving.
+    line.reserve(256);
+    keepOutOfSwap(line);
     bool gotLine = false;
     char c;
     for (;;) {
@@ -99,12 +119,21 @@ std::optional<std::string> obtainPassword(const Arguments& args, bool confirm) {
     if (args.value(kPasswordFileOption) || args.value(kPasswordFdOption)) {
         auto lines = readPasswordLines(args, kPasswordFileOption, kPasswordFdOption, 1);
         if (!lines) return std::nullopt;
-        if (lines->empty()) return std::string();
-        return std::move((*lines)[0]);
+        std::string password = lines->empty() ? std::string() : std::move((*lines)[0]);
+        for (std::string& line : *lines) secureWipe(line);
+        if (password.empty()) {
+            reportEmptyPassword(args);
+            return std::nullopt;
+        }
+        return password;
     }
     auto first = promptHidden("Password: ");
     if (!first) {
         std::fprintf(stderr, "No terminal to ask the password on: use --password-file or --password-fd.\n");
+        return std::nullopt;
+    }
+    if (first->empty()) {
+        reportEmptyPassword(args);
         return std::nullopt;
     }
     if (confirm) {
@@ -118,6 +147,28 @@ std::optional<std::string> obtainPassword(const Arguments& args, bool confirm) {
         }
     }
     return first;
+}
+
+bool passwordSourceIsNotStandardInput(const Arguments& args) {
+    struct stat input {};
+    const bool haveInput = ::fstat(STDIN_FILENO, &input) == 0;
+    bool shared = false;
+    if (auto file = args.value(kPasswordFileOption)) {
+        // /dev/stdin and /proc/self/fd/0 lead to the pipe or terminal of standard input; a regular
+        // file opened by name has an offset of its own, so the same file is no conflict.
+        struct stat source {};
+        shared = haveInput && !S_ISREG(input.st_mode) && ::stat(file->c_str(), &source) == 0 && sameFile(source, input);
+    } else if (auto text = args.value(kPasswordFdOption)) {
+        // A copy of descriptor 0 (3<&0) shares its offset as well.
+        auto fd = parseIntInRange(*text, 0, 1 << 20);
+        struct stat source {};
+        shared = fd && (*fd == STDIN_FILENO ||
+                        (haveInput && ::fstat(*fd, &source) == 0 && sameFile(source, input)));
+    }
+    if (shared)
+        std::fprintf(stderr, "The password cannot come from standard input: this command reads its text there. "
+                             "Use --password-file FILE or --password-fd N with another descriptor.\n");
+    return !shared;
 }
 
 }  // namespace svk::cli

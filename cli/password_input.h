@@ -21,7 +21,13 @@ std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args,
 std::optional<std::string> promptHidden(const std::string& prompt);
 
 // The password of a command: first line of --password-file / --password-fd, else prompted
-// (twice, and the two must match, when `confirm`). nullopt after printing the reason.
+// (twice, and the two must match, when `confirm`). An empty password is refused: a text or file
+// "protected" by it is open to anyone. nullopt after printing the reason.
 std::optional<std::string> obtainPassword(const Arguments& args, bool confirm);
+
+// For commands that read their data on standard input: false (after printing why) when the
+// password source is standard input as well (--password-fd 0, a copy of descriptor 0,
+// /dev/stdin). The data would be read as the password, or the password as data.
+bool passwordSourceIsNotStandardInput(const Arguments& args);
 
 }  // namespace svk::cli

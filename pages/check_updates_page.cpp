@@ -31,8 +31,9 @@ CWindowHelpCheckUpdates::CWindowHelpCheckUpdates(QWidget* parent)
       }) {
     settingsSource = [] {
         AppConfig config;
-        config.load(appConfigPath(QDir::currentPath().toStdString()));
-        return updateSettingsFrom(config, kProductName);
+        const std::string path = appConfigPath(ui::toBytes(QDir::currentPath()));
+        config.load(path);
+        return updateSettingsFrom(config, kProductName, path);
     };
     if (auto* box = control<QTextEdit>(this, ids::kStatusBox)) {
         // The button face behind black text; links are drawn but lead nowhere.
@@ -46,8 +47,8 @@ CWindowHelpCheckUpdates::CWindowHelpCheckUpdates(QWidget* parent)
         box->installEventFilter(this);
     }
     if (auto* bar = control<QProgressBar>(this, ids::kProgressBar)) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
+        bar->setTextVisible(false);
+        bar->setAccessibleName(QStringLiteral("Checking"));
     }
     showStatus(kUpdateInitialStatus);
     setIdle();
@@ -97,6 +98,17 @@ void CWindowHelpCheckUpdates::showStatus(const std::string& status) {
 void CWindowHelpCheckUpdates::setIdle() {
     ui::enableControl(this, ids::kCancelButton, false);
     ui::enableControl(this, ids::kCheckButton, true);
+    showBusy(false);
+}
+
+void CWindowHelpCheckUpdates::showBusy(bool busy) {
+    // A check cannot tell how far it is: the bar runs as a busy indicator while one does, and an
+    // idle bar that never fills would only puzzle.
+    auto* bar = control<QProgressBar>(this, ids::kProgressBar);
+    if (bar == nullptr) return;
+    bar->setRange(0, busy ? 0 : 100);
+    bar->setValue(0);
+    bar->setVisible(busy);
 }
 
 void CWindowHelpCheckUpdates::onCommand(int id, int notification) {
@@ -109,6 +121,7 @@ void CWindowHelpCheckUpdates::startCheck() {
     if (checker_.running()) return;
     ui::enableControl(this, ids::kCheckButton, false);
     ui::enableControl(this, ids::kCancelButton, true);
+    showBusy(true);
     checkNumber_ = checker_.start(settingsSource ? settingsSource() : UpdateCheckSettings{});
 }
 

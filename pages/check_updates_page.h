@@ -1,6 +1,6 @@
 #pragma once
 // CWindowHelpCheckUpdates: the update-check page (dialog 134): the status box, a progress bar that
-// nothing drives, "Check for updates" and "Cancel".
+// runs as a busy indicator while a check runs (hidden otherwise), "Check for updates" and "Cancel".
 //
 // "Check for updates" starts the check (update/update_check.h) on its own thread; the thread
 // reports by posting WM_UPDATE_STATUS (first parameter 0 progress, 1 finished; second the number
@@ -49,6 +49,7 @@ private:
     void cancelCheck();
     void showStatus(const std::string& status);
     void setIdle();
+    void showBusy(bool busy);
 
     UpdateChecker checker_;
     // The number of the current check: a message of an earlier one never ends it.

@@ -30,7 +30,13 @@ int CMainApp::run() {
     if (dataFolder.empty() || dataFolder.back() != '/') dataFolder.push_back('/');
     QDir::setCurrent(ui::toQString(dataFolder));
 
-    platform::SingleInstance instance(platform::defaultInstanceFolder());
+    QString folderError;
+    const QString instanceFolder = platform::defaultInstanceFolder(&folderError);
+    if (instanceFolder.isEmpty()) {
+        ShowMessage("Error", "", "The program cannot start: " + ui::toBytes(folderError), kIconExclamation);
+        return 1;
+    }
+    platform::SingleInstance instance(instanceFolder);
     switch (instance.claim()) {
         case platform::SingleInstance::Role::Second:
             return runSecondInstance(instance, dataFolder);

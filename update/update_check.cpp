@@ -1,5 +1,6 @@
 #include "update/update_check.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/core/tcp_client.h"
@@ -33,14 +34,29 @@ void UpdateStatus::append(const std::string& more) {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The request host and web address default to the server's name: naming the server is enough.
+UpdateCheckSettings completed(UpdateCheckSettings settings) {
+    if (settings.requestHost.empty()) settings.requestHost = settings.serverName;
+    if (settings.webAddress.empty()) settings.webAddress = settings.requestHost;
+    return settings;
+}
+
 // One check: the socket, the response and the reporting.
 class Check {
 public:
     Check(const UpdateCheckSettings& settings, UpdateStatus& status, const std::atomic<bool>& cancel,
           const UpdateNotify& notify)
-        : settings_(settings), status_(status), cancel_(cancel), notify_(notify) {}
+        : settings_(completed(settings)), status_(status), cancel_(cancel), notify_(notify) {}
 
     void run(std::string* runningVersionNote) {
+        if (runningVersionNote != nullptr) runningVersionNote->clear();
+        if (settings_.serverName.empty()) {
+            set(updateNotConfiguredText(settings_.configPath));
+            post(true);
+            return;
+        }
         set(updateCheckingText(settings_.productName));
         post(false);
         if (!socket_.open()) {
@@ -56,6 +72,8 @@ public:
             post(true);
             return;
         }
+        // The limits count from here: resolving the name cannot be interrupted.
+        start_ = lastHeard_ = Clock::now();
         exchange();
         readRest();
         socket_.close();
@@ -75,11 +93,32 @@ private:
     }
     bool full() const { return response_.size() >= kMaxUpdateResponse; }
 
-    // Polls the socket until it closes, fails or the check is cancelled.
+    // True, after saying why, once the server has been silent or the check has run too long.
+    bool outOfTime() {
+        if (timedOut_) return true;
+        const Clock::time_point now = Clock::now();
+        const char* why = now - lastHeard_ >= settings_.idleLimit ? kUpdateIdleLine
+                          : now - start_ >= settings_.deadline   ? kUpdateDeadlineLine
+                                                                 : nullptr;
+        if (why == nullptr) return false;
+        timedOut_ = true;
+        append(why);
+        post(false);
+        return true;
+    }
+    // A wait of at most one poll, shortened so that no limit is overrun by much.
+    int pollMs() const {
+        const Clock::time_point now = Clock::now();
+        const auto left = std::min(settings_.idleLimit - (now - lastHeard_), settings_.deadline - (now - start_));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        return static_cast<int>(std::clamp<long long>(ms, 1, kUpdatePollMs));
+    }
+
+    // Polls the socket until it closes, fails, runs out of time or the check is cancelled.
     void exchange() {
         bool leave = false;
-        while (!leave && !cancelled()) {
-            const std::optional<SocketNotifications> n = socket_.waitForNotifications(kUpdatePollMs);
+        while (!leave && !cancelled() && !outOfTime()) {
+            const std::optional<SocketNotifications> n = socket_.waitForNotifications(pollMs());
             if (!n) continue;
             if (n->error != 0) {
                 append(kUpdateCannotConnectLines);
@@ -109,11 +148,11 @@ private:
     bool sendRequest() {
         const std::string request = updateRequestText(settings_.requestHost);
         std::size_t at = 0;
-        while (at < request.size() && !cancelled()) {
+        while (at < request.size() && !cancelled() && !outOfTime()) {
             std::size_t sent = 0;
             const SocketResult r = socket_.send(std::string_view(request).substr(at), sent);
             if (r == SocketResult::Failed) return false;
-            if (r == SocketResult::WouldBlock) socket_.waitUntilReady(true, kUpdatePollMs);
+            if (r == SocketResult::WouldBlock) socket_.waitUntilReady(true, pollMs());
             at += sent;
         }
         return true;
@@ -123,15 +162,16 @@ private:
     bool receiveOnce() {
         char buffer[8192];
         const std::size_t room = std::min(sizeof buffer, kMaxUpdateResponse - response_.size());
-        while (!cancelled()) {
+        while (!cancelled() && !outOfTime()) {
             std::size_t got = 0;
             const SocketResult r = socket_.receive(buffer, room, got);
             if (r == SocketResult::Failed) return false;
             if (r == SocketResult::Done) {
                 response_.append(buffer, got);
+                if (got > 0) lastHeard_ = Clock::now();
                 return true;
             }
-            socket_.waitUntilReady(false, kUpdatePollMs);
+            socket_.waitUntilReady(false, pollMs());
         }
         return true;
     }
@@ -147,12 +187,14 @@ private:
         }
     }
 
-    const UpdateCheckSettings& settings_;
+    const UpdateCheckSettings settings_;
     UpdateStatus& status_;
     const std::atomic<bool>& cancel_;
     const UpdateNotify& notify_;
     TcpClient socket_;
     std::string response_;
+    Clock::time_point start_, lastHeard_;
+    bool timedOut_ = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 // destructor belong to the owner's thread. cancel() waits for the thread: it leaves its loop at
 // the next poll, but resolving the name can keep it for as long as the resolver takes.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,13 +19,21 @@
 
 namespace svk {
 
+// A check ends with a status, never hangs: at most this long in all (after the name resolved), and
+// at most this long without a byte from the server (a silent or trickling server).
+inline constexpr std::chrono::milliseconds kUpdateDeadline{30000};
+inline constexpr std::chrono::milliseconds kUpdateIdleLimit{10000};
+
 // Where the check goes and what its texts name.
 struct UpdateCheckSettings {
-    std::string serverName;      // resolved and connected to
+    std::string serverName;      // resolved and connected to; empty: no update server is configured
     std::uint16_t port = 80;
-    std::string requestHost;     // in the request's URL and its Host header
-    std::string webAddress;      // the maker's web address, shown in the texts
+    std::string requestHost;     // in the request's URL and its Host header (empty: the server name)
+    std::string webAddress;      // the maker's web address, shown in the texts (empty: the request host)
     std::string productName;     // the program's name in the texts
+    std::string configPath;      // where an update server is set, named when none is
+    std::chrono::milliseconds deadline = kUpdateDeadline;
+    std::chrono::milliseconds idleLimit = kUpdateIdleLimit;
 };
 
 inline constexpr char kVersionFilePath[] = "/www/download/silvervaultkeeperstudio/Version.Txt";

@@ -1,5 +1,7 @@
 #include "update/update_config.h"
 
+#include <cctype>
+
 #include "cipher/encrypted_text.h"
 #include "store/app_config.h"
 
@@ -40,18 +42,33 @@ std::optional<ServerAddress> parseServerAddress(std::string_view text) {
     return address;
 }
 
-UpdateCheckSettings updateSettingsFrom(const AppConfig& config, std::string productName) {
+bool isPlaceholderAddress(std::string_view value) {
+    // The host part, without a port, a path or a final dot, in small letters.
+    std::string_view part = value.substr(0, value.find_first_of(":/"));
+    while (!part.empty() && part.back() == '.') part.remove_suffix(1);
+    std::string host(part);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host.empty() || host == "invalid" || host.ends_with(".invalid");
+}
+
+UpdateCheckSettings updateSettingsFrom(const AppConfig& config, std::string productName, std::string configPath) {
     UpdateCheckSettings settings;
+    settings.productName = std::move(productName);
+    settings.configPath = std::move(configPath);
     const std::string server = config.get(kUpdateServerKey, defaultUpdateServer());
-    if (std::optional<ServerAddress> address = parseServerAddress(server)) {
+    if (isPlaceholderAddress(server)) {
+        // Not configured: the server name stays empty.
+    } else if (std::optional<ServerAddress> address = parseServerAddress(server)) {
         settings.serverName = address->name;
         settings.port = address->port;
     } else {
         settings.serverName = server;
     }
+    // Placeholders stay empty: the check then names the server instead.
     settings.requestHost = config.get(kUpdateHostKey, defaultUpdateHost());
+    if (isPlaceholderAddress(settings.requestHost)) settings.requestHost.clear();
     settings.webAddress = config.get(kUpdateWebKey, defaultUpdateWeb());
-    settings.productName = std::move(productName);
+    if (isPlaceholderAddress(settings.webAddress)) settings.webAddress.clear();
     return settings;
 }
 

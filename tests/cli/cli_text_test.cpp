@@ -46,6 +46,11 @@ TEST_F(CliText, DecryptsVectorTextsAndMailWrapping) {
         std::string wrapped;
         for (std::size_t i = 0; i < text.size(); i += 60) wrapped += "  " + text.substr(i, 60) + "\r\n";
         auto dec = decrypt(wrapped);
+        if (r["PASSWORD_HEX"].empty()) {
+            // The companion takes no empty password, as the pages do not.
+            EXPECT_EQ(dec.exitCode, 1) << r["CASE"];
+            continue;
+        }
         ASSERT_EQ(dec.exitCode, 0) << r["CASE"] << dec.err;
         EXPECT_EQ(test::toHex(dec.out), r["DECRYPTED_HEX"]) << r["CASE"];
     }

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -241,7 +242,13 @@ TEST(AboutPage, NameVersionAndTransparentLogo) {
 namespace ids = ui::check_updates_page;
 
 UpdateCheckSettings loopback(std::uint16_t port) {
-    return {"127.0.0.1", port, "www.request-host.test", "www.fernbrook.test", "Silvervaultkeeperstudio"};
+    UpdateCheckSettings settings;
+    settings.serverName = "127.0.0.1";
+    settings.port = port;
+    settings.requestHost = "www.request-host.test";
+    settings.webAddress = "www.fernbrook.test";
+    settings.productName = "Silvervaultkeeperstudio";
+    return settings;
 }
 
 // Processes events until the condition holds.
@@ -259,6 +266,7 @@ struct UpdatePage : Hosted<CWindowHelpCheckUpdates> {
     QTextEdit* status() const { return ui::control<QTextEdit>(page, ids::kStatusBox); }
     QPushButton* check() const { return ui::control<QPushButton>(page, ids::kCheckButton); }
     QPushButton* cancel() const { return ui::control<QPushButton>(page, ids::kCancelButton); }
+    QProgressBar* bar() const { return ui::control<QProgressBar>(page, ids::kProgressBar); }
     void finish() {
         waitUntil([this] { return check()->isEnabled(); });
     }
@@ -274,11 +282,16 @@ TEST(CheckUpdatesPage, RunsACheckAndShowsTheStatusAsPlainText) {
     test::LoopbackServer server(test::LoopbackServer::Behaviour::Answer,
                                 "HTTP/1.0 200 OK\r\n\r\n<b>New</b> &amp; see www.example.test/get\n\n3.1;2.9;n\n");
     p.page->settingsSource = [&] { return loopback(server.port()); };
+    // The bar runs as a busy indicator while a check runs, and is hidden otherwise.
+    EXPECT_TRUE(p.bar()->isHidden());
     QTest::mouseClick(p.check(), Qt::LeftButton);
     EXPECT_FALSE(p.check()->isEnabled());
     EXPECT_TRUE(p.cancel()->isEnabled());
+    EXPECT_TRUE(p.bar()->isVisible());
+    EXPECT_EQ(p.bar()->maximum(), 0);
     p.finish();
     EXPECT_FALSE(p.cancel()->isEnabled());
+    EXPECT_TRUE(p.bar()->isHidden());
     const std::string expected =
         "<b>New</b> &amp; see www.example.test/get\r\n\r\n\r\n"
         "The latest version of Silvervaultkeeperstudio is 3.1\r\n"
@@ -295,7 +308,6 @@ TEST(CheckUpdatesPage, RunsACheckAndShowsTheStatusAsPlainText) {
             if (it.fragment().charFormat().isAnchor()) links << it.fragment().charFormat().anchorHref();
     EXPECT_EQ(links, QStringList({"www.example.test/get", "www.fernbrook.test"}));
     EXPECT_FALSE(p.status()->textInteractionFlags() & Qt::LinksAccessibleByMouse);
-    EXPECT_EQ(ui::control<QProgressBar>(p.page, ids::kProgressBar)->value(), 0);
     // Enter does not start another check.
     const int requests = static_cast<int>(server.requests().size());
     QTest::keyClick(p.status(), Qt::Key_Return);
@@ -339,6 +351,26 @@ TEST(CheckUpdatesPage, CancelAsksWaitsAndTheNextCheckRunsNormally) {
     // Escape while nothing runs asks nothing.
     QTest::keyClick(p.page, Qt::Key_Escape);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(CheckUpdatesPage, WithoutAServerItSaysWhereToSetOne) {
+    // The page's own source of settings: the configuration file of the current (installation)
+    // folder, here one without an update server.
+    test::TempDir folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.path())));
+    UpdatePage p;
+    p.showPage();
+    p.check()->click();
+    p.finish();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(p.page->shownStatus(), "No update server is configured for this installation.\r\n"
+                                     "To check for updates, name the server in " +
+                                         QDir(QString::fromStdString(folder.path())).canonicalPath().toStdString() +
+                                         "/Silvervaultkeeperstudio.conf with a line update.server=HOST (or "
+                                         "HOST:PORT).\r\n");
+    EXPECT_TRUE(p.bar()->isHidden());
+    EXPECT_FALSE(p.cancel()->isEnabled());
 }
 
 TEST(CheckUpdatesPage, ClosingThePageDuringACheckStopsIt) {

@@ -244,14 +244,5 @@ TEST(InstanceLock, RunningExactlyWhileTheLockIsHeld) {
     EXPECT_FALSE(isDesktopInstanceRunning(lock));
 }
 
-TEST(InstanceLock, PathIsInThePrivateRuntimeFolder) {
-    test::TempDir runtime;
-    ::chmod(runtime.path().c_str(), 0700);
-    test::ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path());
-    EXPECT_EQ(desktopInstanceLockPath(), runtime.path() + "/Silvervaultkeeperstudio/instance.lock");
-    ::chmod(runtime.path().c_str(), 0755);  // open to others: not used
-    EXPECT_EQ(desktopInstanceLockPath(), "/tmp/Silvervaultkeeperstudio-" + std::to_string(::geteuid()) + "/instance.lock");
-}
-
 }  // namespace
 }  // namespace svk

@@ -87,6 +87,14 @@ void LoopbackServer::serveClient(int fd) {
             if (ready(fd, POLLIN) && ::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
         }
         break;
+    case Behaviour::Trickle:
+        // Never silent for long, never done: only an overall limit ends the client's wait.
+        for (std::size_t at = 0; !stopping(); ++at) {
+            const char byte = at < answer_.size() ? answer_[at] : '\n';
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (ready(fd, POLLIN) && ::recv(fd, buffer, sizeof buffer, 0) <= 0) break;  // waits up to 50 ms
+        }
+        break;
     case Behaviour::Endless: {
         // The answer first (headers and the start of a file), then empty lines for ever.
         if (!sendAll(fd, answer_)) break;

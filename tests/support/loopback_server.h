@@ -1,8 +1,8 @@
 #pragma once
 // A one-thread HTTP stand-in on 127.0.0.1 for the update check: it accepts connections one after
 // the other, reads each request up to its blank line and then behaves as told: answers with
-// fixed bytes, closes without answering, keeps silent, or streams without end. No network is
-// involved.
+// fixed bytes, closes without answering, keeps silent, streams without end, or trickles: the
+// answer one byte at a time and then a byte now and then for ever. No network is involved.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace svk::test {
 
 class LoopbackServer {
 public:
-    enum class Behaviour { Answer, CloseAfterRequest, Silent, Endless };
+    enum class Behaviour { Answer, CloseAfterRequest, Silent, Endless, Trickle };
 
     LoopbackServer(Behaviour behaviour, std::string answer = {});
     ~LoopbackServer();

@@ -47,6 +47,13 @@ TEST(CliCheckUpdate, FailuresAreStatusesAndBadOptionsAreUsageErrors) {
         << refused.out;
     EXPECT_EQ(refused.out.find('\r'), std::string::npos);
 
+    // No server in the configuration: said plainly, with the file to name one in; nothing is tried.
+    auto unconfigured = test::runProgram(test::cliPath(), {"check-update", "--data-folder", folder.path()});
+    EXPECT_EQ(unconfigured.exitCode, 0) << unconfigured.err;
+    EXPECT_EQ(unconfigured.out, "No update server is configured for this installation.\n"
+                                "To check for updates, name the server in " + folder.path() +
+                                "/Silvervaultkeeperstudio.conf with a line update.server=HOST (or HOST:PORT).\n");
+
     for (const char* server : {"host:0", "host:70000", "[::1"}) {
         auto bad = test::runProgram(test::cliPath(), {"check-update", "--server", server, "--data-folder", folder.path()});
         EXPECT_EQ(bad.exitCode, 1) << server;

@@ -19,7 +19,13 @@ constexpr char kWeb[] = "www.fernbrook.test";
 constexpr char kHeaders[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
 
 UpdateCheckSettings settingsFor(std::uint16_t port, std::string serverName = "127.0.0.1") {
-    return {std::move(serverName), port, "www.request-host.test", kWeb, "Silvervaultkeeperstudio"};
+    UpdateCheckSettings settings;
+    settings.serverName = std::move(serverName);
+    settings.port = port;
+    settings.requestHost = "www.request-host.test";
+    settings.webAddress = kWeb;
+    settings.productName = "Silvervaultkeeperstudio";
+    return settings;
 }
 
 // Every notification with the status at that moment.
@@ -80,6 +86,23 @@ TEST(UpdateCheck, VersionFileVerdicts) {
         {"blanks and signs", kHeaders + std::string("\n\n 3. +1x;3.0;n;more\n"), latestIs("3.1"), "n"},
         {"first record for 3.0 gives the note", kHeaders + std::string("\n\n3.1;3.0;first\n3.1;3.0;second\n"),
          latestIs("3.1"), "first"},
+        // Only a 200 answer is the version file: an error page that happens to parse is not.
+        {"not found", "HTTP/1.0 404 Not Found\r\n\r\n\n\n3.1;2.9\n",
+         kProgress + "The update server did not send the version file (HTTP status 404)\r\n" + kInformationFailed},
+        {"redirect", "HTTP/1.1 302 Found\r\nLocation: x\r\n\r\n\n\n3.1;2.9\n",
+         kProgress + "The update server did not send the version file (HTTP status 302)\r\n" + kInformationFailed},
+        {"no status line", "Hello\r\n\r\n\n\n3.1;2.9\n",
+         kProgress + "The update server did not send the version file (no HTTP status)\r\n" + kInformationFailed},
+        {"status of four digits", "HTTP/1.0 2000 OK\r\n\r\n\n\n3.1;2.9\n",
+         kProgress + "The update server did not send the version file (no HTTP status)\r\n" + kInformationFailed},
+        {"200 without a reason", "HTTP/1.1 200\r\n\r\n\n\n3.0;2.9\n", latestIs("3.0") + "You have the latest version\r\n"},
+        // Embeddings, overrides and isolates would make the server's words read otherwise; other
+        // characters stay.
+        {"bidirectional controls", kHeaders + std::string("Get \xE2\x80\xAE" "exe.txt\xE2\x80\xAC \xE2\x81\xA6x\xE2\x81\xA9 "
+                                                          "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAD\xE2\x81\xA7\xE2\x81\xA8 "
+                                                          "\xE2\x80\xA9\xE2\x80\xAF caf\xC3\xA9\n\n3.0;2.9\n"),
+         "Get ?exe.txt? ?x? ????? \xE2\x80\xA9\xE2\x80\xAF caf\xC3\xA9\r\n\r\n\r\n" + latestIs("3.0") +
+             "You have the latest version\r\n"},
     };
     for (const Case& c : cases) {
         LoopbackServer server(LoopbackServer::Behaviour::Answer, c.response);
@@ -124,8 +147,7 @@ TEST(UpdateCheck, LongResponseArrivesWhole) {
 
 TEST(UpdateCheck, ConnectionFailures) {
     const std::string cannotConnect =
-        "Cannot connect to Fernbrook\r\nPlease check your internet connection, firewall and Windows firewall "
-        "settings\r\n";
+        "Cannot connect to Fernbrook\r\nPlease check your internet connection and firewall settings\r\n";
     const std::string visit = "Please visit www.fernbrook.test to download the latest version\r\n";
 
     // Nobody listens: the refusal arrives as a notification, then nothing was received.
@@ -134,13 +156,66 @@ TEST(UpdateCheck, ConnectionFailures) {
     EXPECT_TRUE(refused.finished.back());
 
     // A name that does not resolve: the three lines of advice.
-    Report unresolved = check(settingsFor(80, ""));
+    Report unresolved = check(settingsFor(80, "no-such-host.invalid"));
     EXPECT_EQ(unresolved.final(), "Connecting to www.fernbrook.test ...\r\n" + cannotConnect + visit);
 
     // The server takes the request and closes without a word.
     LoopbackServer closing(LoopbackServer::Behaviour::CloseAfterRequest);
     EXPECT_EQ(check(settingsFor(closing.port())).final(), kProgress + "Failed\r\n" + visit);
     EXPECT_EQ(closing.requests().size(), 1u);
+}
+
+TEST(UpdateCheck, SilentAndTricklingServersEndWithAStatus) {
+    // The limits are made small here; the defaults are 30 s in all and 10 s of silence.
+    const std::string visit = "Failed\r\nPlease visit www.fernbrook.test to download the latest version\r\n";
+    {
+        LoopbackServer silent(LoopbackServer::Behaviour::Silent);
+        UpdateCheckSettings settings = settingsFor(silent.port());
+        settings.idleLimit = std::chrono::milliseconds(200);
+        const Report report = check(settings);
+        EXPECT_EQ(report.final(), kProgress + "The update server stopped answering\r\n" + visit);
+        EXPECT_TRUE(report.finished.back());
+    }
+    {
+        // A byte every 50 ms keeps the connection from ever being idle; the overall limit ends it.
+        LoopbackServer trickling(LoopbackServer::Behaviour::Trickle, kHeaders + std::string("News"));
+        UpdateCheckSettings settings = settingsFor(trickling.port());
+        settings.deadline = std::chrono::milliseconds(400);
+        const Report report = check(settings);
+        EXPECT_EQ(report.final(), kProgress + "The update server took too long to answer\r\n" + visit);
+    }
+    {
+        // Nobody accepts the connection (a full backlog is not needed: the silence before the
+        // first byte counts the same).
+        LoopbackServer silent(LoopbackServer::Behaviour::Silent);
+        UpdateCheckSettings settings = settingsFor(silent.port());
+        settings.idleLimit = std::chrono::hours(1);
+        settings.deadline = std::chrono::milliseconds(200);
+        EXPECT_EQ(check(settings).final(), kProgress + "The update server took too long to answer\r\n" + visit);
+    }
+}
+
+TEST(UpdateCheck, WithoutAServerItSaysWhereToConfigureOne) {
+    LoopbackServer server(LoopbackServer::Behaviour::Answer, kHeaders + std::string("\n\n3.1;2.9\n"));
+    UpdateCheckSettings settings = settingsFor(server.port(), "");
+    settings.configPath = "/opt/svk/Silvervaultkeeperstudio.conf";
+    const Report report = check(settings);
+    EXPECT_EQ(report.statuses,
+              std::vector<std::string>{"No update server is configured for this installation.\r\n"
+                                       "To check for updates, name the server in /opt/svk/Silvervaultkeeperstudio.conf "
+                                       "with a line update.server=HOST (or HOST:PORT).\r\n"});
+    EXPECT_EQ(report.finished, std::vector<bool>{true});
+    EXPECT_TRUE(server.requests().empty());
+
+    // Naming the server is enough: the request host and the web address follow it.
+    settings = settingsFor(server.port());
+    settings.requestHost.clear();
+    settings.webAddress.clear();
+    EXPECT_EQ(check(settings).final(), latestIs("3.1") +
+                                           "You have Silvervaultkeeperstudio 3.0\r\nWe recommend you to visit 127.0.0.1, "
+                                           "to download and install the latest version\r\n\r\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos);
 }
 
 // Waits for the checker's notifications on the test's thread, as the page does.

@@ -42,30 +42,44 @@ TEST(UpdateConfig, ServerAddressForms) {
 }
 
 TEST(UpdateConfig, KeysOverrideTheDefaults) {
-    // The built-in defaults name the reserved .invalid domain until a real server exists.
-    for (const std::string& value : {defaultUpdateServer(), defaultUpdateHost(), defaultUpdateWeb()}) {
-        auto address = parseServerAddress(value);
-        ASSERT_TRUE(address) << value;
-        EXPECT_TRUE(address->name.ends_with(".invalid")) << value;
-    }
-    UpdateCheckSettings defaults = updateSettingsFrom(AppConfig(), "Name");
-    EXPECT_EQ(defaults.serverName + ":" + std::to_string(defaults.port),
-              parseServerAddress(defaultUpdateServer())->name + ":" +
-                  std::to_string(parseServerAddress(defaultUpdateServer())->port));
-    EXPECT_EQ(defaults.requestHost, defaultUpdateHost());
-    EXPECT_EQ(defaults.webAddress, defaultUpdateWeb());
+    // No update server is built in until a real one exists (an old build folder may still hold the
+    // earlier defaults under the reserved .invalid domain, which count as none).
+    for (const std::string& value : {defaultUpdateServer(), defaultUpdateHost(), defaultUpdateWeb()})
+        EXPECT_TRUE(isPlaceholderAddress(value)) << value;
+    UpdateCheckSettings defaults = updateSettingsFrom(AppConfig(), "Name", "/x/Silvervaultkeeperstudio.conf");
+    EXPECT_EQ(defaults.serverName, "");
+    EXPECT_EQ(defaults.requestHost, "");
+    EXPECT_EQ(defaults.webAddress, "");
     EXPECT_EQ(defaults.productName, "Name");
+    EXPECT_EQ(defaults.configPath, "/x/Silvervaultkeeperstudio.conf");
 
     UpdateCheckSettings chosen = updateSettingsFrom(
-        AppConfig("update.server=10.0.0.7:8081\nupdate.host=files.example.test\nupdate.web=example.test/get\n"), "Name");
+        AppConfig("update.server=10.0.0.7:8081\nupdate.host=files.example.test\nupdate.web=example.test/get\n"), "Name", "");
     EXPECT_EQ(chosen.serverName, "10.0.0.7");
     EXPECT_EQ(chosen.port, 8081);
     EXPECT_EQ(chosen.requestHost, "files.example.test");
     EXPECT_EQ(chosen.webAddress, "example.test/get");
 
     // Not an address: kept as a name, which then does not resolve.
-    UpdateCheckSettings broken = updateSettingsFrom(AppConfig("update.server=host:99999\n"), "Name");
+    UpdateCheckSettings broken = updateSettingsFrom(AppConfig("update.server=host:99999\n"), "Name", "");
     EXPECT_EQ(broken.serverName, "host:99999");
+
+    // Placeholders are no server: the check says none is configured. A real server with
+    // placeholder host and web address gets its own name in their place (at check time).
+    for (const char* placeholder : {"", "update.fernbrook.invalid", "UPDATE.Example.INVALID:8080", "x.invalid.",
+                                    "invalid"}) {
+        EXPECT_EQ(updateSettingsFrom(AppConfig(std::string("update.server=") + placeholder + "\n"), "Name", "").serverName,
+                  "")
+            << placeholder;
+    }
+    UpdateCheckSettings partly = updateSettingsFrom(
+        AppConfig("update.server=updates.example.test\nupdate.host=www.fernbrook.invalid\nupdate.web=\n"), "Name", "");
+    EXPECT_EQ(partly.serverName, "updates.example.test");
+    EXPECT_EQ(partly.requestHost, "");
+    EXPECT_EQ(partly.webAddress, "");
+    // Names that merely contain the word are real.
+    EXPECT_FALSE(isPlaceholderAddress("invalid.example.test"));
+    EXPECT_FALSE(isPlaceholderAddress("notinvalid"));
 }
 
 }  // namespace
