@@ -214,7 +214,7 @@ void printTable(const StoredPasswordList& list, bool show) {
         return;
     }
     std::vector<std::vector<std::string>> rows;
-    rows.push_back({"N", "Name/Login", "Encryption password", "Vevedod", "Decryption password", "Decrypt", "Url"});
+    rows.push_back({"N", "Name/Login", "Encryption password", "Encrypt", "Decryption password", "Decrypt", "Url"});
     for (int i = 0; i < list.count(); ++i) {
         const StoredPassword& e = list.at(i);
         rows.push_back({std::to_string(i + 1), displayText(e.login),

@@ -10,7 +10,7 @@ void add_progress_window_template(std::vector<DialogTemplate>& out) {
     using enum ControlKind;
     namespace ids = progress_window;
     out.push_back(DialogTemplate{
-        ids::kDialogId, "Vevedod/Decrypt", 263, 74, "MS Sans Serif", 8,
+        ids::kDialogId, "Encrypt/Decrypt", 263, 74, "MS Sans Serif", 8,
         {
             {kNoId, GroupBox, "", 4, 11, 255, 33},
             {ids::kProgressBar, ProgressBar, "", 11, 25, 241, 10, kFlagSmooth},
