@@ -79,11 +79,11 @@ bool CWindowProgress::open(std::unique_ptr<ProgressJob> job) {
 }
 
 void CWindowProgress::showProgress() {
-    const JobProgress progress = observer_.progress();
+    JobProgress progress = observer_.progress();
     if (QProgressBar* bar = progressBar()) {
-        // The job's figure never decreases; the bar does not either, whatever the timing.
-        const int value = std::clamp<int>(progress.done, 0, kJobProgressScale);
-        if (value > bar->value()) bar->setValue(value);
+        // The job's figure never decreases; the bar and the line do not either, whatever the timing.
+        progress.done = std::max(std::clamp<int>(progress.done, 0, kJobProgressScale), bar->value());
+        if (progress.done != bar->value()) bar->setValue(progress.done);
     }
     if (QLabel* line = statusText()) {
         const QString text = ui::toQString(paused_ ? std::string(kPausedText) : describeProgress(progress));

@@ -35,6 +35,7 @@ void RecordingObserver::progressChanged(const JobProgress& progress) {
         }
     }
     if (phase != 0 && onPhase) onPhase(phase);
+    if (onProgress) onProgress(progress);
 }
 
 void RecordingObserver::jobEnded(JobKind kind, JobOutcome /*outcome*/) {

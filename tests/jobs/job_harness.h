@@ -30,6 +30,8 @@ public:
     // modern format), then each later pass, then writing the result. The modern format's key
     // derivation comes before phase 1 and counts as none.
     std::function<void(int phase)> onPhase;
+    // Called on the job's thread with every report, after onPhase.
+    std::function<void(const JobProgress&)> onProgress;
     // Called before the job starts (to pause it, say).
     std::function<void(CFileJobThread&)> beforeStart;
     // The job being observed, set before it starts (for the hooks).
