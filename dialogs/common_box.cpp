@@ -52,9 +52,7 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
 
 void CCommonBox::showEvent(QShowEvent* event) {
     if (!centred_) {
-        // Over the owner's window, as every box; the screen when it has none.
-        QWidget* owner = parentWidget();
-        centreWindowOver(this, owner != nullptr ? owner->window() : nullptr);
+        centreBoxOver(this, parentWidget());
         centred_ = true;
     }
     CDialogBox::showEvent(event);

@@ -26,8 +26,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        QWidget* owner = parentWidget();
-        ui::centreWindowOver(this, owner != nullptr ? owner->window() : nullptr);
+        ui::centreBoxOver(this, parentWidget());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "dialogs/window_placement.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
@@ -58,6 +58,11 @@ void centreWindowOver(QWidget* window, const QWidget* over) {
     const QSize frameSize = window->size().grownBy(margins);
     QScreen* screen = screenFor(area, !owned);
     window->move(centredPosition(area, frameSize, screen != nullptr ? screen->availableGeometry() : QRect()));
+}
+
+void centreBoxOver(QWidget* box, const QWidget* owner) {
+    const QWidget* over = owner != nullptr ? owner->window() : QApplication::activeWindow();
+    centreWindowOver(box, over != box ? over : nullptr);
 }
 
 }  // namespace svk::ui

@@ -24,4 +24,9 @@ QRect placementArea(const QWidget* over);
 // a frame the window manager has not drawn yet is taken from the owner's window.
 void centreWindowOver(QWidget* window, const QWidget* over);
 
+// Where every message, question and wait box opens: centred over its owner's window; a box no
+// window owns (a running job's messages, say) over the program's active window, so that it
+// appears where the user is working; the screen when the program has none.
+void centreBoxOver(QWidget* box, const QWidget* owner);
+
 }  // namespace svk::ui

@@ -2,7 +2,7 @@
 // the screen when the owner is at its edge; the desktop's plain box the same way as ours.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -61,8 +61,9 @@ void expectCentredOver(const QWidget& box, const QRect& area) {
                                            << area.center().x() << "," << area.center().y();
 }
 
-// Every kind of box, shown with an owner (or none), lands centred over the owner's window.
-TEST(BoxPlacement, EveryBoxIsCentredOverItsOwnersWindowOrTheScreen) {
+// Every kind of box lands centred over its owner's window; one that no window owns (a job's
+// message) over the program's active window.
+TEST(BoxPlacement, EveryBoxIsCentredOverItsOwnersWindowOrTheActiveWindow) {
     const QRect screen = screenArea();
     const QRect ownerRect(screen.x() + 40, screen.y() + 30, screen.width() / 2 + 100, screen.height() / 2 + 80);
     auto owner = ownerAt(ownerRect);
@@ -82,9 +83,12 @@ TEST(BoxPlacement, EveryBoxIsCentredOverItsOwnersWindowOrTheScreen) {
     for (const auto& [name, make] : kinds) {
         for (QWidget* by : {static_cast<QWidget*>(owner.get()), page, static_cast<QWidget*>(nullptr)}) {
             SCOPED_TRACE(std::string(name) + (by == nullptr ? " without owner" : by == page ? " of a page" : " of a window"));
+            // The box before may have taken the activation along.
+            owner->activateWindow();
+            ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == owner.get(); }));
             std::unique_ptr<QWidget> box = make(by);
             box->show();
-            expectCentredOver(*box, by == nullptr ? screen : ownerRect);
+            expectCentredOver(*box, ownerRect);
             EXPECT_TRUE(screen.contains(box->frameGeometry()));
         }
     }
@@ -100,13 +104,18 @@ TEST(BoxPlacement, ABoxOfAnOwnerAtTheScreensEdgeStaysWholeOnTheScreen) {
     EXPECT_EQ(box.frameGeometry().bottom(), screen.bottom());
 }
 
-TEST(BoxPlacement, AHiddenOwnerLeavesTheBoxCentredOnTheScreen) {
+TEST(BoxPlacement, AHiddenOwnerOrNoWindowAtAllLeavesTheBoxCentredOnTheScreen) {
     // The main window hidden in the tray, say: centring over where it was would be no help.
     QWidget owner;
     owner.setGeometry(0, 0, 100, 100);
     CAnswerBox box(&owner, "Attention!", "", "Do you really want to exit?", 202);
     box.show();
     expectCentredOver(box, screenArea());
+    box.hide();
+    ASSERT_TRUE(test::waitUntil([] { return QApplication::activeWindow() == nullptr; }));
+    CMessageBox alone(nullptr, "Warning", "", "Encryption is completed.", 201);
+    alone.show();
+    expectCentredOver(alone, screenArea());
 }
 
 // The desktop's own box, used for a few messages, opens where the program's boxes do.
