@@ -362,8 +362,11 @@ try:
     check("encrypt in the same file" in answer_box(app, "Warning", "Yes"), "the same-file question")
     # Cancel at once; the job stands still while its question is open.
     progress = window(app, "Encrypt/Decrypt")
+    wait_for("the line under the bar", lambda: [n for n in find_all(progress, role="label")
+                                                if n.name.startswith("Encrypting, pass ") and n.name.endswith(" %")])
     click(find(progress, "Cancel", "push button"))
     question = window(app, "Warning")
+    check(find_all(progress, "Paused", "label"), "the line under the bar says the job stands still")
     check(not enabled(find(main, "Encrypt", "push button")), "Encrypt waits for the job")
     shot("progress-window-paused")
     check(find_all(question, "Do you want to abort encryption?"), "the cancel question")
