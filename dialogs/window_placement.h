@@ -1,7 +1,8 @@
 #pragma once
-// Where the program's boxes and small windows open: centred over what owns them, or over the
-// screen when nothing does, and kept whole on that screen. Every box and the progress windows go
-// through here, so none opens in a corner or over another window than its neighbours.
+// Where the program's boxes and small windows open: centred over what owns them (a box without
+// owner over the program's active window), or over the screen when there is none, and kept whole
+// on that screen. Every box and the progress windows go through here, so none opens in a corner
+// or over another window than its neighbours.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
