@@ -124,6 +124,9 @@ protected:
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
 
+    // The temporary file for messages: its path, or its folder while it has no name.
+    std::string tempLabel() const;
+
     // The job's stages, once its lengths are known: a key derivation over `keyBytes` (0: none),
     // `passes` passes over `passBytes` each, then a result of `resultBytes`. Before any stage.
     void planProgress(std::int64_t keyBytes, std::int32_t passes, std::int64_t passBytes, std::int64_t resultBytes);
@@ -149,8 +152,6 @@ private:
     Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
                        int permissions);
     Step placed();
-    // The temporary file for messages: its path, or its folder while it has no name.
-    std::string tempLabel() const;
     const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only
