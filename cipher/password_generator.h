@@ -28,7 +28,7 @@ inline constexpr int kGeneratorPageMaxLength = 32;
 int clampGeneratorLength(int length, int limit);
 
 // Shown when no group is on; nothing is generated then.
-inline constexpr char kNoGroupChosen[] = "Password can't be generated, as you haven't choosen any symbols.";
+inline constexpr char kNoGroupChosen[] = "Password can't be generated, as you haven't chosen any symbols.";
 
 // `length` characters (none for a length below 1, or when no group is on).
 std::string GeneratePassword(int length, GeneratorGroups groups, RandomSource& random);

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -141,23 +140,23 @@ private:
     struct sigaction previousXfsz_ {};
 };
 
-// The progress line on standard error: "Encrypting  pass 1/2  [#####.....]  47%".
+// The progress line on standard error, the whole job as the desktop program's progress window
+// shows it: "[#########...................] Encrypting, pass 2 of 10 — 37 %".
 class ProgressLine : public JobObserver {
 public:
-    ProgressLine(const char* verb, bool shown) : verb_(verb), shown_(shown) {}
+    explicit ProgressLine(bool shown) : shown_(shown) {}
 
-    // 0: a job without passes (the modern format), whose line names no pass.
-    void setPasses(int passes) { passes_ = passes < 0 ? 0 : passes; }
-
-    void progressRange(std::int32_t maximum) override {
+    void progressChanged(const JobProgress& progress) override {
         std::lock_guard lock(mutex_);
-        ++phase_;
-        maximum_ = maximum;
-        drawLocked(0);
-    }
-    void progressPosition(std::int32_t position) override {
-        std::lock_guard lock(mutex_);
-        drawLocked(position);
+        if (!shown_) return;
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(static_cast<std::int64_t>(progress.done) * kWidth / kJobProgressScale);
+        std::string bar(static_cast<std::size_t>(filled), '#');
+        bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+        // Cleared to the end: a shorter line follows a longer one.
+        std::fprintf(stderr, "\r[%s] %s\033[K", bar.c_str(), describeProgress(progress).c_str());
+        std::fflush(stderr);
+        drawn_ = true;
     }
     void jobEnded(JobKind /*kind*/, JobOutcome /*outcome*/) override { clear(); }
 
@@ -170,28 +169,9 @@ public:
     }
 
 private:
-    void drawLocked(std::int32_t position) {
-        if (!shown_) return;
-        constexpr int kWidth = 30;
-        const int percent = maximum_ > 0 ? static_cast<int>(100LL * position / maximum_) : 100;
-        const int filled = percent * kWidth / 100;
-        std::string bar(static_cast<std::size_t>(filled), '#');
-        bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-        std::string phase = phase_ > std::max(passes_, 1) ? std::string("finishing")
-                            : passes_ == 0   ? std::string()
-                                             : "pass " + std::to_string(phase_) + "/" + std::to_string(passes_);
-        std::fprintf(stderr, "\r%s  %-11s [%s] %3d%%", verb_, phase.c_str(), bar.c_str(), percent);
-        std::fflush(stderr);
-        drawn_ = true;
-    }
-
     std::mutex mutex_;
-    const char* verb_;
     bool shown_;
     bool drawn_ = false;
-    int passes_ = 1;
-    int phase_ = 0;
-    std::int32_t maximum_ = 0;
 };
 
 // Messages of the job go to the installed seam on a line of their own; --quiet drops the
@@ -297,8 +277,7 @@ int decryptModernFile(FileJob& job, const FileCommand& command) {
     }
     auto password = obtainPassword(command.args, /*confirm=*/false);
     if (!password) return kExitUsage;
-    ProgressLine line("Decrypting", progressShown(command.quiet));
-    line.setPasses(0);
+    ProgressLine line(progressShown(command.quiet));
     JobSeam seam(line, command.quiet);
     CModernDecryptionThread thread(job, *password, line);  // wipes the password
     const int code = runJob(thread, line);
@@ -334,17 +313,15 @@ int runEncryptFile(const Args& argv) {
     auto password = obtainPassword(command->args, /*confirm=*/true);
     if (!password) return kExitUsage;
 
-    ProgressLine line("Encrypting", progressShown(command->quiet));
+    ProgressLine line(progressShown(command->quiet));
     JobSeam seam(line, command->quiet);
     if (*format == EncryptionFormat::Modern) {
-        line.setPasses(0);
         CModernEncryptionThread thread(job, *password, line);  // wipes the password
         return runJob(thread, line);
     }
     CCipher cipher;
     job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes);
     if (job.headerText.empty()) return kExitIoError;  // reported
-    line.setPasses(options->passes);
     int code;
     {
         CEncryptionThread thread(job, cipher, options->passes, line);
@@ -397,8 +374,7 @@ int runDecryptFile(const Args& argv) {
     case DecryptionSetup::Declined:
         return kExitUsage;  // said why
     }
-    ProgressLine line("Decrypting", progressShown(command->quiet));
-    line.setPasses(job.passes);
+    ProgressLine line(progressShown(command->quiet));
     JobSeam seam(line, command->quiet);
     int code;
     {

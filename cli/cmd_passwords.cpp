@@ -215,7 +215,7 @@ void printTable(const StoredPasswordList& list, bool show) {
         return;
     }
     std::vector<std::vector<std::string>> rows;
-    rows.push_back({"N", "Name/Login", "Encryption password", "Vevedod", "Decryption password", "Decrypt", "Url"});
+    rows.push_back({"N", "Name/Login", "Encryption password", "Encrypt", "Decryption password", "Decrypt", "Url"});
     for (int i = 0; i < list.count(); ++i) {
         const StoredPassword& e = list.at(i);
         // Logins and addresses come from imports and other installations: nothing in them may

@@ -1,10 +1,9 @@
 #include "dialogs/common_box.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFontMetrics>
-#include <QScreen>
 
+#include "dialogs/window_placement.h"
 #include "resources/dialog_templates.h"
 #include "ui/image_resources.h"
 #include "ui/text_codec.h"
@@ -53,22 +52,10 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
 
 void CCommonBox::showEvent(QShowEvent* event) {
     if (!centred_) {
-        centreOverOwner();
+        centreBoxOver(this, parentWidget());
         centred_ = true;
     }
     CDialogBox::showEvent(event);
-}
-
-void CCommonBox::centreOverOwner() {
-    QRect over;
-    if (QWidget* owner = parentWidget()) over = owner->window()->frameGeometry();
-    if (over.isEmpty()) {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) return;
-        over = screen->availableGeometry();
-    }
-    move(over.center() - QPoint(width() / 2, height() / 2));
 }
 
 }  // namespace svk::ui

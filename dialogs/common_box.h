@@ -49,15 +49,13 @@ public:
 
 protected:
     // Builds the template, then lays out text and frame and sizes the window (buttons are the
-    // subclass's). Centring over the owner happens when the box is shown.
+    // subclass's). Centring over the owner's window happens when the box is shown.
     CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, const std::string& caption,
                const std::string& groupTitle, const std::string& text, int icon, Qt::WindowFlags flags);
 
     void showEvent(QShowEvent* event) override;
 
 private:
-    void centreOverOwner();
-
     CBoxTextArea* text_ = nullptr;
     CGroupFrame* frame_ = nullptr;
     int lines_ = 1;

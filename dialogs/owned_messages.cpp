@@ -6,6 +6,7 @@
 
 #include "dialogs/box_message_seam.h"
 #include "dialogs/show_message.h"
+#include "dialogs/window_placement.h"
 #include "platform/message_seam.h"
 #include "ui/text_codec.h"
 
@@ -14,6 +15,20 @@ namespace svk {
 namespace {
 
 bool boxesInstalled() { return dynamic_cast<ui::BoxMessageSeam*>(installedMessageSeam()) != nullptr; }
+
+// The desktop's message box, placed as the program's own boxes are: it has its final size only
+// once its own show handling ran, and it is not on the screen yet then.
+class PlainMessageBox : public QMessageBox {
+public:
+    PlainMessageBox(const QString& caption, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        ui::centreBoxOver(this, parentWidget());
+    }
+};
 
 }  // namespace
 
@@ -41,7 +56,7 @@ void ShowPlainMessage(QWidget* owner, const std::string& text) {
         ShowMessage(programName(), "", text, 0);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, ui::toQString(programName()), ui::toQString(text), QMessageBox::Ok, owner);
+    PlainMessageBox box(ui::toQString(programName()), ui::toQString(text), owner);
     box.exec();
 }
 

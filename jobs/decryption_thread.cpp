@@ -78,8 +78,8 @@ void CDecryptionThread::run() {
     // (its bytes are cut off with the filler).
     PassPlan first{&sourceFile_, headerLength, body, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
     PassPlan later{&tempFile, 0, wholeBlocks, &tempFile, 0, wholeBlocks, BlockTransform::Decrypt, &key, &iv};
-    const auto passRange = static_cast<std::int32_t>(body <= kRijndaelBlockBytes ? kRijndaelBlockBytes : body / kRijndaelBlockBytes);
-    Step step = runPasses(passes_, first, later, passRange);
+    planProgress(0, passes_, wholeBlocks, plainLength);
+    Step step = runPasses(passes_, first, later);
     secureWipe(&iv, sizeof iv);
     if (step == Step::Stop) return finish(stoppedOutcome());
     if (checkFiller_) {
@@ -93,7 +93,7 @@ void CDecryptionThread::run() {
         return finish(JobOutcome::Failed);
     }
 
-    finishAfterPasses(body, kDecryptionCompleted);
+    finishAfterPasses(kDecryptionCompleted);
 }
 
 }  // namespace svk

@@ -45,11 +45,11 @@ void CEncryptionThread::run() {
     // work in place on the temporary file.
     PassPlan first{&sourceFile_, 0, length, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
     PassPlan later{&tempFile, headerLength, body, &tempFile, headerLength, body, BlockTransform::Encrypt, &key, &iv};
-    const auto passRange = static_cast<std::int32_t>(length <= kRijndaelBlockBytes ? kRijndaelBlockBytes : length / kRijndaelBlockBytes);
-    Step step = runPasses(passes_, first, later, passRange);
+    planProgress(0, passes_, body, headerLength + body);
+    Step step = runPasses(passes_, first, later);
     secureWipe(&iv, sizeof iv);
     if (step == Step::Stop) return finish(stoppedOutcome());
-    finishAfterPasses(length, kEncryptionCompleted);
+    finishAfterPasses(kEncryptionCompleted);
 }
 
 }  // namespace svk

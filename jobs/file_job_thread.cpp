@@ -16,7 +16,6 @@ constexpr auto kReportInterval = std::chrono::milliseconds(33);
 // How long the owner's thread waits between two rounds of serving the job's messages.
 constexpr auto kServeStep = std::chrono::milliseconds(10);
 constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
-constexpr std::int64_t kCopyProgressUnit = 4096;  // the final copy counts 4,096-byte chunks
 }  // namespace
 
 CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
@@ -24,7 +23,8 @@ CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind
                                std::atomic<std::int32_t>& runningFlag)
     : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
       counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
-      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)) {
+      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)),
+      meter_(kind, 0, 1, 0, 0) {
     cipher_.keyMaterial = cipher.keyMaterial;
     cipher_.ivText = cipher.ivText;
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
@@ -169,15 +169,14 @@ std::string CFileJobThread::tempLabel() const {
 
 const File& CFileJobThread::tempFolderFile() const { return workFolder_.isOpen() ? workFolder_ : target_.folder(); }
 
-CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later,
-                                               std::int32_t rangeMaximum) {
+CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later) {
     const std::int32_t count = std::max<std::int32_t>(passes, 1);
     for (std::int32_t pass = 0; pass < count; ++pass) {
         if (checkpoint() == Step::Stop) return Step::Stop;
         PassPlan plan = pass == 0 ? first : later;
         if (passes <= 0) plan.transform = BlockTransform::Copy;
         counter_.reset();
-        setRange(rangeMaximum);
+        beginStage(JobStage::Passes, plan.length / kRijndaelBlockBytes, pass + 1);
         PassResult result = runBlockPass(plan, gate_, cancelRequested, counter_,
                                          [this](std::int32_t blocks) { setPosition(blocks); });
         setPosition(counter_.value(), true);
@@ -203,8 +202,10 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
     return Step::Go;
 }
 
-CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
-    setRange(rangeMaximum);
+CFileJobThread::Step CFileJobThread::placeResult() {
+    int lengthCause = 0;
+    // The flush and the rename are one step; a copy beside the target counts its bytes.
+    beginStage(JobStage::WritingResult, std::max<std::int64_t>(fileLength(tempFile, lengthCause), 1));
     int cause = 0;
     // The result keeps the owner and permission bits of the file it replaces; a new file gets
     // those of any newly created file.
@@ -217,7 +218,7 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
         return Step::Stop;
     }
     if (checkpoint() == Step::Stop) return Step::Stop;
-    if (moveIntoPlace(tempFile, tempFolderFile(), tempName, false, rangeMaximum, permissions) == Step::Stop)
+    if (moveIntoPlace(tempFile, tempFolderFile(), tempName, false, permissions) == Step::Stop)
         return Step::Stop;
     tempName.clear();
     tempFile.close();
@@ -225,20 +226,20 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
 }
 
 CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File& folder, const std::string& name,
-                                                   bool removeOnFailure, std::int32_t rangeMaximum, int permissions) {
+                                                   bool removeOnFailure, int permissions) {
     int cause = 0;
     const bool replaces = target_.seen().exists;
     const bool elsewhere = &folder != &target_.folder();
     if (name.empty()) {
         if (!replaces) {
             // Nothing to replace: the name is given in one step, and only while it is still free.
-            if (nameUnnamedFile(file, target_.folder(), target_.name(), cause)) return placed(rangeMaximum);
+            if (nameUnnamedFile(file, target_.folder(), target_.name(), cause)) return placed();
         } else {
             // Named beside the file it replaces for the instant before the rename.
             for (int attempt = 0; attempt < 100; ++attempt) {
                 const std::string beside = temporaryFileName();
                 if (nameUnnamedFile(file, target_.folder(), beside, cause))
-                    return moveIntoPlace(file, target_.folder(), beside, true, rangeMaximum, permissions);
+                    return moveIntoPlace(file, target_.folder(), beside, true, permissions);
                 if (cause != EEXIST) break;
             }
         }
@@ -247,7 +248,7 @@ CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File&
         // created under a name that was free) is left alone, and nothing is replaced.
         if (target_.unchanged(cause) &&
             renameInFolders(folder, name, target_.folder(), target_.name(), !replaces, cause))
-            return placed(rangeMaximum);
+            return placed();
         if (cause == ESTALE) cause = EEXIST;
         if (removeOnFailure) {
             int ignored = 0;
@@ -256,20 +257,20 @@ CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File&
     }
     // One device mounted twice: the work folder and the target share the filesystem but not the
     // mount, so the result is copied beside the target first.
-    if (cause == EXDEV && elsewhere) return copyBesideTarget(rangeMaximum, permissions);
+    if (cause == EXDEV && elsewhere) return copyBesideTarget(permissions);
     reportError(cause == EEXIST ? targetChangedText(targetPath_) : createErrorText(targetPath_, cause));
     failed_ = true;
     return Step::Stop;
 }
 
-CFileJobThread::Step CFileJobThread::placed(std::int32_t rangeMaximum) {
+CFileJobThread::Step CFileJobThread::placed() {
     int cause = 0;
     syncFile(target_.folder(), cause);  // the rename is done; nothing to undo
-    setPosition(rangeMaximum, true);
+    setPosition(stageSteps_, true);
     return Step::Go;
 }
 
-CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum, int permissions) {
+CFileJobThread::Step CFileJobThread::copyBesideTarget(int permissions) {
     int cause = 0;
     std::string besideName;
     File beside = createTemporaryFileIn(target_.folder(), besideName, cause);
@@ -306,7 +307,8 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
             return Step::Stop;
         }
         offset += static_cast<std::int64_t>(got);
-        setPosition(static_cast<std::int32_t>(std::min<std::int64_t>(offset / kCopyProgressUnit, rangeMaximum)));
+        // The rename that follows is the step's last bit.
+        setPosition(std::min(offset, stageSteps_ - 1));
     }
     secureWipe(buffer.get(), kCopyChunkBytes);
     copyOwnerIfPossible(beside, target_.seen());
@@ -320,7 +322,7 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(std::int32_t rangeMaximum,
         dropBeside();
         return Step::Stop;
     }
-    return moveIntoPlace(beside, target_.folder(), besideName, true, rangeMaximum, permissions);
+    return moveIntoPlace(beside, target_.folder(), besideName, true, permissions);
 }
 
 bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv) {
@@ -336,14 +338,13 @@ bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, Rijnda
     return true;
 }
 
-void CFileJobThread::finishAfterPasses(std::int64_t length, const char* completedText) {
+void CFileJobThread::finishAfterPasses(const char* completedText) {
     // A job onto its own source keeps it open, and locked, until the result replaces it.
     if (sameFile.load() == 0) sourceFile_.close();
     passesDone.store(1);
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
 
-    const std::int64_t chunks = length / 4096;
-    if (placeResult(static_cast<std::int32_t>(chunks == 0 ? length : chunks)) == Step::Stop)
+    if (placeResult() == Step::Stop)
         return finish(stoppedOutcome());
     reportWarning(completedText);
     finish(JobOutcome::Completed);
@@ -351,22 +352,27 @@ void CFileJobThread::finishAfterPasses(std::int64_t length, const char* complete
 
 JobOutcome CFileJobThread::stoppedOutcome() const { return failed_ ? JobOutcome::Failed : JobOutcome::Cancelled; }
 
-void CFileJobThread::setRange(std::int32_t maximum) {
-    rangeMaximum_ = std::max<std::int32_t>(maximum, 0);
-    lastPosition_ = 0;
-    lastReport_ = std::chrono::steady_clock::now();
-    observer_.progressRange(rangeMaximum_);
-    observer_.progressPosition(0);
+void CFileJobThread::planProgress(std::int64_t keyBytes, std::int32_t passes, std::int64_t passBytes,
+                                  std::int64_t resultBytes) {
+    meter_ = JobProgressMeter(kind_, keyBytes, passes, passBytes, resultBytes);
 }
 
-void CFileJobThread::setPosition(std::int32_t position, bool force) {
-    position = std::clamp<std::int32_t>(position, 0, rangeMaximum_);
-    if (position == lastPosition_) return;
+void CFileJobThread::beginStage(JobStage stage, std::int64_t steps, std::int32_t pass) {
+    stageSteps_ = std::max<std::int64_t>(steps, 0);
+    const JobProgress& progress = meter_.enter(stage, pass);
+    lastReported_ = progress.done;
+    lastReport_ = std::chrono::steady_clock::now();
+    observer_.progressChanged(progress);
+}
+
+void CFileJobThread::setPosition(std::int64_t done, bool force) {
+    const JobProgress& progress = meter_.advance(done, stageSteps_);
+    if (progress.done == lastReported_) return;
     auto now = std::chrono::steady_clock::now();
-    if (!force && position != rangeMaximum_ && now - lastReport_ < kReportInterval) return;
-    lastPosition_ = position;
+    if (!force && done < stageSteps_ && now - lastReport_ < kReportInterval) return;
+    lastReported_ = progress.done;
     lastReport_ = now;
-    observer_.progressPosition(position);
+    observer_.progressChanged(progress);
 }
 
 void CFileJobThread::finish(JobOutcome outcome) {

@@ -30,6 +30,7 @@
 #include "jobs/file_job.h"
 #include "jobs/job_gate.h"
 #include "jobs/job_observer.h"
+#include "jobs/job_progress.h"
 #include "jobs/job_waiter.h"
 #include "platform/core/files.h"
 
@@ -107,16 +108,16 @@ protected:
     bool createTempFile();
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
-    Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later, std::int32_t rangeMaximum);
+    Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later);
     // Flushes the temporary file, gives it the permission bits of the file it replaces and puts it
     // in the target's place, if that still holds what the pre-check saw. Reports failures; Stop on
     // a failure or a cancel.
-    Step placeResult(std::int32_t rangeMaximum);
+    Step placeResult();
     // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
     bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
-    // After the passes: the source is released (unless the job replaces it), the final copy runs on
-    // a scale of 4,096-byte chunks of `length` bytes, and `completedText` is reported. Ends the job.
-    void finishAfterPasses(std::int64_t length, const char* completedText);
+    // After the passes: the source is released (unless the job replaces it), the result is put in
+    // place and `completedText` is reported. Ends the job.
+    void finishAfterPasses(const char* completedText);
     // The one end: temporary file removed, source closed, copies wiped, then jobEnded as the last
     // call.
     void finish(JobOutcome outcome);
@@ -126,9 +127,14 @@ protected:
     // The temporary file for messages: its path, or its folder while it has no name.
     std::string tempLabel() const;
 
-    void setRange(std::int32_t maximum);
-    // Throttled to about 30 reports a second unless `force`; never outside the range.
-    void setPosition(std::int32_t position, bool force = false);
+    // The job's stages, once its lengths are known: a key derivation over `keyBytes` (0: none),
+    // `passes` passes over `passBytes` each, then a result of `resultBytes`. Before any stage.
+    void planProgress(std::int64_t keyBytes, std::int32_t passes, std::int64_t passBytes, std::int64_t resultBytes);
+    // A stage begins, and is reported at once; its work counts `steps` (blocks, chunks, bytes).
+    void beginStage(JobStage stage, std::int64_t steps, std::int32_t pass = 0);
+    // `done` of the stage's steps are done. Throttled to about 30 reports a second unless `force`
+    // or the stage is complete.
+    void setPosition(std::int64_t done, bool force = false);
 
     // The copies the job thread works on.
     const std::string sourcePath_;
@@ -140,12 +146,12 @@ protected:
 private:
     void threadMain();
     void collect();
-    Step copyBesideTarget(std::int32_t rangeMaximum, int permissions);
+    Step copyBesideTarget(int permissions);
     // Gives the finished `file` the target's name; `name` is its name in `folder`, empty when it
     // has none. A name that `removeOnFailure` is removed again when that fails.
     Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
-                       std::int32_t rangeMaximum, int permissions);
-    Step placed(std::int32_t rangeMaximum);
+                       int permissions);
+    Step placed();
     const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only
@@ -162,8 +168,9 @@ private:
     JobGate gate_;
     std::thread thread_;
     std::atomic<JobOutcome> outcome_{JobOutcome::NotEnded};
-    std::int32_t rangeMaximum_ = 0;
-    std::int32_t lastPosition_ = -1;
+    JobProgressMeter meter_;
+    std::int64_t stageSteps_ = 0;
+    std::int32_t lastReported_ = -1;  // the figure last reported
     std::chrono::steady_clock::time_point lastReport_{};
     mutable std::mutex endedMutex_;
     std::condition_variable endedChanged_;

@@ -1,14 +1,14 @@
 #pragma once
 // What a file job tells the program around it. The desktop program turns these calls into its
-// window messages and progress bar (the message numbers are chosen there, not here), the
+// window messages and progress window (the message numbers are chosen there, not here), the
 // command-line companion into a progress line, tests record them. Every call comes from the job's
 // own thread, so an implementation must not wait for the thread that owns the job: the desktop
 // one posts events.
 #include <cstdint>
 
-namespace svk {
+#include "jobs/job_progress.h"
 
-enum class JobKind { Encryption, Decryption };
+namespace svk {
 
 enum class JobOutcome {
     NotEnded,
@@ -27,11 +27,9 @@ public:
     virtual ~JobObserver() = default;
     // The job has started (the other page disables its buttons).
     virtual void jobStarted(JobKind /*kind*/) {}
-    // A new phase: the bar runs from 0 to `maximum`, position 0. One per pass, then one for the
-    // final copy.
-    virtual void progressRange(std::int32_t /*maximum*/) {}
-    // At most about 30 times a second, never outside the range.
-    virtual void progressPosition(std::int32_t /*position*/) {}
+    // How far the whole job is: at once when a stage or pass begins, and about 30 times a second
+    // in between. Its figure never decreases.
+    virtual void progressChanged(const JobProgress& /*progress*/) {}
     // The job has ended in any way: exactly once per started job, as its very last call; its
     // temporary file is gone and its messages have been shown. The owner of the job collects it
     // (CFileJobThread::wait, or destroying it) when this news reaches its own thread.

@@ -74,6 +74,11 @@ void CModernFileJobThread::runChunksAndFinish(ModernChunkCipher::Direction direc
                                               const char* completedText) {
     const bool seal = direction == ModernChunkCipher::Direction::Seal;
     const auto resultLength = static_cast<std::int64_t>(seal ? layout.containerLength() : layout.plainLength());
+    // The key derivation weighs the memory it fills, once per Argon2 pass.
+    const auto keyBytes = static_cast<std::int64_t>(header.parameters.memoryKiB) * 1024 *
+                          static_cast<std::int64_t>(header.parameters.passes);
+    planProgress(keyBytes, 1, resultLength, resultLength);
+    beginStage(JobStage::PreparingKey, 1);
     ModernKey key;
     ModernStatus derived;
     {
@@ -84,10 +89,11 @@ void CModernFileJobThread::runChunksAndFinish(ModernChunkCipher::Direction direc
     }
     secureWipe(password_.get());  // a moved-from short string keeps its characters in place
     if (derived != ModernStatus::Ok) return finishWith(derived, header.parameters.memoryKiB);
+    setPosition(1, true);
     if (checkpoint() == Step::Stop) return finish(JobOutcome::Cancelled);
     if (runChunks(direction, key, headerBytes, layout) == Step::Stop)
         return finish(status_.load() == ModernStatus::Ok ? JobOutcome::Cancelled : JobOutcome::Failed);
-    finishAfterPasses(resultLength, completedText);
+    finishAfterPasses(completedText);
 }
 
 CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Direction direction, const ModernKey& key,
@@ -131,15 +137,15 @@ CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Directio
         const auto done = static_cast<std::int32_t>(chunksDone);
         counter_.add(done - counted);
         counted = done;
-        setPosition(done);
+        setPosition(static_cast<std::int64_t>(chunksDone));
     };
 
     counter_.reset();
-    setRange(static_cast<std::int32_t>(layout.chunkCount));
+    beginStage(JobStage::Passes, static_cast<std::int64_t>(layout.chunkCount), 1);
     const ModernStatus status = runModernChunks(run, io);
     switch (status) {
     case ModernStatus::Ok:
-        setPosition(static_cast<std::int32_t>(layout.chunkCount), true);
+        setPosition(static_cast<std::int64_t>(layout.chunkCount), true);
         return Step::Go;
     case ModernStatus::Cancelled:
         return Step::Stop;

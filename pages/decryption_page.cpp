@@ -77,8 +77,7 @@ public:
     bool takeFillerMismatch() { return fillerMismatch_.exchange(false); }
 
     void jobStarted(JobKind kind) override { inner_->jobStarted(kind); }
-    void progressRange(std::int32_t maximum) override { inner_->progressRange(maximum); }
-    void progressPosition(std::int32_t position) override { inner_->progressPosition(position); }
+    void progressChanged(const JobProgress& progress) override { inner_->progressChanged(progress); }
     void jobEnded(JobKind kind, JobOutcome outcome) override {
         // On the job's thread, its status final: this is the job's last call.
         wrongPassword_.store(modernJob_ != nullptr && modernJob_->modernStatus() == ModernStatus::WrongPassword);

@@ -27,7 +27,7 @@ public:
 
     CWindowEncryption(QWidget* parent, WorkPageServices services);
 
-    // "Vevedod with password check confirmation" as the last operation took it.
+    // "Encrypt with password check confirmation" as the last operation took it.
     bool checkFlag() const { return checkFlag_; }
     int inputLength() const { return inputLength_; }
     int available() const { return available_; }

@@ -20,7 +20,7 @@ public:
 
     explicit CWindowHelp(QWidget* parent);
 
-    // The help file to open (Vevedod.chm beside the program); set before the page is first shown.
+    // The help file to open (Silvervaultkeeperstudio.chm beside the program); set before the page is first shown.
     void setHelpFile(const QString& path) { helpFile_ = path; }
     const QString& helpFile() const { return helpFile_; }
 

@@ -61,7 +61,7 @@ bool isWebAddress(const QUrl& url) {
 
 QUrl helpTopicUrl(const QString& pathInFile) {
     QString path = pathInFile;
-    // Contents entries may name the file itself: "Vevedod.chm::/Introduction/introduction.html".
+    // Contents entries may name the file itself: "Silvervaultkeeperstudio.chm::/Introduction/introduction.html".
     if (const int separator = path.indexOf(QLatin1String("::")); separator >= 0) path = path.mid(separator + 2);
     QString fragment;
     if (const int hash = path.indexOf(QLatin1Char('#')); hash >= 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// CHelpViewer: the help viewer the Help page embeds. It reads the compiled help file (Vevedod.chm)
+// CHelpViewer: the help viewer the Help page embeds. It reads the compiled help file (Silvervaultkeeperstudio.chm)
 // through chmlib and shows it in three panes: a toolbar with Back, Home and Print, the contents
 // tree of the file's "Table of Contents.hhc", and the topic in a QTextBrowser with its pictures and
 // its links between topics. Links to web addresses open in the browser; nothing in the help runs

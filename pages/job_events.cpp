@@ -10,12 +10,21 @@ void PostedJobObserver::jobStarted(JobKind kind) {
     ui::postWindowMessage(progressWindow_, kind == JobKind::Encryption ? WM_ENCRYPTION_STARTED : WM_DECRYPTION_STARTED);
 }
 
-void PostedJobObserver::progressRange(std::int32_t maximum) {
-    position_.store(0);
-    rangeMaximum_.store(maximum);
+void PostedJobObserver::progressChanged(const JobProgress& progress) {
+    std::lock_guard lock(mutex_);
+    progress_ = progress;
 }
 
-void PostedJobObserver::progressPosition(std::int32_t position) { position_.store(position); }
+JobProgress PostedJobObserver::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+void PostedJobObserver::reset(JobKind kind) {
+    std::lock_guard lock(mutex_);
+    progress_ = JobProgress{};
+    progress_.kind = kind;
+}
 
 void PostedJobObserver::jobEnded(JobKind /*kind*/, JobOutcome outcome) {
     ui::postWindowMessage(progressWindow_, WM_JOB_ENDED, static_cast<intptr_t>(outcome));

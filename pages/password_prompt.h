@@ -17,7 +17,7 @@ struct PasswordRequest {
     // Decryption: the password must be typed twice (the data carry no check value and the user
     // asked for a confirmation). Not used when encrypting.
     bool confirm = false;
-    // Encryption: the preset of "Vevedod with password check confirmation".
+    // Encryption: the preset of "Encrypt with password check confirmation".
     bool checkFlag = false;
     // Encryption in the modern format: it has no passes and no check flag (the dialog shows them
     // disabled), and a wrong password is detected on decryption, so nothing is asked twice.

@@ -2,16 +2,19 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "dialogs/owned_messages.h"
+#include "dialogs/window_placement.h"
 #include "pages/work_page.h"
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/progress_window_template.h"
 #include "resources/window_messages.h"
+#include "ui/text_codec.h"
 #include "ui/window_message_event.h"
 
 namespace svk {
@@ -20,8 +23,9 @@ namespace ids = ui::progress_window;
 
 namespace {
 
-// The bar shows the job's atomics at about the rate the eye follows.
+// The bar shows the job's reports at about the rate the eye follows.
 constexpr int kRefreshMs = 33;
+constexpr char kPausedText[] = "Paused";
 
 }  // namespace
 
@@ -34,9 +38,11 @@ CWindowProgress::CWindowProgress(Kind kind, CWorkPage* owner, CWorkPage* encrypt
     buildFromTemplate(*ui::findDialogTemplate(ids::kDialogId));
     setFixedSize(size());
     setAccessibleName(windowTitle());
-    if (QWidget* bar = item(ids::kProgressBar))
+    if (QProgressBar* bar = progressBar()) {
         bar->setAccessibleName(kind_ == Kind::Encryption ? QStringLiteral("Encryption progress")
                                                          : QStringLiteral("Decryption progress"));
+        bar->setRange(0, kJobProgressScale);
+    }
     timer_ = new QTimer(this);
     timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this, &CWindowProgress::showProgress);
@@ -51,9 +57,14 @@ CWindowProgress::~CWindowProgress() {
 
 QProgressBar* CWindowProgress::progressBar() const { return ui::control<QProgressBar>(this, ids::kProgressBar); }
 
+QLabel* CWindowProgress::statusText() const { return ui::control<QLabel>(this, ids::kStatusText); }
+
 bool CWindowProgress::open(std::unique_ptr<ProgressJob> job) {
     if (job_ != nullptr || job == nullptr) return false;
     endPending_ = false;
+    paused_ = false;
+    observer_.reset(kind_ == Kind::Encryption ? JobKind::Encryption : JobKind::Decryption);
+    if (QProgressBar* bar = progressBar()) bar->setValue(0);
     job_ = std::move(job);
     if (!job_->start()) {
         job_.reset();
@@ -61,17 +72,28 @@ bool CWindowProgress::open(std::unique_ptr<ProgressJob> job) {
     }
     showProgress();
     timer_->start();
+    if (!isVisible()) ui::centreWindowOver(this, parentWidget());
     show();
     raise();
     return true;
 }
 
 void CWindowProgress::showProgress() {
-    QProgressBar* bar = progressBar();
-    if (bar == nullptr) return;
-    const int maximum = std::max(1, static_cast<int>(observer_.rangeMaximum()));
-    if (bar->maximum() != maximum) bar->setRange(0, maximum);
-    bar->setValue(std::clamp(static_cast<int>(observer_.position()), 0, maximum));
+    JobProgress progress = observer_.progress();
+    if (QProgressBar* bar = progressBar()) {
+        // The job's figure never decreases; the bar and the line do not either, whatever the timing.
+        progress.done = std::max(std::clamp<int>(progress.done, 0, kJobProgressScale), bar->value());
+        if (progress.done != bar->value()) bar->setValue(progress.done);
+    }
+    if (QLabel* line = statusText()) {
+        const QString text = ui::toQString(paused_ ? std::string(kPausedText) : describeProgress(progress));
+        if (line->text() != text) line->setText(text);
+    }
+}
+
+void CWindowProgress::setPaused(bool paused) {
+    paused_ = paused;
+    showProgress();
 }
 
 const char* CWindowProgress::cancelQuestion(Kind kind, bool finalCopyRunning, bool sameFile) {
@@ -86,10 +108,12 @@ void CWindowProgress::requestCancel() {
     asking_ = true;
     // The job stands still while the user thinks; it holds no lock meanwhile.
     job_->pause();
+    setPaused(true);
     const char* question = cancelQuestion(kind_, job_->finalCopyRunning(), job_->sameFile());
     const bool abort = AskOwnedYesNo(this, "Warning", "", question, kIconQuestion);
     if (abort) job_->cancel();
     job_->resume();
+    setPaused(false);
     asking_ = false;
     // The window stays until the job has seen the request and reported its end.
     if (endPending_) onJobEnded();
@@ -131,10 +155,14 @@ intptr_t CWindowProgress::onWindowMessage(int number, intptr_t, intptr_t) {
                 onJobEnded();
             break;
         case WM_JOB_PAUSE:
-            if (job_ != nullptr) job_->pause();
+            if (job_ == nullptr) break;
+            job_->pause();
+            setPaused(true);
             break;
         case WM_JOB_RESUME:
-            if (job_ != nullptr) job_->resume();
+            if (job_ == nullptr) break;
+            job_->resume();
+            setPaused(false);
             break;
         case WM_JOB_ABORT:
             if (job_ != nullptr) job_->cancel();

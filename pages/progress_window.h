@@ -8,9 +8,11 @@
 // (WM_JOB_ENDED), whatever way it ended; then it collects the job, and both pages get their main
 // buttons back and hide their notes.
 //
-// The job reports from its own threads through the window's PostedJobObserver: the bar's range
-// and position go into atomics the window shows on a timer, the start and the end arrive as
-// posted window messages. The window passes the start on to the other page.
+// The job reports from its own threads through the window's PostedJobObserver: how far the whole
+// job is, which the window shows on a timer in the bar (0 to 100 % over the whole job, never
+// backwards) and in the line under it ("Encrypting, pass 2 of 10 — 37 %", "Paused" while the job
+// stands still for a question); the start and the end arrive as posted window messages. The
+// window passes the start on to the other page. It opens centred over the page that started it.
 #include <QPointer>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "pages/job_events.h"
 #include "ui/dialog_builder.h"
 
+class QLabel;
 class QProgressBar;
 class QTimer;
 
@@ -73,8 +76,8 @@ public:
     // What a job of this window reports to and waits with (valid as long as the window).
     JobObserver& observer() { return observer_; }
     JobWaiter* waiter() { return &waiter_; }
-    // Starts the job, which reports to observer(), and shows the window. False when the job could
-    // not start (it has said why); the window stays closed.
+    // Starts the job, which reports to observer(), and shows the window centred over its page.
+    // False when the job could not start (it has said why); the window stays closed.
     bool open(std::unique_ptr<ProgressJob> job);
     // The running job; null while the window is closed.
     ProgressJob* job() const { return job_.get(); }
@@ -89,6 +92,9 @@ public:
     static const char* cancelQuestion(Kind kind, bool finalCopyRunning, bool sameFile);
 
     QProgressBar* progressBar() const;
+    QLabel* statusText() const;
+    // The job stands still: for the Cancel question, or for the exit routine's.
+    bool paused() const { return paused_; }
 
 protected:
     void onCommand(int id, int notification) override;
@@ -100,11 +106,13 @@ protected:
 
 private:
     void showProgress();
+    void setPaused(bool paused);
     void onJobEnded();
 
     Kind kind_;
     bool endPending_ = false;  // the job ended while the question was open
     bool asking_ = false;
+    bool paused_ = false;
     // The pages may go before the window at the program's end.
     const QPointer<CWorkPage> encryptionPage_;
     const QPointer<CWorkPage> decryptionPage_;

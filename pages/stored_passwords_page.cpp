@@ -56,7 +56,7 @@ CWindowStoredPasswords::CWindowStoredPasswords(QWidget* parent, AppSettings& set
         customList_->InsertColumn("N", Qt::AlignHCenter, 30, "N");
         customList_->InsertColumn("Name/Login", Qt::AlignLeft, 150, "Name/Login");
         customList_->InsertColumn("Encryption password", Qt::AlignLeft, 120, "Password for encryption");
-        customList_->InsertColumn("Vevedod", Qt::AlignLeft, 50, "Use as default password for encryption");
+        customList_->InsertColumn("Encrypt", Qt::AlignLeft, 50, "Use as default password for encryption");
         customList_->InsertColumn("Decryption password", Qt::AlignLeft, 120, "Password for decryption");
         customList_->InsertColumn("Decrypt", Qt::AlignLeft, 50, "Use as default password for decryption");
         customList_->InsertColumn("Url", Qt::AlignLeft, 220, "Url");

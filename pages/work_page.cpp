@@ -5,11 +5,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,10 +37,6 @@ namespace {
 
 constexpr char kClipboardUnavailable[] = "The clipboard is temporarily unavailable";
 constexpr char kClipboardCannotEmpty[] = "The clipboard cannot be emptied";
-
-void showPlainMessage(QWidget* owner, const std::string& text) {
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), ui::toQString(text), QMessageBox::Ok);
-}
 
 // The one local file a drag carries, or empty.
 QString droppedFile(const QMimeData* data) {
@@ -86,7 +80,7 @@ CWorkPage::CWorkPage(QWidget* parent, int dialogId, QSize minimumSize, WorkPageI
         ownClipboard_ = std::make_unique<SystemClipboard>();
         services_.clipboard = ownClipboard_.get();
     }
-    if (!services_.plainMessage) services_.plainMessage = showPlainMessage;
+    if (!services_.plainMessage) services_.plainMessage = ShowPlainMessage;
 
     if (QPlainTextEdit* box = inputBox()) {
         inputTextLimit_ = new TextLimit(box, inputLimit_);

@@ -121,7 +121,7 @@ protected:
     // Algorithm of page initialisation shared by both pages; the page calls it once it is built.
     void initialisePage();
 
-    // The main button ("Vevedod" / "Decrypt").
+    // The main button ("Encrypt" / "Decrypt").
     virtual void runMain() = 0;
     // The input text changed (typing, pasting, or the page writing it).
     virtual void onInputChanged() {}

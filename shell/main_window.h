@@ -33,7 +33,7 @@ class FileJobOwner;
 // "Lock" on stored passwords that are not encrypted.
 inline constexpr char kStoreNotEncrypted[] =
     "The stored passwords are not encrypted, so there is nothing to lock. To encrypt them with a "
-    "password of their own, switch on \"Vevedod Stored Passwords\" on the Settings page.";
+    "password of their own, switch on \"Encrypt Stored Passwords\" on the Settings page.";
 
 // What the main window gets from outside; tests replace the parts with fakes.
 struct MainWindowServices {

@@ -10,6 +10,6 @@ inline constexpr const auto& kProductDisplayName = kProductName;
 // The display name without blanks: the window class (on X11 the WM_CLASS) of the main window.
 inline constexpr char kWindowClassName[] = "Silvervaultkeeperstudio";
 // The compiled help file beside the executable.
-inline constexpr char kHelpFileName[] = "Vevedod.chm";
+inline constexpr char kHelpFileName[] = "Silvervaultkeeperstudio.chm";
 
 }  // namespace svk

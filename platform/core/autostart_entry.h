@@ -1,5 +1,5 @@
 #pragma once
-// "Start with Windows" on a Linux desktop: the XDG autostart entry
+// "Start at login" on a Linux desktop: the XDG autostart entry
 // $XDG_CONFIG_HOME/autostart/Silvervaultkeeperstudio.desktop ($XDG_CONFIG_HOME defaults to
 // ~/.config), written while the setting is on and removed while it is off. The desktop starts
 // the program named in its Exec line when the user logs in.

@@ -21,7 +21,7 @@ foreach(pair ${pairs})
   file(COPY_FILE ${IMAGES_DIR}/${source} ${STAGE_DIR}/images/${target})
 endforeach()
 
-execute_process(COMMAND ${CHMCMD} Vevedod.hhp
+execute_process(COMMAND ${CHMCMD} Silvervaultkeeperstudio.hhp
                 WORKING_DIRECTORY ${STAGE_DIR}
                 RESULT_VARIABLE result
                 OUTPUT_VARIABLE out
@@ -69,11 +69,11 @@ endforeach()
 if(NOT result EQUAL 0)
   list(APPEND problems "chmcmd ended with exit code ${result}")
 endif()
-if(NOT EXISTS ${STAGE_DIR}/Vevedod.chm)
-  list(APPEND problems "chmcmd wrote no Vevedod.chm")
+if(NOT EXISTS ${STAGE_DIR}/Silvervaultkeeperstudio.chm)
+  list(APPEND problems "chmcmd wrote no Silvervaultkeeperstudio.chm")
 endif()
 if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "The help file could not be compiled:\n  ${text}\nchmcmd said:\n${out}\n${err}")
 endif()
-file(COPY_FILE ${STAGE_DIR}/Vevedod.chm ${OUTPUT})
+file(COPY_FILE ${STAGE_DIR}/Silvervaultkeeperstudio.chm ${OUTPUT})

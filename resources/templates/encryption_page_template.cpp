@@ -32,14 +32,14 @@ void add_encryption_page_template(std::vector<DialogTemplate>& out) {
             {ids::kTargetPathBox, Edit, "", 4, 153, 291, 12, kFlagHidden | kFlagDisabled | kFlagTabStop},
             {ids::kTargetBrowseButton, PushButton, "Browse", 301, 153, 60, 12, kFlagHidden | kFlagTabStop},
             {ids::kJobNote, Static,
-             "'Vevedod' button will be disabled until the process of encryption/decryption is "
+             "'Encrypt' button will be disabled until the process of encryption/decryption is "
              "finished or canceled.",
              6, 257, 340, 8, kFlagHidden},
             {ids::kClearFieldsButton, PushButton, "Clear fields", 5, 267, 60, 14, kFlagTabStop},
             {ids::kCopyButton, PushButton, "Copy", 70, 267, 60, 14, kFlagTabStop},
-            {ids::kEncryptAndCopyButton, PushButton, "Vevedod and Copy", 135, 267, 100, 14,
+            {ids::kEncryptAndCopyButton, PushButton, "Encrypt and Copy", 135, 267, 100, 14,
              kFlagDisabled | kFlagTabStop},
-            {ids::kEncryptButton, DefPushButton, "Vevedod", 240, 267, 100, 14,
+            {ids::kEncryptButton, DefPushButton, "Encrypt", 240, 267, 100, 14,
              kFlagDisabled | kFlagTabStop},
         }});
 }

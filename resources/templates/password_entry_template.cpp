@@ -23,7 +23,7 @@ void add_password_entry_template(std::vector<DialogTemplate>& out) {
             {ids::kPasswordBox, PasswordEdit, "", 122, 55, 128, 12, kFlagTabStop},
             {ids::kConfirmLabel, Static, "Confirmation:", 10, 73, 108, 8},
             {ids::kConfirmBox, PasswordEdit, "", 122, 71, 128, 12, kFlagTabStop},
-            {ids::kPasswordCheckCheck, CheckBox, "Vevedod with password check confirmation", 10, 90,
+            {ids::kPasswordCheckCheck, CheckBox, "Encrypt with password check confirmation", 10, 90,
              240, 10, kFlagTabStop},
             // The note under the check box takes a line: what follows is 10 units lower.
             {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 22, 101, 228, 8},

@@ -10,11 +10,12 @@ void add_progress_window_template(std::vector<DialogTemplate>& out) {
     using enum ControlKind;
     namespace ids = progress_window;
     out.push_back(DialogTemplate{
-        ids::kDialogId, "Vevedod/Decrypt", 263, 74, "MS Sans Serif", 8,
+        ids::kDialogId, "Encrypt/Decrypt", 263, 74, "MS Sans Serif", 8,
         {
-            {kNoId, GroupBox, "", 4, 11, 255, 33},
-            {ids::kProgressBar, ProgressBar, "", 11, 25, 241, 10, kFlagSmooth},
-            {ids::kCancelButton, PushButton, "Cancel", 101, 48, 60, 12, kFlagTabStop},
+            {kNoId, GroupBox, "", 4, 5, 255, 43},
+            {ids::kProgressBar, ProgressBar, "", 11, 15, 241, 10, kFlagSmooth},
+            {ids::kStatusText, Static, "", 11, 30, 241, 10},
+            {ids::kCancelButton, PushButton, "Cancel", 101, 55, 60, 12, kFlagTabStop},
         }});
 }
 

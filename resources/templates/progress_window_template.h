@@ -7,6 +7,8 @@ namespace svk::ui {
 namespace progress_window {
 inline constexpr int kDialogId = 122;
 inline constexpr int kProgressBar = 749;
+// The line under the bar: what the job is doing and how far the whole job is.
+inline constexpr int kStatusText = 750;
 inline constexpr int kCancelButton = 1141;
 }  // namespace progress_window
 

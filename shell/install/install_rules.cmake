@@ -12,7 +12,7 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
 endif()
 
 # The help file comes from the help build when there is one.
-set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Vevedod.chm" CACHE FILEPATH "Compiled help file to install")
+set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Silvervaultkeeperstudio.chm" CACHE FILEPATH "Compiled help file to install")
 
 # Included by the top level once every program is defined. The rules run in this order:
 # programs, help file, record.

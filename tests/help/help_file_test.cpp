@@ -13,7 +13,7 @@
 namespace svk {
 namespace {
 
-std::string helpFile() { return test::binaryDir() + "/help/Vevedod.chm"; }
+std::string helpFile() { return test::binaryDir() + "/help/Silvervaultkeeperstudio.chm"; }
 
 // "a/b/../c.html" -> "a/c.html"; the base is the folder of the page that links.
 std::string resolve(const std::string& page, const std::string& link) {

@@ -330,9 +330,12 @@ TEST_F(CliFile, ProgressLineOnATerminal) {
     terminal.stderrOnTerminal = true;
     auto r = runCli(withPassword({"encrypt-file", doc, "--passes", "2"}), terminal);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("\rEncrypting  pass 1/2"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("\rEncrypting  pass 2/2"), std::string::npos);
-    EXPECT_NE(r.err.find("\rEncrypting  finishing   [##############################] 100%"), std::string::npos);
+    // The whole job on one bar, the stage in words, as in the desktop program's progress window.
+    EXPECT_NE(r.err.find("\r[..............................] Encrypting, pass 1 of 2 \u2014 0 %\033[K"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("] Encrypting, pass 2 of 2 \u2014 "), std::string::npos);
+    EXPECT_NE(r.err.find("\r[##############################] Writing the result \u2014 100 %\033[K"),
+              std::string::npos);
     // The line is cleared before the completion message.
     EXPECT_NE(r.err.find("\r\033[KEncryption is completed."), std::string::npos);
     auto quiet = runCli(withPassword({"decrypt-file", doc, "--quiet"}), terminal);

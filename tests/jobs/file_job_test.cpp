@@ -40,10 +40,9 @@ int permissionsOf(const std::string& path) {
     return static_cast<int>(st.st_mode & 07777);
 }
 
-// The observer saw: started, one range per pass and one for the final copy, positions inside
-// their range, and the end exactly once as the last call.
-void expectProgressShape(const test::RecordingObserver& observer, JobKind kind, std::int32_t passRange,
-                         std::int32_t passBlocks, int passes, std::int32_t finalRange) {
+// The observer saw: started, each pass and then the writing of the result, the whole job's
+// figure going from 0 to 100 % without a step back, and the end exactly once as the last call.
+void expectProgressShape(const test::RecordingObserver& observer, JobKind kind, int passes) {
     auto calls = observer.calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front().kind, ObservedCall::Started);
@@ -51,26 +50,11 @@ void expectProgressShape(const test::RecordingObserver& observer, JobKind kind, 
     EXPECT_EQ(calls.back().kind, ObservedCall::Ended);
     EXPECT_EQ(calls.back().value, static_cast<std::int32_t>(kind));
     EXPECT_EQ(observer.count(ObservedCall::Ended), 1);
-    std::vector<std::int32_t> expected(static_cast<std::size_t>(passes), passRange);
-    expected.push_back(finalRange);
-    EXPECT_EQ(observer.ranges(), expected);
-    std::int32_t range = -1;
-    for (const ObservedCall& c : calls) {
-        if (c.kind == ObservedCall::Range) range = c.value;
-        if (c.kind == ObservedCall::Position) {
-            EXPECT_GE(c.value, 0);
-            EXPECT_LE(c.value, range);
-        }
-    }
-    // Each phase ends at its last position: every block of a pass counted, the copy complete.
-    std::vector<std::int32_t> phaseEnds;
-    for (const ObservedCall& c : calls) {
-        if (c.kind == ObservedCall::Range) phaseEnds.push_back(0);
-        if (c.kind == ObservedCall::Position) phaseEnds.back() = c.value;
-    }
-    std::vector<std::int32_t> wanted(static_cast<std::size_t>(passes), std::min(passBlocks, passRange));
-    wanted.push_back(finalRange);
-    EXPECT_EQ(phaseEnds, wanted);
+    std::vector<test::StageStart> stages;
+    for (int pass = 1; pass <= passes; ++pass) stages.push_back({JobStage::Passes, pass});
+    stages.push_back({JobStage::WritingResult, 0});
+    test::expectWholeJobProgress(observer, kind, stages);
+    for (const JobProgress& p : observer.reports()) EXPECT_EQ(p.passes, passes);
 }
 
 struct RoundTrip {
@@ -98,8 +82,6 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
     ASSERT_EQ((size + static_cast<std::size_t>(pad)) % 32, 0u);
     ASSERT_GE(pad, kMinFillerBytes);
     ASSERT_LT(pad, 40);
-    const auto passRange = static_cast<std::int32_t>(size <= 32 ? 32 : size / 32);
-    const auto copyRange = static_cast<std::int32_t>(size / 4096 == 0 ? size : size / 4096);
 
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "to another file");
@@ -114,8 +96,7 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         ASSERT_EQ(run.outcome, JobOutcome::Completed);
         const test::RecordedMessage completed{"Warning", "", "Encryption is completed.", 201};
         EXPECT_EQ(seam_.messages(), std::vector<test::RecordedMessage>{completed});
-        const auto blocks = static_cast<std::int32_t>((size + static_cast<std::size_t>(pad)) / 32);
-        expectProgressShape(encObserver, JobKind::Encryption, passRange, blocks, passes, copyRange);
+        expectProgressShape(encObserver, JobKind::Encryption, passes);
         expectNoTemporaryFiles();
         if (inPlace) {
             EXPECT_EQ(permissionsOf(source), 0640);
@@ -141,10 +122,7 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         auto back = test::decryptFile(encrypted, decrypted, "pass word", appData(), decObserver);
         ASSERT_EQ(back.outcome, JobOutcome::Completed);
         EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
-        const std::size_t body = size + static_cast<std::size_t>(pad);
-        expectProgressShape(decObserver, JobKind::Decryption, static_cast<std::int32_t>(body <= 32 ? 32 : body / 32),
-                            static_cast<std::int32_t>(body / 32), passes,
-                            static_cast<std::int32_t>(body / 4096 == 0 ? body : body / 4096));
+        expectProgressShape(decObserver, JobKind::Decryption, passes);
         EXPECT_TRUE(readFileBytes(decrypted) == plain);
         expectNoTemporaryFiles();
         if (inPlace) {
@@ -175,7 +153,7 @@ protected:
 std::string tempFolderOf(const std::string& source, const std::string& target, const std::string& appData) {
     test::RecordingObserver observer;
     std::string folder;
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase != 1) return;
         const CFileJobThread& job = *observer.thread.load();
         char name[4096];

@@ -69,7 +69,7 @@ TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
                 observer.beforeStart = [&](CFileJobThread& t) {
                     if (phase == 0) t.pause();
                 };
-                observer.onRange = [&](int at, std::int32_t) {
+                observer.onPhase = [&](int at) {
                     if (at == phase) observer.thread.load()->cancel();
                 };
                 auto control = [&](CFileJobThread& t) {
@@ -85,7 +85,7 @@ TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
                     EXPECT_EQ(readFileBytes(target), "the old target");
                 }
                 EXPECT_TRUE(seam_.messages().empty());
-                EXPECT_EQ(observer.ranges().size(), static_cast<std::size_t>(phase));
+                EXPECT_EQ(observer.phaseCount(), phase);
                 expectCleanEnd(observer);
             }
         }
@@ -99,7 +99,7 @@ TEST_F(JobControl, PausedJobWaitsWithoutLocksAndResumesToTheSameResult) {
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
     // Paused when the second pass begins: its workers stop before their first chunk.
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 2) observer.thread.load()->pause();
     };
     auto control = [&](CFileJobThread& t) {
@@ -127,7 +127,7 @@ TEST_F(JobControl, PauseBeforeTheFinalCopyHoldsTheSourceUntouched) {
     const std::string source = dir_.file("source");
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 2) observer.thread.load()->pause();
     };
     auto control = [&](CFileJobThread& t) {
@@ -150,7 +150,7 @@ TEST_F(JobControl, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
     // Another program cuts the file after the job has measured it.
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 1) {
             ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
         }
@@ -173,7 +173,7 @@ TEST_F(JobControl, ATargetTurnedIntoAFolderIsLeftAloneAndTheSourceKept) {
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
     // The target turns into a non-empty folder before the result can replace it.
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 2) {
             ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
             test::writeBytes(target + "/inside", "x");

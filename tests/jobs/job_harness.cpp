@@ -22,24 +22,20 @@ void RecordingObserver::jobStarted(JobKind kind) {
     calls_.push_back({ObservedCall::Started, static_cast<std::int32_t>(kind)});
 }
 
-void RecordingObserver::progressRange(std::int32_t maximum) {
-    int phase;
+void RecordingObserver::progressChanged(const JobProgress& progress) {
+    int phase = 0;
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back({ObservedCall::Range, maximum});
-        phase = ++phase_;
+        calls_.push_back({ObservedCall::Progress, progress.done, progress});
+        const bool newStage = stageStarts_.empty() || stageStarts_.back().stage != progress.stage ||
+                              stageStarts_.back().pass != progress.pass;
+        if (newStage) {
+            stageStarts_.push_back(progress);
+            if (progress.stage == JobStage::Passes || progress.stage == JobStage::WritingResult) phase = ++phase_;
+        }
     }
-    if (onRange) onRange(phase, maximum);
-}
-
-void RecordingObserver::progressPosition(std::int32_t position) {
-    int phase;
-    {
-        std::lock_guard lock(mutex_);
-        calls_.push_back({ObservedCall::Position, position});
-        phase = phase_;
-    }
-    if (onPosition) onPosition(phase, position);
+    if (phase != 0 && onPhase) onPhase(phase);
+    if (onProgress) onProgress(progress);
 }
 
 void RecordingObserver::jobEnded(JobKind kind, JobOutcome /*outcome*/) {
@@ -52,17 +48,46 @@ std::vector<ObservedCall> RecordingObserver::calls() const {
     return calls_;
 }
 
-std::vector<std::int32_t> RecordingObserver::ranges() const {
-    std::vector<std::int32_t> out;
+std::vector<JobProgress> RecordingObserver::reports() const {
+    std::vector<JobProgress> out;
     for (const ObservedCall& c : calls())
-        if (c.kind == ObservedCall::Range) out.push_back(c.value);
+        if (c.kind == ObservedCall::Progress) out.push_back(c.progress);
     return out;
+}
+
+std::vector<JobProgress> RecordingObserver::stageStarts() const {
+    std::lock_guard lock(mutex_);
+    return stageStarts_;
+}
+
+int RecordingObserver::phaseCount() const {
+    std::lock_guard lock(mutex_);
+    return phase_;
 }
 
 int RecordingObserver::count(ObservedCall::Kind kind) const {
     int n = 0;
     for (const ObservedCall& c : calls()) n += c.kind == kind;
     return n;
+}
+
+void expectWholeJobProgress(const RecordingObserver& observer, JobKind kind, const std::vector<StageStart>& stages) {
+    std::vector<StageStart> seen;
+    for (const JobProgress& p : observer.stageStarts()) seen.push_back({p.stage, p.pass});
+    EXPECT_EQ(seen, stages);
+    const std::vector<JobProgress> reports = observer.reports();
+    ASSERT_FALSE(reports.empty());
+    std::int32_t last = 0;
+    for (const JobProgress& p : reports) {
+        EXPECT_EQ(p.kind, kind);
+        EXPECT_GE(p.done, last) << "the figure went back in " << describeProgress(p);
+        if (p.stage != JobStage::WritingResult) {
+            EXPECT_LT(p.done, kJobProgressScale) << describeProgress(p);
+        }
+        last = p.done;
+    }
+    EXPECT_EQ(reports.back().done, kJobProgressScale);
+    EXPECT_EQ(reports.back().stage, JobStage::WritingResult);
 }
 
 std::string randomBytes(std::size_t size, unsigned seed) {

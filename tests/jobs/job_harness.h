@@ -20,36 +20,54 @@
 namespace svk::test {
 
 struct ObservedCall {
-    enum Kind { Started, Range, Position, Ended } kind;
-    std::int32_t value;  // the range or position; the JobKind of Started and Ended
+    enum Kind { Started, Progress, Ended } kind;
+    std::int32_t value;     // the JobKind of Started and Ended; the whole-job figure of Progress
+    JobProgress progress{};  // of Progress
 };
 
 class RecordingObserver : public JobObserver {
 public:
-    // Called on the job thread when phase `phase` (1 = first pass) begins with its range.
-    std::function<void(int phase, std::int32_t maximum)> onRange;
-    // Called on the job thread with each position report.
-    std::function<void(int phase, std::int32_t position)> onPosition;
+    // Called on the job thread when phase `phase` begins: 1 for the first pass (the chunks of the
+    // modern format), then each later pass, then writing the result. The modern format's key
+    // derivation comes before phase 1 and counts as none.
+    std::function<void(int phase)> onPhase;
+    // Called on the job's thread with every report, after onPhase.
+    std::function<void(const JobProgress&)> onProgress;
     // Called before the job starts (to pause it, say).
     std::function<void(CFileJobThread&)> beforeStart;
     // The job being observed, set before it starts (for the hooks).
     std::atomic<CFileJobThread*> thread{nullptr};
 
     void jobStarted(JobKind kind) override;
-    void progressRange(std::int32_t maximum) override;
-    void progressPosition(std::int32_t position) override;
+    void progressChanged(const JobProgress& progress) override;
     void jobEnded(JobKind kind, JobOutcome outcome) override;
 
     std::vector<ObservedCall> calls() const;
-    // The range maxima in order: one per pass, then the final copy.
-    std::vector<std::int32_t> ranges() const;
+    // Every report of progress, in order.
+    std::vector<JobProgress> reports() const;
+    // The report at the start of each stage and pass, in order.
+    std::vector<JobProgress> stageStarts() const;
+    // Phases begun (see onPhase).
+    int phaseCount() const;
     int count(ObservedCall::Kind kind) const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<ObservedCall> calls_;
+    std::vector<JobProgress> stageStarts_;
     int phase_ = 0;
 };
+
+// A stage of a job as the observer sees it begin: the stage and its pass (0 outside the passes).
+struct StageStart {
+    JobStage stage;
+    std::int32_t pass;
+    bool operator==(const StageStart&) const = default;
+};
+// The job reported its stages in the order `stages`, every report of the kind `kind`, the whole
+// job's figure never going back, below 100 % until the result is being written and at 100 % in
+// the last report.
+void expectWholeJobProgress(const RecordingObserver& observer, JobKind kind, const std::vector<StageStart>& stages);
 
 std::string randomBytes(std::size_t size, unsigned seed);
 void writeBytes(const std::string& path, const std::string& bytes);

@@ -76,9 +76,9 @@ TEST_F(ModernFileJob, RoundTripsAtChunkEdgesInPlaceAndToAnotherFile) {
             auto opened = openModernContainer(container, kPassword);
             ASSERT_EQ(opened.status, ModernStatus::Ok);
             EXPECT_TRUE(opened.plain == plain);
-            // One range for the chunks, counted to its end, then the final copy.
-            ASSERT_FALSE(observer.ranges().empty());
-            EXPECT_EQ(observer.ranges()[0], static_cast<std::int32_t>(chunks));
+            // The key, the chunks as one pass, then the result.
+            test::expectWholeJobProgress(observer, JobKind::Encryption,
+                                         {{JobStage::PreparingKey, 0}, {JobStage::Passes, 1}, {JobStage::WritingResult, 0}});
             expectCleanEnd(observer);
 
             const std::string back = inPlace ? source : dir_.file("back");
@@ -221,7 +221,7 @@ TEST_F(ModernFileJob, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
                 observer.beforeStart = [&](CFileJobThread& t) {
                     if (phase == 0) t.pause();
                 };
-                observer.onRange = [&](int at, std::int32_t) {
+                observer.onPhase = [&](int at) {
                     if (at == phase) observer.thread.load()->cancel();
                 };
                 auto control = [&](CFileJobThread& t) {
@@ -238,7 +238,7 @@ TEST_F(ModernFileJob, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
                     EXPECT_EQ(readFileBytes(target), "the old target");
                 }
                 EXPECT_TRUE(seam_.messages().empty());
-                EXPECT_EQ(observer.ranges().size(), static_cast<std::size_t>(phase));
+                EXPECT_EQ(observer.phaseCount(), phase);
                 expectCleanEnd(observer);
             }
         }
@@ -253,7 +253,7 @@ TEST_F(ModernFileJob, PausedChunkWorkersHoldAndResumeToTheSameResult) {
     test::RecordingObserver observer;
     // Paused as the chunks begin: the first worker stops before chunk 0 (the others are not
     // started before it opened).
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 1) observer.thread.load()->pause();
     };
     auto control = [&](CFileJobThread& t) {
@@ -278,7 +278,7 @@ TEST_F(ModernFileJob, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
     test::writeBytes(source, test::randomBytes(8 * kChunk, 7));
     test::RecordingObserver observer;
     // Another program cuts the file after the job has measured it.
-    observer.onRange = [&](int phase, std::int32_t) {
+    observer.onPhase = [&](int phase) {
         if (phase == 1) {
             ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
         }

@@ -1,4 +1,4 @@
-// The Help, About and Check for updates pages offscreen: the help viewer on the built Vevedod.chm
+// The Help, About and Check for updates pages offscreen: the help viewer on the built Silvervaultkeeperstudio.chm
 // (first topic, links, Back, Home, outside links, a damaged file), the About page's text and
 // transparent logo, and the update page driven against loopback servers.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace svk {
 namespace {
 
-QString builtHelpFile() { return QString::fromStdString(test::binaryDir() + "/help/Vevedod.chm"); }
+QString builtHelpFile() { return QString::fromStdString(test::binaryDir() + "/help/Silvervaultkeeperstudio.chm"); }
 
 // A page inside a visible panel, as the right panel holds it.
 template <class Page>
@@ -175,7 +175,7 @@ TEST(HelpPage, PrintsTheTopic) {
 TEST(HelpPage, MissingOrDamagedFileGivesAMessage) {
     test::TempDir dir;
     const std::string whole = test::readFileBytes(builtHelpFile().toStdString());
-    const std::string damaged = dir.file("Vevedod.chm");
+    const std::string damaged = dir.file("Silvervaultkeeperstudio.chm");
     std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() / 2);
     struct Case {
         QString file;

@@ -118,9 +118,9 @@ TEST_F(JobEvents, TheEndArrivesAsAPostedMessageAndTheWindowCollectsTheJobThere) 
     EXPECT_EQ(runningWhenEnded, 1) << "the flag is the window's to clear";
     EXPECT_EQ(job_.encryptionRunning.load(), 0);
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Encryption is completed."});
-    // The bar's last phase, the final copy, ran to its end.
-    EXPECT_EQ(observer_.position(), observer_.rangeMaximum());
-    EXPECT_GT(observer_.rangeMaximum(), 0);
+    // The whole job ran to its end, the result written last.
+    EXPECT_EQ(observer_.progress().done, kJobProgressScale);
+    EXPECT_EQ(observer_.progress().stage, JobStage::WritingResult);
 }
 
 // The message seam of the desktop program, noting when a worker has entered it.

@@ -41,7 +41,7 @@ const std::vector<Expected>& expectedTemplates() {
         {130, "", 330, 270, "MS Shell Dlg", {550}},
         {135, "", 365, 277, "MS Shell Dlg", {}},
         {134, "", 310, 240, "MS Shell Dlg", {1171, 1172, 1173, 1170, 1, 2}},
-        {122, "Vevedod/Decrypt", 263, 74, "MS Sans Serif", {749, 1141}},
+        {122, "Encrypt/Decrypt", 263, 74, "MS Sans Serif", {749, 750, 1141}},
         // One line taller, for the note on the password check.
         {110, "Enter password", 260, 169, "MS Shell Dlg",
          {1163, 1164, 1166, 1154, 1145, 1144, 1142, 1146, 1143, 1155, 1180, 1162, 1161, 1158, 1159, 1}},

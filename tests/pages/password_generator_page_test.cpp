@@ -105,7 +105,7 @@ TEST_F(GeneratorPageTest, NoGroupGeneratesAndCopiesNothing) {
     for (int id : {ids::kLettersCheck, ids::kCapitalsCheck, ids::kDigitsCheck}) click(id);
     click(ids::kGenerateAndCopyButton);
     EXPECT_EQ(seam.texts(),
-              std::vector<std::string>{"Password can't be generated, as you haven't choosen any symbols."});
+              std::vector<std::string>{"Password can't be generated, as you haven't chosen any symbols."});
     EXPECT_EQ(box(), "");
     EXPECT_EQ(clipboardText(), "kept");
 }

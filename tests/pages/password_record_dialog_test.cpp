@@ -343,7 +343,7 @@ TEST_F(GenerateDialogTest, NoGroupKeepsTheDialogOpenAndCancelKeepsTheTickedGroup
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(dialog->password(), "");
     EXPECT_EQ(seam.texts(),
-              std::vector<std::string>{"Password can't be generated, as you haven't choosen any symbols."});
+              std::vector<std::string>{"Password can't be generated, as you haven't chosen any symbols."});
     EXPECT_EQ(seam.messages()[0].caption, "Warning");
     EXPECT_FALSE(settings.generatorLetters);
     EXPECT_FALSE(settings.generatorCapitals);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QProgressBar>
 #include <QTest>
 #include <string>
@@ -166,15 +169,87 @@ TEST_F(ProgressWindowTest, ExitRoutineMessagesReachTheJob) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"pause", "resume", "cancel"}));
 }
 
-TEST_F(ProgressWindowTest, TheBarFollowsTheJobsReports) {
+JobProgress reported(JobStage stage, std::int32_t pass, std::int32_t passes, std::int32_t done) {
+    JobProgress p;
+    p.stage = stage;
+    p.pass = pass;
+    p.passes = passes;
+    p.done = done;
+    return p;
+}
+
+// The bar shows the whole job, the line under it the stage and the whole job's percentage.
+TEST_F(ProgressWindowTest, TheBarAndTheLineShowTheWholeJob) {
     CWindowProgress& w = openEncryption(false, false);
-    w.observer().progressRange(200);
-    w.observer().progressPosition(50);
-    ASSERT_TRUE(test::waitUntil([&] { return w.progressBar()->value() == 50; }));
-    EXPECT_EQ(w.progressBar()->maximum(), 200);
-    w.observer().progressRange(10);  // the next phase starts at 0
-    ASSERT_TRUE(test::waitUntil([&] { return w.progressBar()->maximum() == 10; }));
     EXPECT_EQ(w.progressBar()->value(), 0);
+    EXPECT_EQ(w.progressBar()->maximum(), kJobProgressScale);
+    struct Step {
+        JobProgress report;
+        int bar;
+        QString line;
+    } steps[] = {
+        {reported(JobStage::Passes, 1, 10, 0), 0, QString::fromUtf8("Encrypting, pass 1 of 10 \u2014 0 %")},
+        {reported(JobStage::Passes, 2, 10, 3712), 3712, QString::fromUtf8("Encrypting, pass 2 of 10 \u2014 37 %")},
+        {reported(JobStage::WritingResult, 0, 10, 9560), 9560, QString::fromUtf8("Writing the result \u2014 95 %")},
+        // A late report of less never moves the bar back.
+        {reported(JobStage::WritingResult, 0, 10, 9000), 9560, QString::fromUtf8("Writing the result \u2014 95 %")},
+        {reported(JobStage::WritingResult, 0, 10, kJobProgressScale), kJobProgressScale,
+         QString::fromUtf8("Writing the result \u2014 100 %")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line.toStdString());
+        w.observer().progressChanged(step.report);
+        ASSERT_TRUE(test::waitUntil([&] { return w.statusText()->text() == step.line; }));
+        EXPECT_EQ(w.progressBar()->value(), step.bar);
+    }
+}
+
+// While the job stands still for the Cancel question, the line says so; after "No" the job goes
+// on where it was, and the bar has not moved back.
+TEST_F(ProgressWindowTest, TheLineSaysPausedWhileTheQuestionIsOpen) {
+    CWindowProgress& w = openEncryption(false, false);
+    w.observer().progressChanged(reported(JobStage::Passes, 2, 3, 4200));
+    ASSERT_TRUE(test::waitUntil([&] { return w.progressBar()->value() == 4200; }));
+    class AskingSeam : public LoggingSeam {
+    public:
+        AskingSeam(Log& log, CWindowProgress& window) : LoggingSeam(log, false), window_(window) {}
+        bool askYesNo(const std::string& caption, const std::string& groupTitle, const std::string& text,
+                      int icon) override {
+            lineDuringQuestion = window_.statusText()->text();
+            barDuringQuestion = window_.progressBar()->value();
+            return LoggingSeam::askYesNo(caption, groupTitle, text, icon);
+        }
+        QString lineDuringQuestion;
+        int barDuringQuestion = -1;
+
+    private:
+        CWindowProgress& window_;
+    } asking(log, w);
+    click(&w, ui::progress_window::kCancelButton);
+    EXPECT_EQ(asking.lineDuringQuestion, "Paused");
+    EXPECT_EQ(asking.barDuringQuestion, 4200);
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.statusText()->text(), QString::fromUtf8("Encrypting, pass 2 of 3 \u2014 42 %"));
+    EXPECT_EQ(w.progressBar()->value(), 4200);
+
+    // The exit routine's pause shows the same.
+    ui::sendWindowMessage(&w, WM_JOB_PAUSE);
+    EXPECT_EQ(w.statusText()->text(), "Paused");
+    ui::sendWindowMessage(&w, WM_JOB_RESUME);
+    EXPECT_EQ(w.statusText()->text(), QString::fromUtf8("Encrypting, pass 2 of 3 \u2014 42 %"));
+}
+
+// The window opens over the page that started the job, not in a corner of the screen.
+TEST_F(ProgressWindowTest, OpensCentredOverItsPage) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    panel->setGeometry(screen.x() + 60, screen.y() + 40, screen.width() * 2 / 3, screen.height() * 2 / 3);
+    encryption->setGeometry(panel->rect());
+    ASSERT_TRUE(test::waitUntil([&] { return panel->isVisible(); }));
+    CWindowProgress& w = openEncryption(false, false);
+    const QRect page(encryption->mapToGlobal(QPoint(0, 0)), encryption->size());
+    const QPoint offset = w.frameGeometry().center() - page.center();
+    EXPECT_LE(offset.manhattanLength(), 2);
+    EXPECT_TRUE(screen.contains(w.frameGeometry()));
 }
 
 TEST_F(ProgressWindowTest, TheJobsStartDisablesTheOtherPage) {

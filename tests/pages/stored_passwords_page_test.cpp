@@ -74,7 +74,7 @@ TEST_F(StoredPasswordsPageTest, TableShowsEntriesMaskedOrShown) {
           {"bob", "", "", "", "", ""},
           {"carol", "c", "c", "http://c.example/long/path", "0", "1"}});
     open();
-    EXPECT_EQ(list()->headerItem()->text(3), "Vevedod");
+    EXPECT_EQ(list()->headerItem()->text(3), "Encrypt");
     EXPECT_EQ(list()->topLevelItemCount(), 3);
     using Row = std::vector<std::string>;
     EXPECT_EQ(row(0), (Row{"1", "alice", "*****", "Yes", "*****", "", "http://a.example"}));

@@ -1,4 +1,4 @@
-// The Encryption and the Decryption page in File mode: the checks of "Vevedod" and "Decrypt"
+// The Encryption and the Decryption page in File mode: the checks of "Encrypt" and "Decrypt"
 // before a job starts, with their messages and questions in order; the jobs they start, with the
 // progress window, the interlock of the two pages, cancel and the exit routine's hold on the job.
 #include <gtest/gtest.h>

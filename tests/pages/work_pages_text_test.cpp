@@ -1,5 +1,5 @@
 // The Encryption and the Decryption page in Text mode, driven through their controls as a user
-// would: initial state, the mode switches, the checks of "Vevedod" and "Decrypt" with their
+// would: initial state, the mode switches, the checks of "Encrypt" and "Decrypt" with their
 // messages, passwords from the dialog or the defaults, the texts at the widget boundary, the
 // counters and limits, "Copy", "Clear fields", the job interlock, keyboard and accessibility.
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST_F(WorkPagesTextTest, BrowseSetsSourceAndTargetOrOnlyTheTarget) {
     EXPECT_EQ(boxText(decryption, dec::kTargetPathBox), "");
 }
 
-// --- "Vevedod" in Text mode ---------------------------------------------------------------------
+// --- "Encrypt" in Text mode ---------------------------------------------------------------------
 
 TEST_F(WorkPagesTextTest, EncryptsTheTrimmedTextWithTheTypedPasswordAndPasses) {
     settings.encryptWithPasswordCheck = true;
@@ -526,8 +526,8 @@ TEST_F(WorkPagesTextTest, EveryControlHasAnAccessibleName) {
         {enc::kAvailableBox, "available for input"},
         {enc::kSourcePathBox, "File you want to encrypt"},
         {enc::kTargetPathBox, "Save encrypted file to ..."},
-        {enc::kEncryptButton, "Vevedod"},
-        {enc::kEncryptAndCopyButton, "Vevedod and Copy"},
+        {enc::kEncryptButton, "Encrypt"},
+        {enc::kEncryptAndCopyButton, "Encrypt and Copy"},
         {enc::kCopyButton, "Copy"},
     };
     for (const auto& [id, name] : named) EXPECT_EQ(encryption->item(id)->accessibleName(), name) << id;

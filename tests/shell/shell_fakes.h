@@ -61,7 +61,7 @@ public:
     // Constructs and sets up the main window.
     CMainWindow& startWindow();
     std::string settingsPath() const { return data.file("settings.dat"); }
-    // Where the Settings page keeps "Start with Windows" (never the user's own entry).
+    // Where the Settings page keeps "Start at login" (never the user's own entry).
     std::string autostartEntryPath() const { return data.file("autostart/Silvervaultkeeperstudio.desktop"); }
 
     TempDir data;

@@ -104,7 +104,7 @@ TEST_F(CliPasswords, ListsWhatItWroteInThePlainVariant) {
     r = passwords({"list"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
-              "N  Name/Login  Encryption password  Vevedod  Decryption password  Decrypt  Url\n"
+              "N  Name/Login  Encryption password  Encrypt  Decryption password  Decrypt  Url\n"
               "1  alice       *****                         *****                         http://a.example\n"
               "2  bob \xC3\xA9       *****                Yes      *****                Yes\n");
     r = passwords({"list", "--json"});
@@ -368,7 +368,7 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
     h = encrypt({"--data-folder", data(), "--passes", "2", "--no-check"});
     EXPECT_EQ(h.passes, 2);
     EXPECT_TRUE(h.checkValue.empty());
-    // settings_defaults.dat has "Vevedod with password check confirmation" on: still no check value.
+    // settings_defaults.dat has "Encrypt with password check confirmation" on: still no check value.
     test::copyVector("settings_defaults.dat", data() + "/settings.dat");
     h = encrypt({"--data-folder", data()});
     EXPECT_EQ(h.passes, 1);
@@ -543,7 +543,7 @@ TEST_F(CliPasswords, GeneratesPasswordsOfTheChosenGroupsAndLength) {
         EXPECT_EQ(generate(bad).exitCode, 1);
     r = generate({"--no-digits"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Password can't be generated, as you haven't choosen any symbols.\n");
+    EXPECT_EQ(r.err, "Password can't be generated, as you haven't chosen any symbols.\n");
     EXPECT_EQ(r.out, "");
 }
 
