@@ -146,6 +146,7 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
         return dialog.exec() == QDialog::Accepted;
     };
 
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { contentsSizedByUser_ = true; });
     connect(browser_, &QTextBrowser::anchorClicked, this, &CHelpViewer::showLink);
     connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &CHelpViewer::syncTree);
@@ -191,7 +192,6 @@ bool CHelpViewer::open(const QString& path) {
         fillTree(entries, nullptr);
         tree_->expandAll();
     }
-    contentsFitted_ = false;
     fitContentsPane();
     home();
     browser_->clearHistory();
@@ -203,18 +203,18 @@ void CHelpViewer::resizeEvent(QResizeEvent* event) {
     fitContentsPane();
 }
 
-// Once the viewer has its width, the contents pane gets what its longest title needs, up to half
-// of it; the user's own dragging of the bar is kept after that.
+// At every width the contents pane gets what its longest title needs, up to half of it, until the
+// user drags the bar: from then on the user's choice stands.
 void CHelpViewer::fitContentsPane() {
-    if (contentsFitted_ || splitter_->isHidden() || tree_->topLevelItemCount() == 0) return;
+    if (contentsSizedByUser_ || splitter_->isHidden() || tree_->topLevelItemCount() == 0) return;
     // The splitter spans the viewer, whose layout may not have resized it yet.
     const int total = width() - splitter_->handleWidth();
     if (total <= 0) return;
-    const int needed = tree_->sizeHintForColumn(0) + 2 * tree_->frameWidth() +
+    tree_->resizeColumnToContents(0);
+    const int needed = tree_->columnWidth(0) + 2 * tree_->frameWidth() +
                        tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_) + 4;
     const int contents = std::min(needed, total / 2);
     splitter_->setSizes({contents, total - contents});
-    contentsFitted_ = true;
 }
 
 void CHelpViewer::fail(const QString& text) {

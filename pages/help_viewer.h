@@ -95,7 +95,7 @@ private:
     QTreeWidget* tree_;
     CHelpBrowser* browser_;
     QLabel* message_;
-    bool contentsFitted_ = false;
+    bool contentsSizedByUser_ = false;
 };
 
 // chm:/PATH for a path inside the help file (a "FILE.chm::" prefix of contents entries dropped).

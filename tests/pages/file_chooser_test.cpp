@@ -35,7 +35,7 @@ protected:
             shownFolder = dialog->directory().absolutePath();
             if (pick.empty()) return;
             dialog->selectFile(QString::fromStdString(pick));
-            dialog->accept();
+            d.accept();  // as "Open"/"Save" does
         });
         return forWriting ? chooser.chooseTargetFile(nullptr) : chooser.chooseSourceFile(nullptr);
     }
