@@ -123,6 +123,9 @@ protected:
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
 
+    // The temporary file for messages: its path, or its folder while it has no name.
+    std::string tempLabel() const;
+
     void setRange(std::int32_t maximum);
     // Throttled to about 30 reports a second unless `force`; never outside the range.
     void setPosition(std::int32_t position, bool force = false);
@@ -143,8 +146,6 @@ private:
     Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
                        std::int32_t rangeMaximum, int permissions);
     Step placed(std::int32_t rangeMaximum);
-    // The temporary file for messages: its path, or its folder while it has no name.
-    std::string tempLabel() const;
     const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only
