@@ -47,7 +47,7 @@ CCommonBox::CCommonBox(QWidget* owner, int templateId, BoxGeometry geometry, con
     frame_->lower();
 
     // The window size (centring follows when shown).
-    setFixedSize(geometry.outerWidth - kBoxFrameAllowance, h + 60);
+    setFixedSize(geometry.outerWidth - kBoxFrameAllowance, h + 30 + geometry.belowFrame);
 }
 
 void CCommonBox::showEvent(QShowEvent* event) {

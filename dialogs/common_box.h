@@ -4,7 +4,8 @@
 //
 // Layout in client pixels, h = lines of the wrapped text x line height:
 //   text (15, 20, Wt x h), frame from (5, 0) to (Wf, h + 30), buttons at y h + 35, 20 high,
-//   client height h + 60, width = outer width - 6 (the 3-pixel dialog frame on each side of the
+//   client height h + 60 (h + 35 for the wait box, which has no buttons to make room for),
+//   width = outer width - 6 (the 3-pixel dialog frame on each side of the
 //   outer widths 335 and 300; the window manager adds its own decoration around the client).
 // The line height is that of the application's default font (height plus leading), which is a
 // little larger than the lines of the box's own font, so some space stays below the text.
@@ -20,11 +21,12 @@ struct BoxGeometry {
     int textWidth;   // Wt
     int frameRight;  // Wf
     int outerWidth;
+    int belowFrame;  // client pixels under the frame: the button row, or a margin as wide as above
 };
 
-inline constexpr BoxGeometry kMessageBoxGeometry{300, 325, 335};
-inline constexpr BoxGeometry kAnswerBoxGeometry{265, 290, 300};
-inline constexpr BoxGeometry kWaitBoxGeometry{265, 290, 300};
+inline constexpr BoxGeometry kMessageBoxGeometry{300, 325, 335, 30};
+inline constexpr BoxGeometry kAnswerBoxGeometry{265, 290, 300, 30};
+inline constexpr BoxGeometry kWaitBoxGeometry{265, 290, 300, 5};
 inline constexpr int kBoxFrameAllowance = 6;
 inline constexpr int kBoxTextLeft = 15;
 inline constexpr int kBoxTextTop = 20;

@@ -1,6 +1,8 @@
 #include "pages/file_chooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "ui/text_codec.h"
 
@@ -12,25 +14,29 @@ namespace {
 // have no dot in their name.
 const QString kFilters = QStringLiteral("All Files (*);;Text (*.txt);;Word (*.doc);;Excel (*.xls)");
 
-std::optional<std::string> run(QWidget* owner, QFileDialog::AcceptMode mode) {
+}  // namespace
+
+QString QtFileChooser::startFolder() const {
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()) return lastFolder_;
+    return QDir::homePath();
+}
+
+std::optional<std::string> QtFileChooser::run(QWidget* owner, bool forWriting) {
     QFileDialog dialog(owner);
-    dialog.setAcceptMode(mode);
+    dialog.setAcceptMode(forWriting ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setNameFilter(kFilters);
     // The page asks about overwriting itself, after "Encrypt"/"Decrypt".
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(startFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ui::toBytes(dialog.selectedFiles().front());
+    const QString chosen = dialog.selectedFiles().front();
+    lastFolder_ = QFileInfo(chosen).absolutePath();
+    return ui::toBytes(chosen);
 }
 
-}  // namespace
+std::optional<std::string> QtFileChooser::chooseSourceFile(QWidget* owner) { return run(owner, false); }
 
-std::optional<std::string> QtFileChooser::chooseSourceFile(QWidget* owner) {
-    return run(owner, QFileDialog::AcceptOpen);
-}
-
-std::optional<std::string> QtFileChooser::chooseTargetFile(QWidget* owner) {
-    return run(owner, QFileDialog::AcceptSave);
-}
+std::optional<std::string> QtFileChooser::chooseTargetFile(QWidget* owner) { return run(owner, true); }
 
 }  // namespace svk

@@ -1,6 +1,7 @@
 #pragma once
 // The pages' "Browse" dialogs behind a seam: the desktop program shows Qt's file dialogs, tests
 // answer with a path (or a cancel).
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -18,11 +19,21 @@ public:
 };
 
 // Qt's file dialogs: "All Files (*)" first (it matches names without a dot too), then the text,
-// Word and Excel filters; the folder must exist, the file need not.
+// Word and Excel filters; the folder must exist, the file need not. Each opens in the folder of
+// the last file chosen through this object (the user's home before that, or when that folder is
+// gone), never in the program's working folder, which holds its data files.
 class QtFileChooser : public FileChooser {
 public:
     std::optional<std::string> chooseSourceFile(QWidget* owner) override;
     std::optional<std::string> chooseTargetFile(QWidget* owner) override;
+
+    // Where the next dialog opens.
+    QString startFolder() const;
+
+private:
+    std::optional<std::string> run(QWidget* owner, bool forWriting);
+
+    QString lastFolder_;
 };
 
 }  // namespace svk

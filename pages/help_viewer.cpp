@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/help/chm_file.h"
 #include "platform/help/help_contents.h"
@@ -117,6 +119,10 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
     tree_->setAccessibleName(tr("Contents"));
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
+    // Titles are never cut short: the column is as wide as the longest, and a narrow pane
+    // scrolls sideways instead.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     browser_ = new CHelpBrowser(splitter_);
     browser_->setAccessibleName(tr("Topic"));
     splitter_->addWidget(tree_);
@@ -140,6 +146,7 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {
         return dialog.exec() == QDialog::Accepted;
     };
 
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { contentsSizedByUser_ = true; });
     connect(browser_, &QTextBrowser::anchorClicked, this, &CHelpViewer::showLink);
     connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &CHelpViewer::syncTree);
@@ -185,9 +192,29 @@ bool CHelpViewer::open(const QString& path) {
         fillTree(entries, nullptr);
         tree_->expandAll();
     }
+    fitContentsPane();
     home();
     browser_->clearHistory();
     return true;
+}
+
+void CHelpViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitContentsPane();
+}
+
+// At every width the contents pane gets what its longest title needs, up to half of it, until the
+// user drags the bar: from then on the user's choice stands.
+void CHelpViewer::fitContentsPane() {
+    if (contentsSizedByUser_ || splitter_->isHidden() || tree_->topLevelItemCount() == 0) return;
+    // The splitter spans the viewer, whose layout may not have resized it yet.
+    const int total = width() - splitter_->handleWidth();
+    if (total <= 0) return;
+    tree_->resizeColumnToContents(0);
+    const int needed = tree_->columnWidth(0) + 2 * tree_->frameWidth() +
+                       tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_) + 4;
+    const int contents = std::min(needed, total / 2);
+    splitter_->setSizes({contents, total - contents});
 }
 
 void CHelpViewer::fail(const QString& text) {

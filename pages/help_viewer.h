@@ -76,8 +76,12 @@ public:
     // Chooses the printer (the print dialog unless a test replaces it); false cancels.
     std::function<bool(QPrinter&)> choosePrinter;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fail(const QString& text);
+    void fitContentsPane();
     void fillTree(const std::vector<HelpContentsEntry>& entries, QTreeWidgetItem* parent);
     void syncTree();
 
@@ -91,6 +95,7 @@ private:
     QTreeWidget* tree_;
     CHelpBrowser* browser_;
     QLabel* message_;
+    bool contentsSizedByUser_ = false;
 };
 
 // chm:/PATH for a path inside the help file (a "FILE.chm::" prefix of contents entries dropped).

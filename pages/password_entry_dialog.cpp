@@ -40,6 +40,8 @@ CWindowPasswordEncDec::CWindowPasswordEncDec(AppSettings& settings, int mode, QW
     : ui::CDialogBox(owner), settings_(settings), mode_(mode == kEncryption ? kEncryption : kDecryption) {
     buildFromTemplate(*ui::findDialogTemplate(ids::kDialogId));
     setFixedSize(size());
+    if (QWidget* ok = item(ids::kOkButton)) templateOk_ = ok->geometry();
+    templateSize_ = size();
     if (auto* note = qobject_cast<QLabel*>(item(ids::kPasswordCheckNote))) note->setToolTip(QString::fromLatin1(ui::kPasswordCheckOffReason));
     if (auto* check = item(ids::kPasswordCheckCheck)) check->setToolTip(QString::fromLatin1(ui::kPasswordCheckOffReason));
 }
@@ -147,6 +149,7 @@ void CWindowPasswordEncDec::initialise() {
     ui::enableControl(this, ids::kPasswordCheckCheck, false);
     ui::showControl(this, ids::kPasswordCheckNote, encryption);
     showFormat(encryption && modernFormat_);
+    fitToShownControls();
     if (encryption) {
         passes_ = std::clamp(static_cast<int>(settings_.defaultPasses), kMinimumPasses, kMaximumPasses);
         if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) {
@@ -173,6 +176,24 @@ void CWindowPasswordEncDec::initialise() {
     writeControls();
     writing_ = false;
     if (QWidget* box = item(sourceChoice_ == 0 ? ids::kStoredCombo : ids::kPasswordBox)) box->setFocus();
+}
+
+// Decrypting hides everything under the password boxes: "Ok" moves up under the last box shown,
+// with the spacing it has under the passes, and the dialog loses the empty space.
+void CWindowPasswordEncDec::fitToShownControls() {
+    QWidget* ok = item(ids::kOkButton);
+    QWidget* passes = item(ids::kPassesGroup);
+    QWidget* last = item(confirmationVisible_ ? ids::kConfirmBox : ids::kPasswordBox);
+    if (ok == nullptr || passes == nullptr || last == nullptr || templateOk_.isEmpty()) return;
+    if (mode_ == kEncryption) {
+        ok->setGeometry(templateOk_);
+        setFixedSize(templateSize_);
+        return;
+    }
+    const int gapAbove = templateOk_.top() - (passes->geometry().bottom() + 1);
+    const int gapBelow = templateSize_.height() - (templateOk_.bottom() + 1);
+    ok->move(templateOk_.left(), last->geometry().bottom() + 1 + gapAbove);
+    setFixedSize(templateSize_.width(), ok->geometry().bottom() + 1 + gapBelow);
 }
 
 void CWindowPasswordEncDec::showFormat(bool modern) {

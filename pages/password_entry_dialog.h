@@ -16,6 +16,8 @@
 //
 // The password check option (1155) is shown unchecked and disabled with a note: in this format
 // the check value would be the key itself. checkFlag() is therefore always false.
+#include <QRect>
+#include <QSize>
 #include <string>
 
 #include "ui/dialog_builder.h"
@@ -68,6 +70,7 @@ private:
     void initialise();
     // The passes and the check option as the format of the encryption has them.
     void showFormat(bool modern);
+    void fitToShownControls();
     void onSelectFromStored();
     void onEnterManually();
     void onStoredSelectionChange();
@@ -92,6 +95,9 @@ private:
     bool confirmationVisible_ = false;
 
     std::string result_;
+    // Where the template puts "Ok" and how large it makes the dialog (encryption shows it all).
+    QRect templateOk_;
+    QSize templateSize_;
 };
 
 }  // namespace svk

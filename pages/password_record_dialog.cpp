@@ -146,7 +146,13 @@ void CWindowSavedValue::go() {
                          kIconExclamation);
         return;
     }
-    QDesktopServices::openUrl(QUrl(ui::toQString(address), QUrl::StrictMode));
+    if (QDesktopServices::openUrl(QUrl(ui::toQString(address), QUrl::StrictMode))) return;
+    ShowOwnedMessage(this, "Warning", "", noBrowserText(address), kIconExclamation);
+}
+
+std::string noBrowserText(const std::string& address) {
+    return "No web browser could be started to open \"" + address +
+           "\". Install one, or copy the address into the browser you use.";
 }
 
 void CWindowSavedValue::ok() {

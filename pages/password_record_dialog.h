@@ -57,5 +57,7 @@ private:
 // "Go": the web address to open, or an empty text when the address is not one. Only http and
 // https addresses are opened; a bare host name (with an optional port and path) gets "http://".
 std::string webAddressToOpen(const std::string& address);
+// What "Go" says when the desktop has no web browser to open the address with.
+std::string noBrowserText(const std::string& address);
 
 }  // namespace svk

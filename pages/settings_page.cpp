@@ -13,6 +13,7 @@
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "platform/qt/virtual_keys.h"
+#include "pages/password_entry_dialog.h"
 #include "resources/templates/password_entry_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "store/app_settings.h"
@@ -105,6 +106,7 @@ void CWindowProxySettings::load() {
     writeControls();
     enableProtectBoxes();
     enableStoreControls();
+    enablePasses();
 }
 
 void CWindowProxySettings::readControls() {
@@ -177,6 +179,16 @@ void CWindowProxySettings::enableProtectBoxes() {
     ui::enableControl(this, ids::kProtectConfirmBox, on);
 }
 
+// The modern format encrypts once: its choice greys the passes (kept for the compatible format).
+void CWindowProxySettings::enablePasses() {
+    const bool modern = ui::readChecked(this, ids::kFormatModernRadio);
+    const QString tip = modern ? QString::fromLatin1(kModernHasNoPasses) : QString();
+    for (int id : {ids::kPassesGroup, ids::kPassesLabel, ids::kPassesBox, ids::kPassesSpin}) {
+        ui::enableControl(this, id, !modern);
+        if (QWidget* w = item(id)) w->setToolTip(tip);
+    }
+}
+
 void CWindowProxySettings::markDirty() {
     dirty_ = true;
     ui::enableControl(this, ids::kApplyButton, true);
@@ -238,9 +250,13 @@ void CWindowProxySettings::onCommand(int id, int notification) {
         case ids::kDefaultPasswordCheck:
         case ids::kPasswordCheckCheck:
         case ids::kConfirmOnDecryptCheck:
+            if (notification == ui::kNotifyClicked) markDirty();
+            break;
         case ids::kFormatCompatibleRadio:
         case ids::kFormatModernRadio:
-            if (notification == ui::kNotifyClicked) markDirty();
+            if (notification != ui::kNotifyClicked) break;
+            enablePasses();
+            markDirty();
             break;
         case ids::kEncryptStoreCheck:
             if (notification != ui::kNotifyClicked) break;

@@ -85,6 +85,7 @@ private:
     // Which of the stored-passwords controls are enabled, from the lock state and 681.
     void enableStoreControls();
     void enableProtectBoxes();
+    void enablePasses();
     void markDirty();
     void setClean();
     void synchroniseAutostart();

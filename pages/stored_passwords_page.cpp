@@ -1,6 +1,7 @@
 #include "pages/stored_passwords_page.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -61,6 +62,12 @@ CWindowStoredPasswords::CWindowStoredPasswords(QWidget* parent, AppSettings& set
         customList_->InsertColumn("Decrypt", Qt::AlignLeft, 50, "Use as default password for decryption");
         customList_->InsertColumn("Url", Qt::AlignLeft, 220, "Url");
     }
+    if (auto* note = qobject_cast<QLabel*>(item(ids::kLockedNote))) {
+        note->setAlignment(Qt::AlignCenter);
+        note->setMargin(12);
+        note->setAutoFillBackground(true);
+        note->setBackgroundRole(QPalette::Base);
+    }
     writeControls();
     fillList();
     updateSelection();
@@ -84,6 +91,9 @@ void CWindowStoredPasswords::fillList() {
     const StoredPasswordList& entries = settings_.storedPasswords;
     shownCount_ = entries.count();
     shownLocked_ = entries.storeLocked;
+    // A locked list is not an empty one: the note in its place says so and how to unlock it.
+    ui::showControl(this, ids::kLockedNote, shownLocked_);
+    ui::showControl(this, ids::kList, !shownLocked_);
     QTreeWidget* l = list();
     if (l == nullptr) return;
     l->clear();
@@ -206,6 +216,7 @@ void CWindowStoredPasswords::resizeEvent(QResizeEvent* event) {
     };
     // The check box keeps its place.
     place(ids::kList, 4, 33, w - 21, h - 120);
+    place(ids::kLockedNote, 4, 33, w - 21, h - 120);
     place(ids::kGroupBox, 2, 0, w - 15, h - 10);
     place(ids::kAddButton, 8, h - 85, 134, 25);
     place(ids::kModifyButton, (w - 5) / 2 - 73, h - 85, 134, 25);

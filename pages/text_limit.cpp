@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <string>
 
 namespace svk {
 
@@ -21,6 +22,7 @@ int TextLimit::length(const QPlainTextEdit* box) {
 void TextLimit::onContentsChange(int position, int /*removed*/, int added) {
     if (suspended_ > 0 || enforcing_ || added <= 0) return;
     lastInsertEnd_ = position + added;
+    lastInsertLength_ = added;
 }
 
 void TextLimit::enforce() {
@@ -37,6 +39,7 @@ void TextLimit::enforce() {
     cursor.removeSelectedText();
     enforcing_ = false;
     // The removal above is one more change; the box reports it to its page as usual.
+    if (lastInsertLength_ > 1) emit pasteCut(excess);
 }
 
 TextLimit::Suspend::Suspend(TextLimit* limit) : limit_(limit) {
@@ -45,6 +48,12 @@ TextLimit::Suspend::Suspend(TextLimit* limit) : limit_(limit) {
 
 TextLimit::Suspend::~Suspend() {
     if (limit_) --limit_->suspended_;
+}
+
+std::string pasteCutText(int limit, int characters) {
+    const std::string left = characters == 1 ? "its last character was" : "its last " + std::to_string(characters) + " characters were";
+    return "The text you pasted did not fit: this box holds at most " + std::to_string(limit) + " characters, so " +
+           left + " left out.";
 }
 
 }  // namespace svk

@@ -4,6 +4,7 @@
 // the program writes itself are not limited (as a Windows edit's limit binds the user only).
 #include <QObject>
 #include <QPointer>
+#include <string>
 
 class QPlainTextEdit;
 
@@ -31,6 +32,10 @@ public:
         QPointer<TextLimit> limit_;
     };
 
+signals:
+    // An insertion of more than one character lost its last `characters` to the limit.
+    void pasteCut(int characters);
+
 private:
     void onContentsChange(int position, int removed, int added);
     void enforce();
@@ -40,6 +45,10 @@ private:
     int suspended_ = 0;
     bool enforcing_ = false;
     int lastInsertEnd_ = -1;  // end of the latest insertion, -1 when none is pending
+    int lastInsertLength_ = 0;
 };
+
+// What the page says after a paste was cut at the box's limit.
+std::string pasteCutText(int limit, int characters);
 
 }  // namespace svk

@@ -84,6 +84,9 @@ CWorkPage::CWorkPage(QWidget* parent, int dialogId, QSize minimumSize, WorkPageI
 
     if (QPlainTextEdit* box = inputBox()) {
         inputTextLimit_ = new TextLimit(box, inputLimit_);
+        // Said once the paste is complete, not from inside the box's own change.
+        connect(inputTextLimit_, &TextLimit::pasteCut, this,
+                [this](int characters) { warn(pasteCutText(inputLimit_, characters)); }, Qt::QueuedConnection);
         // Tab moves on to the next control, as in any dialog; the text itself is rarely tabbed.
         box->setTabChangesFocus(true);
     }

@@ -40,6 +40,9 @@ int CCheckPassword::exec() {
     if (g_checkPasswordOpen) return QDialog::Rejected;
     g_checkPasswordOpen = true;
     holdsOpenFlag_ = true;
+    // The caller has set the purpose by now; the two dialogs must not look alike.
+    ui::writeText(this, ui::check_password::kPromptLabel,
+                  settings_.unlockPurpose == 1 ? ui::kStorePasswordPrompt : ui::kStartupPasswordPrompt);
     clearPasswordBox();
     return QDialog::exec();
 }

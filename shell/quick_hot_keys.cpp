@@ -45,12 +45,14 @@ bool isReplace(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_DEC
 // keys that had to wait are delivered afterwards.
 class CQuickHotKeys::Sequence {
 public:
-    explicit Sequence(CQuickHotKeys& owner) : owner_(owner), wasWorking_(owner.working_) {
+    explicit Sequence(CQuickHotKeys& owner)
+        : owner_(owner), wasWorking_(owner.working_), outerWaitBox_(owner.waitBox_) {
         ++owner_.depth_;
         owner_.working_ = true;
     }
     ~Sequence() {
         waitBox.reset();
+        owner_.waitBox_ = outerWaitBox_;
         owner_.unblockInput();
         owner_.working_ = wasWorking_;
         if (--owner_.depth_ == 0 && !owner_.waiting_.empty()) {
@@ -62,9 +64,19 @@ public:
 
     std::unique_ptr<ui::CWaitBox> waitBox;
 
+    // Shows the wait box with its text; user interactions hide it (see withUserInteraction).
+    void showWaitBox(bool encryption) {
+        waitBox = std::make_unique<ui::CWaitBox>(nullptr, "", "", "", kIconExclamation);
+        waitBox->setCaption("Please wait ...");
+        waitBox->setText(encryption ? "Your text is being encrypted" : "Your text is being decrypted");
+        waitBox->show();
+        owner_.waitBox_ = waitBox.get();
+    }
+
 private:
     CQuickHotKeys& owner_;
     bool wasWorking_;
+    QPointer<ui::CWaitBox> outerWaitBox_;  // a sequence run inside another's dialog
 };
 
 CQuickHotKeys::CQuickHotKeys(AppSettings& settings, platform::HotKeyPlatform& platform, QWidget* window)
@@ -111,6 +123,9 @@ void CQuickHotKeys::unblockInput() {
 
 template <class F>
 auto CQuickHotKeys::withUserInteraction(F&& interaction) {
+    // "Your text is being decrypted" beside a warning that it was not, or beside the password
+    // dialog, tells the user something untrue; it comes back when the work goes on.
+    if (waitBox_) waitBox_->hide();
     unblockInput();
     const bool wasWorking = working_;
     working_ = false;  // hot keys pressed now run inside the dialog's loop
@@ -167,10 +182,7 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     platform_.pause(kWaitCopied);
 
     // 6. The wait box.
-    sequence.waitBox = std::make_unique<ui::CWaitBox>(nullptr, "", "", "", kIconExclamation);
-    sequence.waitBox->setCaption("Please wait ...");
-    sequence.waitBox->setText(encryption ? "Your text is being encrypted" : "Your text is being decrypted");
-    sequence.waitBox->show();
+    sequence.showWaitBox(encryption);
 
     // 7. The selection from the clipboard.
     WipedString text;
@@ -264,7 +276,10 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat
         secureWipe(answer.password);
         return {};
     }
-    if (asked) blockInput();
+    if (asked) {
+        blockInput();
+        if (waitBox_) waitBox_->show();
+    }
     return std::move(answer.password);
 }
 

@@ -29,6 +29,9 @@ namespace svk {
 namespace platform {
 class HotKeyPlatform;
 }
+namespace ui {
+class CWaitBox;
+}
 
 class AppSettings;
 struct ModernTextInput;
@@ -71,7 +74,7 @@ private:
     void blockInput();
     void unblockInput();
     // Shows a message (or runs the password dialog) with input unblocked, letting hot keys run
-    // inside it.
+    // inside it. The wait box goes out of sight first: nothing is being worked on meanwhile.
     template <class F>
     auto withUserInteraction(F&& interaction);
     void showWarning(const char* text);
@@ -90,6 +93,7 @@ private:
     bool working_ = false;  // a sequence is between its user interactions
     int depth_ = 0;         // sequences running, nested ones included
     std::vector<int> waiting_;
+    QPointer<ui::CWaitBox> waitBox_;  // the wait box of the innermost sequence, once shown
 };
 
 }  // namespace svk

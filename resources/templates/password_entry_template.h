@@ -26,10 +26,12 @@ inline constexpr int kOkButton = 1;
 }  // namespace password_entry
 
 // Beside every password-check option (here and on the Settings page), with the reason in full as
-// its tooltip: in this format the check value would be the key itself.
-inline constexpr char kPasswordCheckOffNote[] = "(off: it would reveal the key)";
+// its tooltip: in this format the check value would be the key itself, and what this program
+// writes tells a wrong password without one.
+inline constexpr char kPasswordCheckOffNote[] = "(off: wrong passwords are detected without it)";
 inline constexpr char kPasswordCheckOffReason[] =
-    "A password check value in this format is the key itself: anyone could read the text or file "
-    "without the password. Nothing is written with one; texts and files that carry one still open.";
+    "Not needed: texts and files that this program writes detect a wrong password without it. In "
+    "this format the check value would be the key itself, so anyone could read the text or file "
+    "without the password; nothing is written with one. Texts and files that carry one still open.";
 
 }  // namespace svk::ui

@@ -22,6 +22,7 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
              "Use default password for quick encryption/decryption", 7, 29, 260, 10, kFlagTabStop},
             {ids::kProtectCheck, CheckBox, "Protect with password", 7, 44, 200, 10, kFlagTabStop},
             {ids::kProtectPasswordBox, PasswordEdit, "", 17, 56, 90, 12, kFlagTabStop},
+            {ids::kProtectPasswordLabel, Static, "(start-up password)", 112, 58, 80, 8},
             {kNoId, Static, "(re-enter password)", 112, 72, 80, 8},
             {ids::kProtectConfirmBox, PasswordEdit, "", 17, 70, 90, 12, kFlagTabStop},
             {ids::kUnlockNote, Static,
@@ -38,8 +39,9 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             // Always off: in this format the check value would be the key itself (the note says so).
             {ids::kPasswordCheckCheck, CheckBox, "Encrypt with password check confirmation", 7, 138,
              170, 10, kFlagDisabled | kFlagTabStop},
-            {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 180, 139, 100, 8},
-            {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 260,
+            // The note takes two short lines beside the box, over the right half of the line below.
+            {ids::kPasswordCheckNote, Static, kPasswordCheckOffNote, 180, 137, 105, 17},
+            {ids::kConfirmOnDecryptCheck, CheckBox, "Confirm password while decryption", 7, 150, 170,
              10, kFlagTabStop},
             // The format of new encryptions, one line each on what it means (in full in the
             // tooltips). The sections below moved down to make room; "Apply" and "Reset" sit
@@ -50,8 +52,8 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kFormatCompatibleNote, Static, kFormatCompatibleLine, 68, 174, 215, 8},
             {ids::kFormatModernRadio, RadioButton, kFormatModernLabel, 11, 185, 52, 10},
             {ids::kFormatModernNote, Static, kFormatModernLine, 68, 186, 215, 8},
-            {kNoId, GroupBox, "Multiple encryption", 7, 200, 105, 28},
-            {kNoId, Static, "Number of passes", 11, 213, 62, 8},
+            {ids::kPassesGroup, GroupBox, "Multiple encryption", 7, 200, 105, 28},
+            {ids::kPassesLabel, Static, "Number of passes", 11, 213, 62, 8},
             {ids::kPassesBox, NumberEdit, "", 74, 211, 25, 12, kFlagTabStop},
             {ids::kPassesSpin, SpinButton, "", 99, 211, 10, 12},
             {kNoId, GroupBox, "Hot Keys", 117, 200, 163, 70},

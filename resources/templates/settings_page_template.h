@@ -28,6 +28,12 @@ inline constexpr int kFormatCompatibleRadio = 707;
 inline constexpr int kFormatCompatibleNote = 708;
 inline constexpr int kFormatModernRadio = 709;
 inline constexpr int kFormatModernNote = 710;
+// The label and the frame of the passes, greyed while the modern format is chosen (they have no
+// number in the Windows dialog).
+inline constexpr int kPassesGroup = 711;
+inline constexpr int kPassesLabel = 712;
+// The label of the first start-up password box.
+inline constexpr int kProtectPasswordLabel = 713;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;

@@ -13,6 +13,13 @@ inline constexpr int kList = 1093;
 inline constexpr int kAddButton = 1087;
 inline constexpr int kModifyButton = 1089;
 inline constexpr int kDeleteButton = 1091;
+// Shown in the list's place while the stored passwords are locked (not a control of the Windows
+// dialog).
+inline constexpr int kLockedNote = 1095;
 }  // namespace stored_passwords_page
+
+inline constexpr char kStoredPasswordsLockedNote[] =
+    "The stored passwords are locked.\n\nPress \"Unlock\" on the toolbar and enter their password to "
+    "see and change them.";
 
 }  // namespace svk::ui

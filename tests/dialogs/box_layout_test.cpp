@@ -71,14 +71,15 @@ TEST(BoxLayout, LongLineWrapsAtTheTextWidthOfEachKind) {
         CCommonBox* box;
         int textWidth;
         int clientWidth;
-    } cases[] = {{&message, 300, 329}, {&answer, 265, 294}, {&wait, 265, 294}};
+        int belowText;  // the frame's 30 pixels, then the button row or (wait box) a margin
+    } cases[] = {{&message, 300, 329, 60}, {&answer, 265, 294, 60}, {&wait, 265, 294, 35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.textWidth);
         EXPECT_EQ(c.box->textArea()->width(), c.textWidth);
         EXPECT_EQ(c.box->width(), c.clientWidth);
         EXPECT_GE(c.box->lineCount(), (advance + c.textWidth - 1) / c.textWidth);
         EXPECT_FALSE(c.box->textArea()->isCentered());
-        EXPECT_EQ(c.box->height(), c.box->lineCount() * c.box->lineHeight() + 60);
+        EXPECT_EQ(c.box->height(), c.box->lineCount() * c.box->lineHeight() + c.belowText);
     }
     EXPECT_GE(answer.lineCount(), message.lineCount());
 }

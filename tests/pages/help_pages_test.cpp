@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -134,6 +135,29 @@ TEST(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
         tree->setCurrentItem(*it);
         EXPECT_FALSE(document->toPlainText().contains("Topic not found")) << (*it)->text(0).toStdString();
     }
+}
+
+// The contents pane is as wide as its longest title needs (up to half the viewer), so at the page's
+// smallest size no title is cut short ("About and Check for updates", "The two formats: ...").
+TEST(HelpPage, ContentsTitlesAreShownWhole) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.showPage({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight});
+    CHelpViewer* viewer = h.page->viewer();
+    ASSERT_TRUE(viewer->errorText().isEmpty());
+    QTreeWidget* tree = viewer->contentsTree();
+    QApplication::processEvents();
+    const QFontMetrics metrics(tree->font());
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++checked) {
+        const QRect place = tree->visualItemRect(*it);
+        const int textRight = place.left() + metrics.horizontalAdvance((*it)->text(0));
+        EXPECT_LE(textRight, tree->viewport()->width()) << (*it)->text(0).toStdString();
+        EXPECT_LE(textRight, place.right() + 1) << (*it)->text(0).toStdString();
+    }
+    EXPECT_GE(checked, 10);
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "nothing hidden sideways";
+    EXPECT_GE(viewer->browser()->width(), viewer->width() / 2 - 10) << "the topic keeps the larger part";
 }
 
 TEST(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -177,6 +178,42 @@ TEST_F(PasswordDialogTest, DecryptionModeHidesWhatOnlyEncryptionAsks) {
             d.reject();
         });
     }
+}
+
+// Decrypting hides the check option and the passes: "Ok" follows the last box shown, as far under
+// it as it is under the passes when encrypting, and the dialog has no empty space left.
+TEST_F(PasswordDialogTest, OkFollowsTheLastBoxShownWithoutAGap) {
+    struct Layout {
+        int gapAboveOk = 0, gapBelowOk = 0, height = 0;
+    };
+    auto layoutOf = [this](int mode, bool confirm) {
+        CWindowPasswordEncDec dialog(settings, mode);
+        dialog.setConfirmFlag(confirm);
+        Layout layout;
+        run(dialog, [&](CWindowPasswordEncDec& d) {
+            const QRect ok = d.item(ids::kOkButton)->geometry();
+            int lastBottom = 0;
+            for (QWidget* w : d.findChildren<QWidget*>()) {
+                if (w == d.item(ids::kOkButton) || !w->isVisible() || w->parentWidget() != &d) continue;
+                EXPECT_LE(w->geometry().bottom(), ok.top()) << "nothing shown beside or under Ok";
+                lastBottom = std::max(lastBottom, w->geometry().bottom());
+            }
+            layout = {ok.top() - lastBottom, d.height() - ok.bottom(), d.height()};
+            EXPECT_TRUE(d.rect().contains(ok)) << "Ok is not cut";
+            EXPECT_EQ(d.minimumSize(), d.maximumSize());
+            d.reject();
+        });
+        return layout;
+    };
+    const Layout encrypting = layoutOf(CWindowPasswordEncDec::kEncryption, false);
+    const Layout alone = layoutOf(CWindowPasswordEncDec::kDecryption, false);
+    const Layout confirmed = layoutOf(CWindowPasswordEncDec::kDecryption, true);
+    for (const Layout& decrypting : {alone, confirmed}) {
+        EXPECT_EQ(decrypting.gapAboveOk, encrypting.gapAboveOk);
+        EXPECT_EQ(decrypting.gapBelowOk, encrypting.gapBelowOk);
+        EXPECT_LT(decrypting.height, encrypting.height);
+    }
+    EXPECT_LT(alone.height, confirmed.height);
 }
 
 TEST_F(PasswordDialogTest, StoredEntryIsPickedByNameWithoutTyping) {

@@ -276,6 +276,19 @@ TEST_F(RecordDialogTest, GoOpensWebAddressesOnly) {
     EXPECT_EQ(seam.messages()[0].caption, "Warning");
 }
 
+// Without a web browser (no handler for web addresses here) "Go" says so instead of nothing.
+TEST_F(RecordDialogTest, GoWithoutABrowserSaysSo) {
+    run({"n", "p", "p", "www.example.org", "", ""}, [&](CWindowSavedValue& d) {
+        click(d, ids::kGoButton);
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(seam.texts(), std::vector<std::string>{noBrowserText("http://www.example.org")});
+    EXPECT_EQ(noBrowserText("http://www.example.org"),
+              "No web browser could be started to open \"http://www.example.org\". Install one, or copy the "
+              "address into the browser you use.");
+    EXPECT_EQ(seam.messages()[0].caption, "Warning");
+}
+
 class GenerateDialogTest : public ::testing::Test {
 protected:
     int run(const std::function<void(CPassGenerate&)>& steps) {

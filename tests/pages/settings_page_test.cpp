@@ -460,6 +460,30 @@ TEST_F(SettingsPageTest, FormatChoiceComesFromTheConfigurationFile) {
     EXPECT_EQ(page->item(ids::kFormatModernRadio)->accessibleName(), "Modern");
 }
 
+// The modern format encrypts once: while it is chosen (from the file, by a click, after "Reset")
+// the passes are greyed and say why; the compatible format gives them back.
+TEST_F(SettingsPageTest, PassesAreGreyedWhileTheModernFormatIsChosen) {
+    const int passes[] = {ids::kPassesGroup, ids::kPassesLabel, ids::kPassesBox, ids::kPassesSpin};
+    auto expectPasses = [&](bool on, const char* when) {
+        for (int id : passes) {
+            EXPECT_EQ(enabled(id), on) << when << ", id " << id;
+            EXPECT_EQ(page->item(id)->toolTip().isEmpty(), on) << when << ", id " << id;
+        }
+    };
+    writeText(appConfigPath(settings.dataFolder), "format=modern\n");
+    open();
+    expectPasses(false, "modern in the file");
+    click(ids::kFormatCompatibleRadio);
+    expectPasses(true, "compatible clicked");
+    click(ids::kResetButton);
+    expectPasses(false, "reset to the file's choice");
+    click(ids::kFormatCompatibleRadio);
+    apply();
+    expectPasses(true, "compatible applied");
+    click(ids::kFormatModernRadio);
+    expectPasses(false, "modern clicked");
+}
+
 TEST_F(SettingsPageTest, ApplyWritesTheChoiceKeepingTheOtherLinesAndResetReadsItBack) {
     const std::string conf = appConfigPath(settings.dataFolder);
     writeText(conf, "# written by hand\nupdate-server = https://example.org/updates\n\nformat=compatible\n");

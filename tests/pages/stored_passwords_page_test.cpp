@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -114,12 +115,20 @@ TEST_F(StoredPasswordsPageTest, ButtonsFollowTheSelectionAndTheLock) {
     page->Refresh();
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_FALSE(enabled(ids::kAddButton));
+    // In the list's place, a note says that the list is locked and where to unlock it.
+    QWidget* note = page->item(ids::kLockedNote);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(note->geometry(), list()->geometry());
+    EXPECT_TRUE(ui::control<QLabel>(page, ids::kLockedNote)->text().contains("\"Unlock\""));
     // After the unlock the entries are back.
     settings.storedPasswords.storeLocked = false;
     fill({named("a")});
     page->Refresh();
     EXPECT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_TRUE(enabled(ids::kAddButton));
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(list()->isVisible());
 }
 
 TEST_F(StoredPasswordsPageTest, DeletingRowsTwoFiveAndSevenRemovesExactlyThose) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "cipher/encrypted_text.h"
+#include "pages/text_limit.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
@@ -428,9 +429,20 @@ TEST_F(WorkPagesTextTest, BoxesTakeNoMoreThanTheirLimitFromTheUser) {
         const QString now = box->toPlainText();
         ASSERT_EQ(now.size(), r.limit);
         EXPECT_TRUE(now.startsWith("01234a")) << now.left(10).toStdString();
+        // Once the paste is complete, the page says how much of it was left out.
+        EXPECT_TRUE(seam.messages().empty()) << "not from inside the box's change";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(seam.messages().size(), 1u);
+        EXPECT_EQ(seam.messages()[0], (test::RecordedMessage{"Warning", "", pasteCutText(r.limit, 5), 201}));
+        EXPECT_EQ(pasteCutText(r.limit, 5), "The text you pasted did not fit: this box holds at most " +
+                                                std::to_string(r.limit) +
+                                                " characters, so its last 5 characters were left out.");
+        seam.clear();
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, "z");
         EXPECT_EQ(box->toPlainText().size(), r.limit) << "typing at the limit adds nothing";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(seam.messages().empty()) << "a key refused silently, as in any edit box";
     }
     EXPECT_EQ(boxText(encryption, enc::kAvailableBox), "0");
     EXPECT_EQ(boxText(encryption, enc::kInputLengthBox), "524224");

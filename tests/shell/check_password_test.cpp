@@ -2,6 +2,7 @@
 // and the stored-passwords purpose.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -140,6 +141,23 @@ TEST_F(CheckPasswordTest, StoredPasswordsPurposeChecksTheStorePassword) {
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
     EXPECT_FALSE(settings.storedPasswords.storeKey.empty());
+}
+
+// The two purposes look alike but for the line that names the password asked for.
+TEST_F(CheckPasswordTest, SaysWhichPasswordItAsksFor) {
+    for (auto [purpose, prompt] : {std::pair{0, ui::kStartupPasswordPrompt}, std::pair{1, ui::kStorePasswordPrompt}}) {
+        settings.unlockPurpose = purpose;
+        CCheckPassword dialog(settings);
+        QString shown;
+        run(dialog, [&](CCheckPassword& d) {
+            auto* line = qobject_cast<QLabel*>(d.item(ids::kPromptLabel));
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(line->isVisible());
+            shown = line->text();
+            d.reject();
+        });
+        EXPECT_EQ(shown, QString::fromLatin1(prompt));
+    }
 }
 
 }  // namespace

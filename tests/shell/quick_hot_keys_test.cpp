@@ -90,8 +90,10 @@ protected:
         hotKeys.clipboard = "Hello, world\nsecond line ";
         hotKeys.onStep = [this](const std::string& step) {
             if (step == "read-clipboard") waitBoxAtRead = waitBoxShown();
+            if (step == "open-clipboard") waitBoxAtOpen = waitBoxShown();
             if (step.rfind("write-clipboard", 0) == 0) waitBoxAtWrite = waitBoxShown();
         };
+        recorder->onMessage = [this] { waitBoxDuringMessage = waitBoxDuringMessage || waitBoxShown(); };
         hotKeys.clearLog();
     }
 
@@ -108,7 +110,9 @@ protected:
 
     std::unique_ptr<test::BlockAwareSeam> recorder;  // over the fixture's own seam
     bool waitBoxAtRead = false;
+    bool waitBoxAtOpen = false;
     bool waitBoxAtWrite = true;
+    bool waitBoxDuringMessage = false;
 };
 
 TEST_F(QuickHotKeysTest, EncryptAndReplaceRunsItsStepsAndWaitsInOrder) {
@@ -274,6 +278,7 @@ TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
     if (!blockRefused) expectUnblockedAtTheEnd(hotKeys.log);
     EXPECT_FALSE(hotKeys.blocked);
     EXPECT_FALSE(recorder->blockedDuringMessage) << "messages come with the input unblocked";
+    EXPECT_FALSE(waitBoxDuringMessage) << "no \"Your text is being ...\" beside the message";
     EXPECT_FALSE(waitBoxShown());
     const bool wrote = std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard") != hotKeys.log.end() ||
                        std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard secret") != hotKeys.log.end();
@@ -310,6 +315,25 @@ TEST_F(QuickHotKeysTest, WithoutDefaultPasswordTheDialogAsksWithInputUnblocked) 
     EXPECT_EQ(Log(afterRead.begin(), afterRead.begin() + 7),
               (Log{"read-clipboard", "wait 10", "unblock", "remember-focus", "restore-focus", "block", "wait 111"}));
     expectUnblockedAtTheEnd(hotKeys.log);
+}
+
+// The wait box says that the text is being worked on: not while the password is asked, and again
+// once the work goes on after "Ok".
+TEST_F(QuickHotKeysTest, TheWaitBoxGivesWayToThePasswordDialogAndComesBack) {
+    bool waitBoxWithDialog = true;
+    test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* dialog) {
+        waitBoxWithDialog = waitBoxShown();
+        namespace ids = ui::password_entry;
+        ui::control<QLineEdit>(dialog, ids::kPasswordBox)->setText("typed");
+        ui::control<QLineEdit>(dialog, ids::kConfirmBox)->setText("typed");
+        ui::control<QAbstractButton>(dialog, ids::kOkButton)->click();
+    });
+    hotKeys.press(160);
+    EXPECT_TRUE(waitBoxAtRead);
+    EXPECT_FALSE(waitBoxWithDialog);
+    EXPECT_TRUE(waitBoxAtOpen) << "back for the rest of the work";
+    EXPECT_FALSE(waitBoxAtWrite);
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "typed"), "Hello, world\nsecond line ");
 }
 
 TEST_F(QuickHotKeysTest, ALockedStoreGivesNoDefaultPassword) {

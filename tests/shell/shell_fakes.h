@@ -82,9 +82,11 @@ public:
     void showMessage(const std::string& caption, const std::string& groupTitle, const std::string& text,
                      int icon) override {
         blockedDuringMessage = blockedDuringMessage || platform_.blocked;
+        if (onMessage) onMessage();
         RecordingSeam::showMessage(caption, groupTitle, text, icon);
     }
     bool blockedDuringMessage = false;
+    std::function<void()> onMessage;  // looks at the screen while a message is up
 
 private:
     const platform::FakeHotKeyPlatform& platform_;
