@@ -24,7 +24,7 @@ enum class DecryptionSetup {
 // confirmation is wanted), or nullopt when the user gave up.
 using DecryptionPassword = std::function<std::optional<std::string>(const EncryptedHeader& header)>;
 
-// After a successful PrecheckFileJob: ReadFileHeader, ParseEncryptedHeader, the password,
+// After a successful PrecheckFileJob: ReadFileHeader, ParseEncryptedFileHeader, the password,
 // OpenEncryptedHeader (the password is wiped), then bodyStart, padCount and passes of the header
 // into `job`. Every result but Ready closes sourceFile again.
 DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password);
