@@ -24,7 +24,8 @@ CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind
                                std::atomic<std::int32_t>& runningFlag)
     : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
       counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
-      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)) {
+      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)),
+      sourcePermissions_(identityOf(sourceFile_).permissions) {
     cipher_.keyMaterial = cipher.keyMaterial;
     cipher_.ivText = cipher.ivText;
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
@@ -206,10 +207,9 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
 CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
     setRange(rangeMaximum);
     int cause = 0;
-    // The result keeps the owner and permission bits of the file it replaces; a new file gets
-    // those of any newly created file.
+    // The result keeps the owner of the file it replaces.
     const FileIdentity& replaced = target_.seen();
-    const int permissions = replaced.exists ? replaced.permissions : defaultNewFilePermissions();
+    const int permissions = resultPermissions();
     copyOwnerIfPossible(tempFile, replaced);
     if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
         reportError(tempWriteErrorText(tempLabel(), cause));
@@ -222,6 +222,15 @@ CFileJobThread::Step CFileJobThread::placeResult(std::int32_t rangeMaximum) {
     tempName.clear();
     tempFile.close();
     return Step::Go;
+}
+
+int CFileJobThread::resultPermissions() const {
+    const FileIdentity& replaced = target_.seen();
+    if (kind_ != JobKind::Decryption || sourcePermissions_ < 0)
+        return replaced.exists ? replaced.permissions : defaultNewFilePermissions();
+    if (!replaced.exists) return copyPermissions(sourcePermissions_);
+    // In place the source is the file replaced, and this keeps its bits.
+    return replaced.permissions & ~(0077 & ~sourcePermissions_);
 }
 
 CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File& folder, const std::string& name,
