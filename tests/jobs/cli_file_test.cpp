@@ -15,6 +15,7 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/cli_process.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/hostile_headers.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/waiting.h"
 
@@ -155,6 +156,29 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         EXPECT_EQ(runCli(withPassword(usage), options_).exitCode, 1);
     }
     expectOnly({"doc", "empty", "empty.enc", "doc.enc", "checked.enc", "hostile.enc", "fifo", "link-to-fifo"});
+}
+
+TEST_F(CliFile, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
+    const std::string doc = dir_.file("doc");
+    test::writeBytes(doc, test::randomBytes(100, 5));
+    ASSERT_EQ(encrypt({doc, "--quiet"}).exitCode, 0);
+    auto variants = test::hostileHeaderVariants(readFileBytes(doc), /*file=*/true);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    const std::string hostile = dir_.file("hostile");
+    for (const auto& v : variants) {
+        for (bool inPlace : {true, false}) {
+            SCOPED_TRACE(v.name + (inPlace ? ", in place" : ", to another file"));
+            test::writeBytes(hostile, v.bytes);
+            // No password source: asking for a password would end in exit code 1.
+            std::vector<std::string> args = {"decrypt-file", hostile, "--quiet"};
+            if (!inPlace) args.push_back(dir_.file("out"));
+            auto r = runCli(args, options_);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "File couldn't be decrypted as it wasn't encrypted.\n");
+            EXPECT_TRUE(readFileBytes(hostile) == v.bytes);
+            expectOnly({"doc", "hostile"});
+        }
+    }
 }
 
 // A job in place gives the file a new content under its name only: its other names keep the old
