@@ -158,6 +158,32 @@ TEST_F(CliFile, ExitCodesAndMessages) {
     expectOnly({"doc", "empty", "empty.enc", "doc.enc", "checked.enc", "hostile.enc", "fifo", "link-to-fifo"});
 }
 
+TEST_F(CliFile, ADecryptedFileIsNoMoreReadableThanItsSourceInBothFormats) {
+    const std::string plain = test::randomBytes(5000, 6);
+    const std::string doc = dir_.file("doc");
+    const std::string encrypted = dir_.file("doc.enc");
+    const std::string copy = dir_.file("copy");
+    auto permissions = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    for (const char* format : {"compatible", "modern"}) {
+        SCOPED_TRACE(format);
+        test::writeBytes(doc, plain);
+        ASSERT_EQ(encrypt({doc, encrypted, "--format", format, "--quiet"}).exitCode, 0);
+        ASSERT_EQ(::chmod(encrypted.c_str(), 0600), 0);
+        ::unlink(copy.c_str());
+        ASSERT_EQ(decrypt({encrypted, copy, "--quiet"}).exitCode, 0);
+        EXPECT_TRUE(readFileBytes(copy) == plain);
+        EXPECT_EQ(permissions(copy), 0600u);
+        ASSERT_EQ(::chmod(encrypted.c_str(), 0640), 0);
+        ASSERT_EQ(decrypt({encrypted, "--quiet"}).exitCode, 0);
+        EXPECT_TRUE(readFileBytes(encrypted) == plain);
+        EXPECT_EQ(permissions(encrypted), 0640u);
+    }
+}
+
 TEST_F(CliFile, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
     const std::string doc = dir_.file("doc");
     test::writeBytes(doc, test::randomBytes(100, 5));
