@@ -133,7 +133,8 @@ constexpr std::size_t kMaxPadDigits = 2;
 constexpr std::int32_t kMaxPadCount = 99;
 
 bool isUpperHex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 // 1 to maxDigits decimal digits, nothing else (no sign, no blank), within min..max.

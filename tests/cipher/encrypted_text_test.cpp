@@ -312,7 +312,8 @@ TEST(EncryptedText, FileHeadersNeedWholeBlocksAfterThem) {
         const std::string file = c.header + c.body;
         SCOPED_TRACE(file);
         // As ReadFileHeader gives it: at most 256 bytes.
-        auto h = ParseEncryptedFileHeader(std::string_view(file).substr(0, 256), static_cast<std::int64_t>(file.size()));
+        auto h = ParseEncryptedFileHeader(std::string_view(file).substr(0, 256),
+                                          static_cast<std::int64_t>(file.size()));
         ASSERT_EQ(h.has_value(), c.encrypted);
         if (!h) continue;
         EXPECT_EQ(h->passes, c.passes);

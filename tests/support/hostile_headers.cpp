@@ -24,7 +24,9 @@ std::vector<HostileVariant> hostileHeaderVariants(const std::string& encrypted, 
     EXPECT_LE(pad.size(), 2u) << "a check value: not as we write it";
     const std::string body = encrypted.substr(g + 1);
     auto make = [&](const std::string& d1, const std::string& s1, const std::string& p, const std::string& padField,
-                    const std::string& b) { return d1 + digest2 + s1 + "*" + seed2 + "*" + p + "*" + padField + "*" + b; };
+                    const std::string& b) {
+        return d1 + digest2 + s1 + "*" + seed2 + "*" + p + "*" + padField + "*" + b;
+    };
 
     std::string lower = digest1;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
