@@ -108,7 +108,7 @@ void BM_DecryptText512KiB10Passes(benchmark::State& state) {
             return;
         }
         const auto decrypted = svk::DecryptTextBody(cipher, *header, normalised);
-        if (!decrypted || *decrypted != plain) {
+        if (decrypted.status != svk::DecryptStatus::Ok || decrypted.plain != plain) {
             state.SkipWithError("text not given back");
             return;
         }

@@ -52,14 +52,10 @@ std::string CCipher::EncryptData() {
     return out;
 }
 
-std::string CCipher::DecryptBytes(const void* bytes, std::size_t count) {
-    RijndaelKey key;
-    if (!prepare(*this, key, kDirectionDecrypt)) return {};
-    std::size_t whole = count / kRijndaelBlockBytes;
-    std::string blocks(static_cast<const char*>(bytes), whole * kRijndaelBlockBytes);
-    decryptBlocks(key, iv, reinterpret_cast<std::uint8_t*>(blocks.data()), whole);
+std::string JoinBlocksToZero(std::string_view blocks) {
+    const std::size_t whole = blocks.size() / kRijndaelBlockBytes;
     std::string out;
-    out.reserve(blocks.size());
+    out.reserve(whole * kRijndaelBlockBytes);
     for (std::size_t b = 0; b < whole; ++b) {
         // Each block contributes its bytes up to its first zero byte.
         const char* p = blocks.data() + b * kRijndaelBlockBytes;
@@ -67,6 +63,21 @@ std::string CCipher::DecryptBytes(const void* bytes, std::size_t count) {
         while (n < kRijndaelBlockBytes && p[n] != '\0') ++n;
         out.append(p, n);
     }
+    return out;
+}
+
+std::string CCipher::DecryptBlocks(const void* bytes, std::size_t count) {
+    RijndaelKey key;
+    if (!prepare(*this, key, kDirectionDecrypt)) return {};
+    std::size_t whole = count / kRijndaelBlockBytes;
+    std::string blocks(static_cast<const char*>(bytes), whole * kRijndaelBlockBytes);
+    decryptBlocks(key, iv, reinterpret_cast<std::uint8_t*>(blocks.data()), whole);
+    return blocks;
+}
+
+std::string CCipher::DecryptBytes(const void* bytes, std::size_t count) {
+    std::string blocks = DecryptBlocks(bytes, count);
+    std::string out = JoinBlocksToZero(blocks);
     secureWipe(blocks);
     return out;
 }

@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cipher/rijndael.h"
 
 namespace svk {
+
+// Decrypted blocks as a text: each block adds its bytes up to its first zero byte.
+std::string JoinBlocksToZero(std::string_view blocks);
 
 class CCipher {
 public:
@@ -20,6 +24,9 @@ public:
     std::string EncryptData();
     // Decrypts whole blocks; each block adds its bytes up to its first zero byte.
     std::string DecryptBytes(const void* bytes, std::size_t count);
+    // The whole decrypted blocks as they are, filler included (trailing bytes that do not fill a
+    // block are ignored); empty after a reported key failure.
+    std::string DecryptBlocks(const void* bytes, std::size_t count);
     // `data` encrypted as raw blocks (the last one padded with blanks), with no header; nullopt
     // after a reported key failure.
     std::optional<std::string> SealData();

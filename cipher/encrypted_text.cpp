@@ -21,12 +21,22 @@ constexpr int kSeedMask = 0x7FFF;
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-int padCountFor(std::size_t length) {
-    int rest = static_cast<int>(length % kRijndaelBlockBytes);
-    return rest == 0 ? 0 : kRijndaelBlockBytes - rest;
+// True when the last `padCount` bytes of the decrypted blocks are `filler`. Fewer bytes than the pad
+// count never come from a writer of the layout.
+bool fillerIntact(std::string_view blocks, std::int32_t padCount, char filler) {
+    const auto pad = static_cast<std::size_t>(std::max(padCount, 0));
+    if (pad > blocks.size()) return false;
+    return std::all_of(blocks.end() - static_cast<std::ptrdiff_t>(pad), blocks.end(),
+                       [filler](char c) { return c == filler; });
 }
 
 }  // namespace
+
+std::int32_t WrittenPadCount(std::int64_t length) {
+    const auto rest = static_cast<std::int32_t>(length % kRijndaelBlockBytes);
+    const std::int32_t pad = rest == 0 ? 0 : kRijndaelBlockBytes - rest;
+    return pad < kMinFillerBytes ? pad + kRijndaelBlockBytes : pad;
+}
 
 std::int32_t ParseDecimalNumber(std::string_view text) {
     std::size_t i = 0;
@@ -92,7 +102,13 @@ std::string EncryptTextMessage(CCipher& cipher, std::string_view plain, std::str
 }
 
 std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::string_view plain, int passes) {
-    std::string t(plain);
+    // The first pass encrypts the plain text with its whole filler, so the pad count may exceed
+    // what EncryptData would add by itself.
+    const std::int32_t padCount = WrittenPadCount(static_cast<std::int64_t>(plain.size()));
+    std::string t;
+    t.reserve(plain.size() + static_cast<std::size_t>(padCount));
+    t.append(plain);
+    if (passes > 0) t.append(static_cast<std::size_t>(padCount), kTextFiller);
     for (int pass = 0; pass < passes; ++pass) {
         cipher.data = std::move(t);
         bool nothingToEncrypt = cipher.data.empty();
@@ -102,7 +118,7 @@ std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::stri
     }
     // Only the blanks of the first pass are counted: later passes pad Base64 text, and the
     // decoder skips blanks.
-    return header + std::to_string(padCountFor(plain.size())) + "*" + t;
+    return header + std::to_string(padCount) + "*" + t;
 }
 
 std::string NormaliseEncryptedText(std::string_view text) {
@@ -240,19 +256,42 @@ bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::st
     return true;
 }
 
-std::optional<std::string> DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text) {
+DecryptResult DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text) {
+    DecryptResult result;
+    const bool checkFiller = header.checkValue.empty();
     std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(header.bodyStart, 0)), text.size());
     std::string t(text.substr(start));
     for (std::int32_t pass = 0; pass < header.passes; ++pass) {
-        if (t.empty()) return std::nullopt;
+        if (t.empty()) {
+            // An empty body is not encrypted; an empty text between passes without a check value
+            // is what a wrong password makes of the Base64 of an earlier pass.
+            if (pass > 0 && checkFiller) result.status = DecryptStatus::WrongPassword;
+            return result;
+        }
         std::string bytes = Base64Decode(t);
         secureWipe(t);
-        t = cipher.DecryptBytes(bytes.data(), bytes.size());
+        if (pass + 1 < header.passes || !checkFiller) {
+            t = cipher.DecryptBytes(bytes.data(), bytes.size());
+            secureWipe(bytes);
+            continue;
+        }
+        // The last pass: the filler is looked at before each block is cut at its first zero byte.
+        std::string blocks = cipher.DecryptBlocks(bytes.data(), bytes.size());
         secureWipe(bytes);
+        const bool intact = fillerIntact(blocks, header.padCount, kTextFiller);
+        t = JoinBlocksToZero(blocks);
+        secureWipe(blocks);
+        if (!intact) {
+            secureWipe(t);
+            result.status = DecryptStatus::WrongPassword;
+            return result;
+        }
     }
     std::size_t pad = static_cast<std::size_t>(std::max(header.padCount, 0));
     if (t.size() >= pad) t.resize(t.size() - pad);
-    return t;
+    result.status = DecryptStatus::Ok;
+    result.plain = std::move(t);
+    return result;
 }
 
 DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::string password) {
@@ -267,11 +306,7 @@ DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::st
         result.status = DecryptStatus::WrongPassword;
         return result;
     }
-    auto plain = DecryptTextBody(cipher, *header, normalised);
-    if (!plain) return result;
-    result.status = DecryptStatus::Ok;
-    result.plain = std::move(*plain);
-    return result;
+    return DecryptTextBody(cipher, *header, normalised);
 }
 
 }  // namespace svk

@@ -30,6 +30,17 @@ inline constexpr std::size_t kMaxEncryptedTextBytes = 40u << 20;
 inline constexpr std::int32_t kMinPasses = 1;
 inline constexpr std::int32_t kMaxPasses = 10;
 
+// What we write ends in at least this many filler bytes of a known value (blanks in texts, zero
+// bytes in files): with no check value in the header, they are what tells a wrong password.
+inline constexpr std::int32_t kMinFillerBytes = 8;
+inline constexpr char kTextFiller = ' ';
+inline constexpr char kFileFiller = '\0';
+
+// The pad count we write for `length` plain bytes: the filler up to the next whole block, one more
+// block of it when that would be fewer than kMinFillerBytes; 8 to 39. Every reader of the layout
+// cuts the last pad-count bytes, so it reads the result unchanged.
+std::int32_t WrittenPadCount(std::int64_t length);
+
 struct EncryptedHeader {
     std::string saltDigest1;
     std::string saltDigest2;
@@ -79,15 +90,18 @@ std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view text);
 std::optional<EncryptedHeader> ParseEncryptedFileHeader(std::string_view start, std::int64_t fileLength);
 // False means "wrong password" (nothing changed); true sets keyMaterial and ivText.
 bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password);
-// nullopt means "not encrypted". `text` is the normalised text the header was parsed from.
-std::optional<std::string> DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text);
-
-// The whole decryption of a text as the pages and hot keys run it.
 enum class DecryptStatus { Ok, NotEncrypted, WrongPassword };
 struct DecryptResult {
     DecryptStatus status = DecryptStatus::NotEncrypted;
     std::string plain;
 };
+
+// After OpenEncryptedHeader: the plain text (Ok), NotEncrypted (no body), or WrongPassword when the
+// header has no check value and the filler does not decrypt to blanks. `text` is the normalised
+// text the header was parsed from.
+DecryptResult DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text);
+
+// The whole decryption of a text as the pages and hot keys run it.
 DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::string password);
 
 }  // namespace svk

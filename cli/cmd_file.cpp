@@ -46,8 +46,8 @@ const char kEncryptFileUsage[] =
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
     "  --check           refused: this format's check value is the key itself and would let\n"
     "                    anyone read the file without the password\n"
-    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
-    "                    so a wrong password gives garbled data, not an error\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value\n"
+    "                    (a wrong password is told by the filler of the last block instead)\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n"
     "  --force           encrypt SRC in place also when it has other names (hard links): they\n"
     "                    keep the unencrypted content\n"
@@ -56,20 +56,34 @@ const char kEncryptFileUsage[] =
 
 const char kDecryptFileUsage[] =
     "Usage: silvervaultkeeperstudio-cli decrypt-file SRC [DST] [--password-file FILE | --password-fd N]\n"
-    "                 [--quiet]\n"
+    "                 [--force] [--quiet]\n"
     "Decrypts the encrypted file SRC into DST, or into SRC itself when DST is left out. Either\n"
     "format is recognised. The target is replaced only once its complete new content is on the\n"
-    "disk; a file in the modern format that was changed or cut leaves it as it was.\n"
-    "  --force           decrypt SRC in place also when it has other names (hard links): they\n"
-    "                    keep the encrypted content\n"
+    "disk; a wrong password, or a file in the modern format that was changed or cut, leaves it\n"
+    "as it was.\n"
+    "  --force           decrypt also a file that does not decrypt as expected (a program that\n"
+    "                    fills the last block with other bytes than this one: a wrong password\n"
+    "                    then gives unreadable data); decrypt in place a file that carries no\n"
+    "                    password check at all, or one that has other names (hard links: they\n"
+    "                    keep the encrypted content); derive the key of a modern file that asks\n"
+    "                    for far more memory or passes than this program uses\n"
     "  --quiet           no progress line and no completion message\n"
-    "Exit codes: 0 done, 1 usage, 2 I/O error, 3 not an encrypted file (also a file that holds\n"
-    "only a header) or one changed or cut, 4 wrong password, 5 cancelled.\n";
+    "Exit codes: 0 done, 1 usage (also: refused without --force), 2 I/O error, 3 not an\n"
+    "encrypted file (also a file that holds only a header) or one changed or cut, 4 wrong\n"
+    "password, 5 cancelled.\n";
 
 namespace {
 
 const char kQuietOption[] = "--quiet";
 const char kForceOption[] = "--force";
+
+const char kFillerMismatchText[] =
+    "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
+    "A file from another program may end in other filler bytes than this program writes; if you\n"
+    "are sure of the password, give --force to decrypt it anyway.\n";
+const char kUncheckedInPlaceText[] =
+    "This file carries no password check: with a wrong password it would be replaced by unreadable\n"
+    "data. Nothing was changed; give a target file, or --force to decrypt it in place anyway.\n";
 
 
 // How many stop signals arrived. Written by the signal handler, so it has to live outside any
@@ -261,6 +275,9 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
         return kExitCancelled;
     case JobOutcome::NotEncrypted:
         return kExitNotEncrypted;
+    case JobOutcome::FillerMismatch:
+        std::fprintf(stderr, "%s", kFillerMismatchText);
+        return kExitWrongPassword;
     case JobOutcome::Failed:
     case JobOutcome::NotEnded:
         break;
@@ -273,6 +290,11 @@ bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 // A file in the modern format: the password is asked once, since a wrong one is detected (by the
 // job, which reports it).
 int decryptModernFile(FileJob& job, const FileCommand& command) {
+    if (const auto cost = modernFileKeyCostWarning(job); cost && !command.args.has(kForceOption)) {
+        job.sourceFile.close();
+        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", cost->c_str());
+        return kExitUsage;
+    }
     auto password = obtainPassword(command.args, /*confirm=*/false);
     if (!password) return kExitUsage;
     ProgressLine line("Decrypting", progressShown(command.quiet));
@@ -349,9 +371,16 @@ int runDecryptFile(const Args& argv) {
     case DecryptionFormat::Modern:
         return decryptModernFile(job, *command);
     }
+    const bool force = command->args.has(kForceOption);
     CCipher cipher;
-    const DecryptionSetup setup = prepareDecryption(
-        job, cipher, [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); });
+    DecryptionAnswers answers;
+    answers.password = [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); };
+    answers.decryptUncheckedInPlace = [&] {
+        if (!force) std::fputs(kUncheckedInPlaceText, stderr);
+        return force;
+    };
+    answers.checkFiller = !force;
+    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
     switch (setup) {
     case DecryptionSetup::Ready:
         break;
@@ -365,6 +394,8 @@ int runDecryptFile(const Args& argv) {
         return kExitUsage;  // obtainPassword said why
     case DecryptionSetup::WrongPassword:
         return kExitWrongPassword;
+    case DecryptionSetup::Declined:
+        return kExitUsage;  // said why
     }
     ProgressLine line("Decrypting", progressShown(command->quiet));
     line.setPasses(job.passes);

@@ -11,6 +11,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_armor.h"
 #include "cipher/modern_container.h"
+#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
@@ -40,18 +41,24 @@ const char kEncryptTextUsage[] =
     "  --passes N        encrypt N times, 1 to 10 (default: the installation's setting, else 1)\n"
     "  --check           refused: this format's check value is the key itself and would let\n"
     "                    anyone read the text without the password\n"
-    "  --no-check        accepted for older scripts; nothing is ever written with a check value,\n"
-    "                    so a wrong password gives garbled text, not an error\n"
+    "  --no-check        accepted for older scripts; nothing is ever written with a check value\n"
+    "                    (a wrong password is told by the filler of the last block instead)\n"
     "  --data-folder DIR take those defaults from the settings in DIR\n";
 
 const char kDecryptTextUsage[] =
     "Usage: silvervaultkeeperstudio-cli decrypt-text [--password-file FILE | --password-fd N]\n"
+    "                                            [--force]\n"
     "Reads an encrypted text on standard input (wrapped or not, as a mail program leaves it)\n"
     "and writes the plain bytes exactly on standard output. Either format is recognised.\n"
-    "Exit codes: 3 when the input is not an encrypted text or was changed or cut, 4 on a wrong\n"
-    "password.\n";
+    "  --force           derive the key of a modern text that asks for far more memory or\n"
+    "                    passes than this program uses\n"
+    "Exit codes: 1 usage (also: refused without --force), 3 when the input is not an encrypted\n"
+    "text or was changed or cut, 4 on a wrong password.\n";
+
 
 namespace {
+
+const char kForceOption[] = "--force";
 
 const char kZeroCharacterRefused[] =
     "The text contains a zero byte, which an encrypted text cannot carry (it would be cut there).\n"
@@ -116,6 +123,10 @@ int decryptModernText(const Arguments& args, ModernTextInput input) {
     if (status != ModernStatus::Ok) {
         reportModernFailure(status, ModernSubject::Text);
         return exitCodeOf(status);
+    }
+    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text); cost && !args.has(kForceOption)) {
+        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", cost->c_str());
+        return kExitUsage;
     }
     auto password = obtainPassword(args, /*confirm=*/false);
     if (!password) return kExitUsage;
@@ -188,7 +199,7 @@ int runEncryptText(const Args& argv) {
 }
 
 int runDecryptText(const Args& argv) {
-    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption}, {});
+    auto args = Arguments::parse(argv, {kPasswordFileOption, kPasswordFdOption}, {kForceOption});
     if (!args || !args->positional().empty()) {
         std::fputs(kDecryptTextUsage, stderr);
         return kExitUsage;

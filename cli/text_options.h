@@ -16,7 +16,7 @@ inline const char kFormatOption[] = "--format";
 inline const char kCheckRefused[] =
     "--check is refused: the password check value of this format is the key itself, so anyone\n"
     "could read the result without the password. Nothing is written with it; --no-check is the\n"
-    "only behaviour (a wrong password then gives garbled output, not an error).\n";
+    "only behaviour (a wrong password is told by the filler of the last block instead).\n";
 
 struct EncryptionOptions {
     int passes = 1;

@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wholeBody < 0 || wholeBody % 32 != 0 || job.passes < svk::kMinPasses || job.passes > svk::kMaxPasses)
         std::abort();
 
+    const bool checkFiller = job.checkFiller;
     svk::JobObserver observer;
     svk::CDecryptionThread thread(job, cipher, observer, scratch().folder);
     if (!thread.start()) std::abort();
@@ -84,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case svk::JobOutcome::NotEncrypted:
         if (written || body > 0) std::abort();
+        break;
+    case svk::JobOutcome::FillerMismatch:
+        // Nothing may be written when the filler tells a wrong password.
+        if (written || !checkFiller) std::abort();
         break;
     default:
         std::abort();

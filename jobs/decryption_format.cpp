@@ -4,6 +4,7 @@
 
 #include "cipher/modern_chunks.h"
 #include "cipher/modern_header.h"
+#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 
 namespace svk {
@@ -24,6 +25,14 @@ DecryptionFormat detectDecryptionFormat(FileJob& job) {
         return DecryptionFormat::Refused;
     }
     return DecryptionFormat::Modern;
+}
+
+std::optional<std::string> modernFileKeyCostWarning(const FileJob& job) {
+    char start[kModernHeaderBytes];
+    std::size_t got = 0;
+    int cause = 0;
+    if (!job.sourceFile.isOpen() || !readAt(job.sourceFile, start, sizeof start, 0, got, cause)) return std::nullopt;
+    return modernKeyCostWarning(std::string_view(start, got), ModernSubject::File);
 }
 
 }  // namespace svk

@@ -2,6 +2,9 @@
 // Which format a file handed to decryption is in, told by its first bytes, before a password is
 // asked: a modern header means the modern format, anything else goes to the compatible reader
 // (prepareDecryption) as before.
+#include <optional>
+#include <string>
+
 #include "jobs/file_job.h"
 
 namespace svk {
@@ -15,5 +18,10 @@ enum class DecryptionFormat {
 
 // After a successful PrecheckFileJob: reads the start of the open sourceFile.
 DecryptionFormat detectDecryptionFormat(FileJob& job);
+
+// For a file in the modern format: what its header asks to derive the key, when that is far above
+// what our writer uses (cipher/modern_key_cost.h); nullopt otherwise. The front end asks or
+// refuses before a password is asked.
+std::optional<std::string> modernFileKeyCostWarning(const FileJob& job);
 
 }  // namespace svk

@@ -1,7 +1,9 @@
 #include "jobs/decryption_thread.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "cipher/encrypted_text.h"
 #include "cipher/rijndael.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/job_messages.h"
@@ -14,13 +16,38 @@ CDecryptionThread::CDecryptionThread(FileJob& job, const CCipher& cipher, JobObs
                                      std::string applicationData, JobWaiter* waiter)
     : CFileJobThread(job, cipher, JobKind::Decryption, observer, std::move(applicationData), waiter, blockCounter,
                      job.decryptionRunning),
-      bodyStart_(job.bodyStart), padCountOfHeader_(job.padCount), passes_(job.passes) {}
+      bodyStart_(job.bodyStart), padCountOfHeader_(job.padCount), passes_(job.passes), checkFiller_(job.checkFiller) {}
 
 CDecryptionThread::~CDecryptionThread() { cancelAndWait(); }
 
 void CDecryptionThread::clearJobFields(FileJob& job) {
     job.bodyStart = 0;
     job.padCount = 0;
+    job.checkFiller = false;
+}
+
+std::optional<bool> CDecryptionThread::fillerIntact(std::int64_t body) {
+    const std::int64_t pad = std::max<std::int32_t>(padCount, 0);
+    // A writer of the layout never pads beyond the body.
+    if (pad > body) return false;
+    char filler[2 * kRijndaelBlockBytes] = {};
+    static_assert(sizeof filler >= 39, "the longest filler we write");
+    std::int64_t offset = body - pad;
+    bool intact = true;
+    while (offset < body && intact) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(body - offset, sizeof filler));
+        std::size_t got = 0;
+        int cause = 0;
+        const bool read = readAt(tempFile, filler, want, offset, got, cause);
+        if (!read || got != want) {
+            reportError(readErrorText(tempLabel(), read ? EIO : cause));
+            return std::nullopt;
+        }
+        intact = std::all_of(filler, filler + got, [](char c) { return c == kFileFiller; });
+        offset += static_cast<std::int64_t>(got);
+    }
+    secureWipe(filler, sizeof filler);
+    return intact;
 }
 
 void CDecryptionThread::run() {
@@ -55,6 +82,12 @@ void CDecryptionThread::run() {
     Step step = runPasses(passes_, first, later, passRange);
     secureWipe(&iv, sizeof iv);
     if (step == Step::Stop) return finish(stoppedOutcome());
+    if (checkFiller_) {
+        // Before anything is placed: a wrong password must not replace the source or target.
+        const std::optional<bool> intact = fillerIntact(body);
+        if (!intact) return finish(JobOutcome::Failed);
+        if (!*intact) return finish(JobOutcome::FillerMismatch);
+    }
     if (!setFileLength(tempFile, plainLength, cause)) {
         reportError(tempWriteErrorText(tempName, cause));
         return finish(JobOutcome::Failed);

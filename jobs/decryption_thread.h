@@ -2,6 +2,7 @@
 // The decryption job: the body of an encrypted file decrypted once per pass into a temporary file,
 // cut to the length of the file that was encrypted, which finally replaces the target.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "jobs/file_job_thread.h"
@@ -11,8 +12,8 @@ namespace svk {
 
 class CDecryptionThread final : public CFileJobThread {
 public:
-    // Takes from `job`: sourcePath, targetPath, the open sourceFile, bodyStart, padCount and
-    // passes of the file's header (prepareDecryption fills them); from `cipher`: keyMaterial and
+    // Takes from `job`: sourcePath, targetPath, the open sourceFile, bodyStart, padCount,
+    // passes and checkFiller (prepareDecryption fills them); from `cipher`: keyMaterial and
     // ivText opened with the password. `applicationData` and `waiter` as for CEncryptionThread.
     CDecryptionThread(FileJob& job, const CCipher& cipher, JobObserver& observer,
                       std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
@@ -23,11 +24,15 @@ public:
 
 private:
     void run() override;
+    // After the passes: whether the last `padCount` bytes of the `body` decrypted bytes in the
+    // temporary file are zero. Reports a read failure and gives nullopt.
+    std::optional<bool> fillerIntact(std::int64_t body);
     void clearJobFields(FileJob& job) override;
 
     const std::int32_t bodyStart_;
     const std::int32_t padCountOfHeader_;
     const std::int32_t passes_;
+    const bool checkFiller_;
 };
 
 }  // namespace svk

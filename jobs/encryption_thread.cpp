@@ -1,16 +1,12 @@
 #include "jobs/encryption_thread.h"
 
+#include "cipher/encrypted_text.h"
 #include "cipher/rijndael.h"
 #include "jobs/job_messages.h"
 
 namespace svk {
 
 BlockCounter CEncryptionThread::blockCounter;
-
-std::int32_t padCountFor(std::int64_t length) {
-    const auto rest = static_cast<std::int32_t>(length % kRijndaelBlockBytes);
-    return rest == 0 ? 0 : kRijndaelBlockBytes - rest;
-}
 
 CEncryptionThread::CEncryptionThread(FileJob& job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
                                      std::string applicationData, JobWaiter* waiter)
@@ -26,7 +22,8 @@ void CEncryptionThread::run() {
     const std::int64_t length = beginWithSourceLength();
     if (length < 0) return;
     int cause = 0;
-    padCount = padCountFor(length);
+    // Zero filler of 8 to 39 bytes: it lets decryption tell a wrong password.
+    padCount = WrittenPadCount(length);
     const std::int64_t body = length + padCount;
     if (!createTempFile()) return finish(JobOutcome::Failed);
 

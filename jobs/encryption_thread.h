@@ -10,9 +10,6 @@
 
 namespace svk {
 
-// Filler bytes that complete the last block of a source of `length` bytes (0 to 31).
-std::int32_t padCountFor(std::int64_t length);
-
 class CEncryptionThread final : public CFileJobThread {
 public:
     // Takes from `job`: sourcePath, targetPath, headerText and the open sourceFile (after

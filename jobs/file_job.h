@@ -25,6 +25,9 @@ struct FileJob {
     std::int32_t bodyStart = 0;  // decryption: header length of the file
     std::int32_t padCount = 0;   // decryption: filler bytes to cut off
     std::int32_t passes = 0;     // decryption: passes from the header
+    // Decryption: the header has no check value, so the filler must decrypt to zero bytes, as we
+    // write it, before anything is replaced; off once the user chose to decrypt such a file anyway.
+    bool checkFiller = false;
     // Atomic so that any thread may read them; written on the user-interface thread only.
     std::atomic<std::int32_t> encryptionRunning{0};
     std::atomic<std::int32_t> decryptionRunning{0};

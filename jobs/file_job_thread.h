@@ -123,6 +123,9 @@ protected:
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
 
+    // The temporary file for messages: its path, or its folder while it has no name.
+    std::string tempLabel() const;
+
     void setRange(std::int32_t maximum);
     // Throttled to about 30 reports a second unless `force`; never outside the range.
     void setPosition(std::int32_t position, bool force = false);
@@ -147,8 +150,6 @@ private:
     // readable than its encrypted source: a new one gets the source's bits (a plain copy's), one
     // that replaces another file loses what the source grants neither group nor others.
     int resultPermissions() const;
-    // The temporary file for messages: its path, or its folder while it has no name.
-    std::string tempLabel() const;
     const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only

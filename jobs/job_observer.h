@@ -15,6 +15,10 @@ enum class JobOutcome {
     Completed,
     Cancelled,
     NotEncrypted,  // decryption of a file that holds no body
+    // Decryption without a check value whose filler did not decrypt to zero bytes: a wrong
+    // password, or a file from a program that leaves other bytes there. Nothing was written and
+    // nothing reported: the front end says so or asks whether to decrypt anyway.
+    FillerMismatch,
     Failed,        // reported to the user through the message seam
 };
 

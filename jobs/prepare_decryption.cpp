@@ -4,7 +4,12 @@
 
 namespace svk {
 
-DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password) {
+bool decryptionReplacesSource(const FileJob& job) {
+    return job.sourcePath == job.targetPath ||
+           (job.sourceFile.isOpen() && job.target.seen().sameFileAs(identityOf(job.sourceFile)));
+}
+
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionAnswers& answers) {
     const std::string data = job.ReadFileHeader();
     if (data.empty()) {
         job.sourceFile.close();
@@ -20,7 +25,15 @@ DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const Decryptio
         reportWarning(kFileNotEncrypted);
         return DecryptionSetup::NotEncrypted;
     }
-    std::optional<std::string> given = password(*header);
+    // Without a check value the filler is the only test of the password; without filler too, a
+    // wrong password would turn the only copy into unreadable data.
+    const bool unchecked = header->checkValue.empty();
+    if (unchecked && header->padCount == 0 && decryptionReplacesSource(job) &&
+        !(answers.decryptUncheckedInPlace && answers.decryptUncheckedInPlace())) {
+        job.sourceFile.close();
+        return DecryptionSetup::Declined;
+    }
+    std::optional<std::string> given = answers.password ? answers.password(*header) : std::nullopt;
     if (!given) {
         job.sourceFile.close();
         return DecryptionSetup::NoPassword;
@@ -33,7 +46,14 @@ DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const Decryptio
     job.bodyStart = header->bodyStart;
     job.padCount = header->padCount;
     job.passes = header->passes;
+    job.checkFiller = unchecked && header->padCount > 0 && answers.checkFiller;
     return DecryptionSetup::Ready;
+}
+
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password) {
+    DecryptionAnswers answers;
+    answers.password = password;
+    return prepareDecryption(job, cipher, answers);
 }
 
 }  // namespace svk

@@ -6,6 +6,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_container.h"
+#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/decryption_format.h"
@@ -54,37 +55,42 @@ WorkPageIds decryptionIds() {
 
 }  // namespace
 
-// Passes a modern decryption job's reports on to the progress window and keeps whether the job
-// found the password wrong: the job object is gone by the time its end reaches the page. A child
-// of the progress window, whose job ends before its children go.
-class ModernJobWatch : public QObject, public JobObserver {
+// Passes a decryption job's reports on to the progress window and keeps how the job ended that
+// asks for a question afterwards (a wrong password of the modern format, a filler that did not
+// decrypt as expected): the job object is gone by the time its end reaches the page. A child of
+// the progress window, whose job ends before its children go.
+class DecryptionJobWatch : public QObject, public JobObserver {
 public:
-    explicit ModernJobWatch(QObject* window) : QObject(window) {}
+    explicit DecryptionJobWatch(QObject* window) : QObject(window) {}
 
-    // Before each job: where its reports go, and the job itself (it must outlive its jobEnded).
+    // Before each job: where its reports go, and a modern job itself (it must outlive its jobEnded).
     JobObserver& watch(JobObserver& inner) {
         inner_ = &inner;
-        job_ = nullptr;
+        modernJob_ = nullptr;
         wrongPassword_.store(false);
+        fillerMismatch_.store(false);
         return *this;
     }
-    void setJob(const CModernFileJobThread* job) { job_ = job; }
-    // Whether the last job ended with a wrong password; asked once.
+    void setModernJob(const CModernFileJobThread* job) { modernJob_ = job; }
+    // Whether the last job ended with a wrong password / a filler mismatch; asked once.
     bool takeWrongPassword() { return wrongPassword_.exchange(false); }
+    bool takeFillerMismatch() { return fillerMismatch_.exchange(false); }
 
     void jobStarted(JobKind kind) override { inner_->jobStarted(kind); }
     void progressRange(std::int32_t maximum) override { inner_->progressRange(maximum); }
     void progressPosition(std::int32_t position) override { inner_->progressPosition(position); }
     void jobEnded(JobKind kind, JobOutcome outcome) override {
         // On the job's thread, its status final: this is the job's last call.
-        wrongPassword_.store(job_ != nullptr && job_->modernStatus() == ModernStatus::WrongPassword);
+        wrongPassword_.store(modernJob_ != nullptr && modernJob_->modernStatus() == ModernStatus::WrongPassword);
+        fillerMismatch_.store(outcome == JobOutcome::FillerMismatch);
         inner_->jobEnded(kind, outcome);
     }
 
 private:
     JobObserver* inner_ = nullptr;
-    const CModernFileJobThread* job_ = nullptr;
+    const CModernFileJobThread* modernJob_ = nullptr;
     std::atomic<bool> wrongPassword_{false};
+    std::atomic<bool> fillerMismatch_{false};
 };
 
 CWindowDecryption::CWindowDecryption(QWidget* parent, WorkPageServices services)
@@ -94,6 +100,8 @@ CWindowDecryption::CWindowDecryption(QWidget* parent, WorkPageServices services)
     // The result box stays disabled until something is typed or pasted.
     ui::enableControl(this, ids::kResultTextBox, false);
 }
+
+CWindowDecryption::~CWindowDecryption() { secureWipe(retryPassword_); }
 
 void CWindowDecryption::onInputChanged() {
     ui::showControl(this, ids::kResultTextBox, true);
@@ -150,17 +158,18 @@ void CWindowDecryption::runMain() {
         warn(kWrongPassword);
         return;
     }
-    std::optional<std::string> plain = DecryptTextBody(settings().cipher, *header, inputText_);
-    if (!plain) {
-        warn(kTextNotEncrypted);
+    DecryptResult decrypted = DecryptTextBody(settings().cipher, *header, inputText_);
+    if (decrypted.status != DecryptStatus::Ok) {
+        // No result: a filler that is not blanks means a wrong password, as a failed check value.
+        warn(decrypted.status == DecryptStatus::WrongPassword ? kWrongPassword : kTextNotEncrypted);
         return;
     }
-    resultText_ = std::move(*plain);
+    resultText_ = std::move(decrypted.plain);
 }
 
 std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
-    // A check value lets the password be verified; without one a typing error would only show as
-    // a garbled result, so the settings may ask for the password twice.
+    // A check value verifies the password; without one only the filler tells a typing error, and a
+    // file from elsewhere may have none, so the settings may ask for the password twice.
     return askPassword(header.checkValue.empty() && settings().confirmOnDecrypt);
 }
 
@@ -185,6 +194,9 @@ void CWindowDecryption::decryptModernText(const ModernTextInput& input) {
         reportModernFailure(found, ModernSubject::Text);
         return;
     }
+    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text);
+        cost && !ask(*cost + "\n" + kModernKeyCostQuestion))
+        return;
     // Asked once: a wrong password is detected.
     std::optional<std::string> password = askPassword(/*confirm=*/false);
     if (!password) return;
@@ -208,20 +220,49 @@ void CWindowDecryption::decryptFile() {
         case DecryptionFormat::Refused:
             return;  // reported, the source closed
         case DecryptionFormat::Modern:
+            if (const auto cost = modernFileKeyCostWarning(job); cost && !ask(*cost + "\n" + kModernKeyCostQuestion)) {
+                job.sourceFile.close();
+                return;
+            }
             decryptModernFile(/*retry=*/false);
             return;
         case DecryptionFormat::Compatible:
             break;
     }
+    decryptCompatibleFile(CompatibleRound::First);
+}
+
+void CWindowDecryption::decryptCompatibleFile(CompatibleRound round) {
+    FileJob& job = settings().fileJob;
     // The job copies the key when it is made; this cipher (and with it the key) goes right after.
     CCipher cipher;
-    const DecryptionSetup setup =
-        prepareDecryption(job, cipher, [this](const EncryptedHeader& header) { return askPassword(header); });
-    if (setup != DecryptionSetup::Ready || !confirmOtherNames()) return;
-    startFileJob([&](CWindowProgress& window) {
-        return std::make_unique<CDecryptionThread>(job, cipher, window.observer(), applicationDataFolder(),
-                                                   window.waiter());
+    DecryptionAnswers answers;
+    answers.password = [&](const EncryptedHeader& header) -> std::optional<std::string> {
+        if (round == CompatibleRound::DecryptAnyway) return retryPassword_;
+        // Asked again after a filler mismatch: a default password would only be wrong again.
+        std::optional<std::string> given =
+            round == CompatibleRound::AskAgain
+                ? askPassword(header.checkValue.empty() && settings().confirmOnDecrypt, /*offerDefault=*/false)
+                : askPassword(header);
+        // Kept until the job has ended: "Decrypt it anyway?" must not ask for it again.
+        if (given) retryPassword_ = *given;
+        return given;
+    };
+    answers.decryptUncheckedInPlace = [this] { return ask(kDecryptUncheckedInPlaceQuestion); };
+    answers.checkFiller = round != CompatibleRound::DecryptAnyway;
+    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
+    if (setup != DecryptionSetup::Ready || (round == CompatibleRound::First && !confirmOtherNames())) {
+        secureWipe(retryPassword_);
+        return;
+    }
+    retrySource_ = job.sourcePath;
+    retryTarget_ = job.targetPath;
+    const bool started = startFileJob([&](CWindowProgress& window) {
+        if (watch_ == nullptr) watch_ = new DecryptionJobWatch(&window);
+        return std::make_unique<CDecryptionThread>(job, cipher, watch_->watch(window.observer()),
+                                                   applicationDataFolder(), window.waiter());
     });
+    if (!started) secureWipe(retryPassword_);
 }
 
 void CWindowDecryption::decryptModernFile(bool retry) {
@@ -239,20 +280,45 @@ void CWindowDecryption::decryptModernFile(bool retry) {
     retrySource_ = job.sourcePath;
     retryTarget_ = job.targetPath;
     startFileJob([&](CWindowProgress& window) {
-        if (modernWatch_ == nullptr) modernWatch_ = new ModernJobWatch(&window);
-        JobObserver& observer = modernWatch_->watch(window.observer());
+        if (watch_ == nullptr) watch_ = new DecryptionJobWatch(&window);
+        JobObserver& observer = watch_->watch(window.observer());
         auto thread = std::make_unique<CModernDecryptionThread>(job, password.get(), observer, applicationDataFolder(),
                                                                 window.waiter());
-        modernWatch_->setJob(thread.get());
+        watch_->setModernJob(thread.get());
         return thread;
     });
 }
 
 void CWindowDecryption::onFileJobEnded() {
     CWorkPage::onFileJobEnded();
-    if (modernWatch_ == nullptr || !modernWatch_->takeWrongPassword()) return;
+    if (watch_ == nullptr) return;
     // Out of the progress window's handling of the job's end before a dialog opens.
-    QTimer::singleShot(0, this, [this] { retryModernFile(); });
+    if (watch_->takeWrongPassword()) {
+        QTimer::singleShot(0, this, [this] { retryModernFile(); });
+    } else if (watch_->takeFillerMismatch()) {
+        QTimer::singleShot(0, this, [this] { retryCompatibleFile(); });
+    } else {
+        secureWipe(retryPassword_);
+    }
+}
+
+void CWindowDecryption::retryCompatibleFile() {
+    // Nothing was written, so the checks of the paths need not be asked again. The password stays
+    // only while a job of this question runs (decryptCompatibleFile wipes it otherwise).
+    if (mode_ != Mode::File || anyJobRunning()) return secureWipe(retryPassword_);
+    // No: the password dialog again, as after a wrong password of the modern format.
+    const CompatibleRound round = ask(kFillerMismatchQuestion) ? CompatibleRound::DecryptAnyway : CompatibleRound::AskAgain;
+    if (round == CompatibleRound::AskAgain) secureWipe(retryPassword_);
+    FileJob& job = settings().fileJob;
+    job.sourcePath = retrySource_;
+    job.targetPath = retryTarget_;
+    if (!job.PrecheckFileJob()) return secureWipe(retryPassword_);
+    // The file may have been replaced meanwhile: its data tell again.
+    if (detectDecryptionFormat(job) != DecryptionFormat::Compatible) {
+        job.sourceFile.close();  // no longer the file of the question; "Decrypt" takes it from here
+        return secureWipe(retryPassword_);
+    }
+    decryptCompatibleFile(round);
 }
 
 void CWindowDecryption::retryModernFile() {

@@ -22,7 +22,7 @@
 
 namespace svk {
 
-class ModernJobWatch;
+class DecryptionJobWatch;
 
 inline constexpr int kDecryptionInputLimit = 1'048'576;
 inline constexpr int kDecryptionResultLimit = 524'224;
@@ -34,8 +34,10 @@ public:
     static constexpr int kMinimumHeight = 500;
 
     CWindowDecryption(QWidget* parent, WorkPageServices services);
+    ~CWindowDecryption() override;
 
-    // Asks the password again when this page's modern file job found it wrong.
+    // Asks the password again when this page's modern file job found it wrong; asks whether to
+    // decrypt anyway when a file's filler did not decrypt as expected.
     void onFileJobEnded() override;
 
 protected:
@@ -63,10 +65,23 @@ private:
     // The same file again after a wrong password, unless the page has moved on meanwhile.
     void retryModernFile();
 
-    // Made with the first modern job; a child of the progress window, so it outlives every job.
-    ModernJobWatch* modernWatch_ = nullptr;
+    enum class CompatibleRound {
+        First,          // from "Decrypt": the usual password, the question about other names
+        AskAgain,       // after a filler mismatch and "No": the password dialog again
+        DecryptAnyway,  // after a filler mismatch and "Yes": the same password, the filler unchecked
+    };
+    // The file is in the compatible format and its source open: header, questions, password, job.
+    void decryptCompatibleFile(CompatibleRound round);
+    // After a filler mismatch: "Decrypt it anyway?", then the same file again, unless the page has
+    // moved on meanwhile.
+    void retryCompatibleFile();
+
+    // Made with the first job; a child of the progress window, so it outlives every job.
+    DecryptionJobWatch* watch_ = nullptr;
     std::string retrySource_;
     std::string retryTarget_;
+    // The password of the running compatible job, wiped when its end needs no question.
+    std::string retryPassword_;
 };
 
 }  // namespace svk

@@ -8,6 +8,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_armor.h"
 #include "cipher/modern_container.h"
+#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
@@ -303,12 +304,12 @@ std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
         showWarning(kWrongPassword);
         return {};
     }
-    std::optional<std::string> plain = DecryptTextBody(cipher, *header, normalised);
-    if (!plain) {
-        showWarning(kTextNotEncrypted);
+    DecryptResult decrypted = DecryptTextBody(cipher, *header, normalised);
+    if (decrypted.status != DecryptStatus::Ok) {
+        showWarning(decrypted.status == DecryptStatus::WrongPassword ? kWrongPassword : kTextNotEncrypted);
         return {};
     }
-    return std::move(*plain);
+    return std::move(decrypted.plain);
 }
 
 std::string CQuickHotKeys::quickDecryptModern(const ModernTextInput& input) {
@@ -317,6 +318,12 @@ std::string CQuickHotKeys::quickDecryptModern(const ModernTextInput& input) {
                                                                      : inspectModernContainer(input.container);
     if (found != ModernStatus::Ok) {
         withUserInteraction([&] { reportModernFailure(found, ModernSubject::Text); });
+        return {};
+    }
+    // A sequence in another program's window is no place to spend a gibibyte on a key.
+    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text)) {
+        const std::string text = *cost + "\n" + kModernKeyCostHotKeys;
+        withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
         return {};
     }
     WipedString password(passwordFor(CWindowPasswordEncDec::kDecryption, /*confirm=*/false));

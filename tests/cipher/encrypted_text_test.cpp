@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "cipher/base64.h"
 #include "cipher/encrypted_text.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -58,12 +59,56 @@ bool headerNoWriterProduces(const test::KeyValueRecord& r) {
     return cases.count(r.at("CASE")) != 0;
 }
 
+// Texts without a check value that the vectors decrypt to garbage (a wrong password, a header
+// shifted by a line feed): their filler is not blanks, so we say "wrong password" and give nothing.
+bool garbledWithoutCheckValue(const test::KeyValueRecord& r) {
+    const std::string& name = r.at("CASE");
+    return name == "d05" || name == "d07";
+}
+
+// Where the pad count sits, as the layout says: between the last two "*" of the header (the
+// third and second from position 128 in the older layout, the fourth and third otherwise), after
+// a check value of 64 characters when there is room for one.
+struct PadField {
+    std::size_t start = 0;
+    std::size_t star = 0;
+};
+PadField padFieldOf(const std::string& text, bool oldLayout) {
+    std::size_t before = 0;
+    std::size_t star = text.find('*', 128);
+    for (int n = 1; n < (oldLayout ? 3 : 4); ++n) {
+        before = star;
+        star = text.find('*', star + 1);
+    }
+    return {star - before >= 65 ? before + 65 : before + 1, star};
+}
+
+// A reader that does only what the layout says: each pass is Base64 then whole blocks decrypted
+// with the given key texts, and the last pad-count characters are cut. No filler check: what any
+// other installation does.
+std::string readAsTheLayoutSays(const std::string& text, bool oldLayout, const std::string& keyMaterial,
+                                const std::string& ivText, int passes) {
+    const PadField field = padFieldOf(text, oldLayout);
+    const std::size_t pad = std::stoul(text.substr(field.start, field.star - field.start));
+    CCipher cipher;
+    cipher.keyMaterial = keyMaterial;
+    cipher.ivText = ivText;
+    std::string t = text.substr(field.star + 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        const std::string bytes = Base64Decode(t);
+        t = cipher.DecryptBytes(bytes.data(), bytes.size());
+    }
+    if (t.size() >= pad) t.resize(t.size() - pad);
+    return t;
+}
+
 void expectDecryption(const test::KeyValueRecord& r, const std::string& input) {
     test::RecordingSeam seam;
     CCipher cipher;
     DecryptResult result = DecryptTextMessage(cipher, input, fromHex(r.at("PASSWORD_HEX")));
-    const std::string& expect =
-        passesOutOfRange(r) || headerNoWriterProduces(r) ? "not-encrypted" : r.at("EXPECT");
+    const std::string& expect = passesOutOfRange(r) || headerNoWriterProduces(r) ? "not-encrypted"
+                                : garbledWithoutCheckValue(r)                    ? "wrong-password"
+                                                                                 : r.at("EXPECT");
     if (expect == "plain") {
         ASSERT_EQ(result.status, DecryptStatus::Ok) << r.at("CASE");
         EXPECT_EQ(toHex(result.plain), r.at("DECRYPTED_HEX")) << r.at("CASE");
@@ -75,19 +120,40 @@ void expectDecryption(const test::KeyValueRecord& r, const std::string& input) {
     EXPECT_TRUE(seam.messages().empty()) << "decryption itself reports nothing";
 }
 
-TEST(EncryptedText, EncryptionVectorsByteForByte) {
+TEST(EncryptedText, EncryptionVectorsByteForByteOrReadAsTheLayoutSays) {
     for (auto& r : textVectors("encrypt")) {
+        SCOPED_TRACE(r["CASE"] + " " + r["NOTE"]);
         CCipher cipher;
         int passes = std::stoi(r["PASSES"]);
         std::string header = BuildEncryptedHeaderFrom(cipher, fromHex(r["PASSWORD_HEX"]), passes, r["CHECK"] == "1",
                                                       r["SALT1"], r["SALT2"], std::stoi(r["SEED1"]),
                                                       std::stoi(r["SEED2"]));
-        EXPECT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]) << r["CASE"];
-        EXPECT_EQ(cipher.ivText, r["IV_TEXT"]) << r["CASE"];
-        std::string text = CompleteEncryptedText(cipher, header, fromHex(r["PLAIN_HEX"]), passes);
+        EXPECT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]);
+        EXPECT_EQ(cipher.ivText, r["IV_TEXT"]);
+        const std::string plain = fromHex(r["PLAIN_HEX"]);
+        std::string text = CompleteEncryptedText(cipher, header, plain, passes);
         if (r["LAYOUT"] == "old") text = withoutPassesField(text);
-        EXPECT_EQ(text, r["ENCRYPTED"]) << r["CASE"] << " " << r["NOTE"];
+        const int ourPad = WrittenPadCount(static_cast<std::int64_t>(plain.size()));
+        if (passes <= 0 || ourPad == std::stoi(r["PAD_COUNT"])) {
+            EXPECT_EQ(text, r["ENCRYPTED"]);
+        } else {
+            // We add a block of blanks where the last block would have fewer than 8: the header
+            // up to the pad count is theirs, and a reader that follows the layout reads it.
+            const bool oldLayout = r["LAYOUT"] == "old";
+            const PadField ours = padFieldOf(text, oldLayout);
+            const PadField theirs = padFieldOf(r["ENCRYPTED"], oldLayout);
+            EXPECT_EQ(text.substr(0, ours.start), r["ENCRYPTED"].substr(0, theirs.start));
+            EXPECT_EQ(text.substr(ours.start, ours.star - ours.start), std::to_string(ourPad));
+            EXPECT_GE(ourPad, kMinFillerBytes);
+            EXPECT_EQ(toHex(readAsTheLayoutSays(text, oldLayout, r["KEY_MATERIAL"], r["IV_TEXT"], passes)),
+                      toHex(plain));
+        }
         expectDecryption(r, r["ENCRYPTED"]);
+        if (r["EXPECT"] == "plain" && passes >= kMinPasses) {
+            DecryptResult ours = DecryptTextMessage(cipher, text, fromHex(r["PASSWORD_HEX"]));
+            ASSERT_EQ(ours.status, DecryptStatus::Ok);
+            EXPECT_EQ(toHex(ours.plain), r["DECRYPTED_HEX"]);
+        }
     }
 }
 
@@ -95,20 +161,69 @@ TEST(EncryptedText, DecryptionVectors) {
     for (auto& r : textVectors("decrypt")) expectDecryption(r, fromHex(r["INPUT_HEX"]));
 }
 
-TEST(EncryptedText, PadCountAndBodyLengths) {
+TEST(EncryptedText, EveryTextWeWriteEndsInAtLeastEightBlanks) {
     struct Case {
         std::size_t length;
         int padCount;
-        std::size_t bodyLength;
-    } cases[] = {{32, 0, 44}, {33, 31, 88}, {1, 31, 44}, {64, 0, 88}};
+        std::size_t bodyLength;  // Base64 of one pass
+    } cases[] = {{0, 32, 44},  {1, 31, 44},  {7, 25, 44},  {24, 8, 44},   {25, 39, 88},
+                 {31, 33, 88}, {32, 32, 88}, {33, 31, 88}, {56, 8, 88},   {57, 39, 128},
+                 {64, 32, 128}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(WrittenPadCount(static_cast<std::int64_t>(c.length)), c.padCount);
         CCipher cipher;
-        std::string text = EncryptTextMessage(cipher, std::string(c.length, 'p'), "pw", 1);
+        const std::string plain(c.length, 'p');
+        std::string text = EncryptTextMessage(cipher, plain, "pw", 1);
         auto header = ParseEncryptedHeader(text);
         ASSERT_TRUE(header);
         EXPECT_EQ(header->padCount, c.padCount);
         EXPECT_EQ(text.size() - header->bodyStart, c.bodyLength);
         EXPECT_TRUE(header->checkValue.empty()) << "the check value would be the key itself";
+        DecryptResult back = DecryptTextMessage(cipher, text, "pw");
+        ASSERT_EQ(back.status, DecryptStatus::Ok);
+        EXPECT_EQ(back.plain, plain);
+    }
+}
+
+// Without a check value the blanks of the filler tell a wrong password, whatever the length, the
+// passes and the blanks the text itself ends in: no garbled result is ever given.
+TEST(EncryptedText, WrongPasswordsAreToldByTheFiller) {
+    const std::size_t lengths[] = {0, 1, 7, 8, 24, 25, 31, 32, 33, 63, 64, 65, 100, 1000};
+    std::mt19937 rng(11);
+    for (std::size_t length : lengths) {
+        for (int passes = 1; passes <= 3; ++passes) {
+            SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(passes) + " passes");
+            std::string plain(length, ' ');
+            for (std::size_t i = 0; i + 2 < length; ++i) plain[i] = static_cast<char>(1 + rng() % 255);
+            CCipher cipher;
+            const std::string text = EncryptTextMessage(cipher, plain, "right", passes);
+            for (const char* wrong : {"wrong", "Right", "right ", ""}) {
+                DecryptResult result = DecryptTextMessage(cipher, text, wrong);
+                EXPECT_EQ(result.status, DecryptStatus::WrongPassword) << wrong;
+                EXPECT_TRUE(result.plain.empty());
+            }
+            DecryptResult right = DecryptTextMessage(cipher, text, "right");
+            ASSERT_EQ(right.status, DecryptStatus::Ok);
+            EXPECT_EQ(right.plain, plain);
+        }
+    }
+}
+
+// A text from elsewhere without a check value whose pad count leaves fewer blanks than we write
+// (or none) is read as before: the few blanks there are are checked.
+TEST(EncryptedText, ShortFillersFromElsewhereAreCheckedAsFarAsTheyGo) {
+    for (auto& r : textVectors("encrypt")) {
+        if (r["CHECK"] != "0" || r["EXPECT"] != "plain" || passesOutOfRange(r)) continue;
+        SCOPED_TRACE(r["CASE"]);
+        CCipher cipher;
+        DecryptResult right = DecryptTextMessage(cipher, r["ENCRYPTED"], fromHex(r["PASSWORD_HEX"]));
+        ASSERT_EQ(right.status, DecryptStatus::Ok);
+        DecryptResult wrong = DecryptTextMessage(cipher, r["ENCRYPTED"], "not the password");
+        if (std::stoi(r["PAD_COUNT"]) > 0)
+            EXPECT_EQ(wrong.status, DecryptStatus::WrongPassword);
+        else
+            EXPECT_EQ(wrong.status, DecryptStatus::Ok) << "nothing can tell: the described garbled result";
     }
 }
 
@@ -328,7 +443,7 @@ TEST(EncryptedText, HugePassCountOnGarbageEndsQuickly) {
     h.passes = 2147483647;
     h.bodyStart = 0;
     ASSERT_TRUE(OpenEncryptedHeader(cipher, h, "pw"));
-    EXPECT_FALSE(DecryptTextBody(cipher, h, std::string(4000, 'A')).has_value());
+    EXPECT_NE(DecryptTextBody(cipher, h, std::string(4000, 'A')).status, DecryptStatus::Ok);
 }
 
 TEST(EncryptedText, NormaliseRemovesPairsAndBlanksButKeepsLoneBreaks) {

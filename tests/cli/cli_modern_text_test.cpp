@@ -80,6 +80,13 @@ TEST_F(CliModernText, RefusalsAndExitCodes) {
     laterChunkChanged[container.size() - 10] ^= 1;  // chunk 1 is the last 17 bytes
     std::string badCharacter = armorModernContainer(container);
     badCharacter[std::string(kModernArmorBegin).size() + 20] = '!';
+    std::string demanding = container;
+    demanding[16] = 0;
+    demanding[17] = 0;
+    demanding[18] = 0x10;  // 1 GiB
+    demanding[19] = 0;
+    const ModernParameters asked = parseModernHeader(demanding)->parameters;
+    ASSERT_EQ(asked.memoryKiB, 1024u * 1024);
     std::string otherVersion = container;
     otherVersion[5] = '2';
     struct Case {
@@ -95,6 +102,11 @@ TEST_F(CliModernText, RefusalsAndExitCodes) {
         {"no END line", armorModernContainer(container).substr(0, 200), 3, kChangedOrCut},
         {"another version", armorModernContainer(otherVersion), 3, std::string(kTextNotEncrypted) + "\n"},
         {"the raw header alone", container.substr(0, 48), 3, kChangedOrCut},
+        {"a key far beyond ours", armorModernContainer(demanding), 1,
+         "This text asks for 1024 MiB of memory and " + std::to_string(asked.passes) +
+             (asked.passes == 1 ? " pass" : " passes") +
+             " to derive its key, far more than this program uses (64 MiB and 3 passes). Every try of a password "
+             "takes that memory and may take long.\nNothing was decrypted; give --force to derive the key anyway.\n"},
     };
     for (const Case& c : cases) {
         auto dec = decrypt(c.input);

@@ -68,10 +68,11 @@ TEST_F(CliText, ExitCodesAndMessages) {
     EXPECT_EQ(wrong.err, "Wrong password. Please try again.\n");
     EXPECT_TRUE(wrong.out.empty());
 
-    // Without a check value a wrong password cannot be told: garbled text, success.
+    // Without a check value the filler tells a wrong password: no garbled text.
     auto garbled = decrypt(enc.out);
-    EXPECT_EQ(garbled.exitCode, 0);
-    EXPECT_NE(garbled.out, "secret text");
+    EXPECT_EQ(garbled.exitCode, 4);
+    EXPECT_EQ(garbled.err, "Wrong password. Please try again.\n");
+    EXPECT_TRUE(garbled.out.empty());
 
     auto notEncrypted = decrypt("just some words\n");
     EXPECT_EQ(notEncrypted.exitCode, 3);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cipher/encrypted_text.h"
+#include "cipher/rijndael.h"
 #include "jobs/block_workers.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/cli_process.h"
@@ -112,7 +113,10 @@ TEST_F(CliFile, ExitCodesAndMessages) {
     // (No device here: a fault would replace it, and tests may run as root.)
     const std::string linkToFifo = dir_.file("link-to-fifo");
     ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
-    ASSERT_EQ(encrypt({empty, dir_.file("empty.enc"), "--quiet"}).exitCode, 0);
+    // A header alone, as other installations write the encryption of an empty file.
+    CCipher headerOnly;
+    test::writeBytes(dir_.file("empty.enc"),
+                     BuildEncryptedHeaderFrom(headerOnly, "file password", 1, false, "1Aa2Bb", "3Cc4Dd", 8, 9) + "0*");
     ASSERT_EQ(encrypt({doc, dir_.file("doc.enc"), "--quiet"}).exitCode, 0);
     // 2^31 passes and no check value: the described reader would be busy for weeks.
     CCipher hostile;
@@ -204,6 +208,82 @@ TEST_F(CliFile, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
             EXPECT_TRUE(readFileBytes(hostile) == v.bytes);
             expectOnly({"doc", "hostile"});
         }
+    }
+}
+
+// A wrong password, or a file whose filler is not what we write, replaces nothing without --force;
+// nor does a file that carries no check at all in place.
+TEST_F(CliFile, WrongPasswordsAndForeignFilesNeedForce) {
+    constexpr char kMismatch[] =
+        "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
+        "A file from another program may end in other filler bytes than this program writes; if you\n"
+        "are sure of the password, give --force to decrypt it anyway.\n";
+    constexpr char kUnchecked[] =
+        "This file carries no password check: with a wrong password it would be replaced by unreadable\n"
+        "data. Nothing was changed; give a target file, or --force to decrypt it in place anyway.\n";
+    const std::string plain = test::randomBytes(100, 5);
+    // Our own file (zero filler), one of another program with 0xEE filler, one with no filler.
+    const std::string doc = dir_.file("doc");
+    test::writeBytes(doc, plain);
+    ASSERT_EQ(encrypt({doc, dir_.file("ours"), "--quiet"}).exitCode, 0);
+    auto foreign = [&](std::size_t size, char filler) {
+        CCipher cipher;
+        const std::size_t pad = (32 - size % 32) % 32;
+        std::string body = plain.substr(0, size) + std::string(pad, filler);
+        const std::string header =
+            BuildEncryptedHeaderFrom(cipher, "file password", 1, false, "9Zz8Yy", "7Xx6Ww", 31, 41) +
+            std::to_string(pad) + "*";
+        RijndaelKey key;
+        EXPECT_EQ(makeKey(&key, kDirectionEncrypt, cipher.keyMaterial.c_str()), kRijndaelOk);
+        EXPECT_EQ(cipherInit(&cipher, cipher.ivText.c_str()), kRijndaelOk);
+        for (std::size_t o = 0; o < body.size(); o += 32)
+            blockEncrypt(&cipher, &key, reinterpret_cast<std::uint8_t*>(body.data() + o));
+        return header + body;
+    };
+    const std::string files[] = {readFileBytes(dir_.file("ours")), foreign(100, '\xEE'), foreign(96, '\0')};
+    struct Case {
+        const char* name;
+        int file;
+        bool rightPassword;
+        bool inPlace;
+        bool force;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"ours, wrong password", 0, false, false, false, 4, kMismatch},
+        {"ours, wrong password, in place", 0, false, true, false, 4, kMismatch},
+        {"ours, right password, in place", 0, true, true, false, 0, "Decryption is completed.\n"},
+        {"other filler", 1, true, false, false, 4, kMismatch},
+        {"other filler, in place", 1, true, true, false, 4, kMismatch},
+        {"other filler, --force", 1, true, false, true, 0, "Decryption is completed.\n"},
+        {"other filler, in place, --force", 1, true, true, true, 0, "Decryption is completed.\n"},
+        {"no filler, in place", 2, true, true, false, 1, kUnchecked},
+        {"no filler, to another file", 2, true, false, false, 0, "Decryption is completed.\n"},
+        {"no filler, in place, --force", 2, true, true, true, 0, "Decryption is completed.\n"},
+    };
+    const std::string in = dir_.file("in");
+    const std::string out = dir_.file("out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& sealed = files[c.file];
+        test::writeBytes(in, sealed);
+        test::writeBytes(out, "the old target");
+        test::writeBytes(passwordFile(), c.rightPassword ? "file password\n" : "file passwort\n");
+        std::vector<std::string> args{"decrypt-file", in};
+        if (!c.inPlace) args.push_back(out);
+        if (c.force) args.push_back("--force");
+        auto r = runCli(withPassword(args), options_);
+        EXPECT_EQ(r.exitCode, c.code);
+        EXPECT_EQ(r.err, c.err);
+        const std::string& changed = c.inPlace ? in : out;
+        if (c.code == 0) {
+            EXPECT_TRUE(readFileBytes(changed) == plain.substr(0, c.file == 2 ? 96 : 100));
+        } else {
+            EXPECT_TRUE(readFileBytes(in) == sealed);
+            EXPECT_EQ(readFileBytes(out), "the old target");
+        }
+        expectOnly({"doc", "ours", "in", "out"});
     }
 }
 

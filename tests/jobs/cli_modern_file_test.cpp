@@ -120,6 +120,13 @@ TEST_F(CliModernFile, RefusalsLeaveEveryFileAsItWas) {
     const std::string good = readFileBytes(dir_.file("good"));
     std::string laterChunk = good;
     laterChunk[good.size() - 20] ^= 0x40;
+    // Asking for 512 MiB where our writer uses 64: said before any key is derived.
+    std::string demanding = good;
+    demanding[16] = 0;
+    demanding[17] = 0;
+    demanding[18] = 0x08;
+    demanding[19] = 0;
+    ASSERT_EQ(parseModernHeader(demanding)->parameters.memoryKiB, 512u * 1024);
     test::TempDir modernSetting;
     test::writeBytes(modernSetting.file("Silvervaultkeeperstudio.conf"), "format=modern\n");
     struct Case {
@@ -132,6 +139,10 @@ TEST_F(CliModernFile, RefusalsLeaveEveryFileAsItWas) {
     };
     const Case cases[] = {
         {"wrong password", good, {"decrypt-file"}, "wrong", 4, "Wrong password. Please try again.\n"},
+        {"a key far beyond ours", demanding, {"decrypt-file"}, "password", 1,
+         "This file asks for 512 MiB of memory and 3 passes to derive its key, far more than this program uses "
+         "(64 MiB and 3 passes). Every try of a password takes that memory and may take long.\n"
+         "Nothing was decrypted; give --force to derive the key anyway.\n"},
         {"later chunk changed", laterChunk, {"decrypt-file"}, "password", 3, kChangedOrCut},
         {"cut at the chunk boundary", good.substr(0, kModernHeaderBytes + (1u << 20) + 16), {"decrypt-file"},
          "password", 3, kChangedOrCut},

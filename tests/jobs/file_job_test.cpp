@@ -19,9 +19,11 @@ namespace {
 using test::ObservedCall;
 using test::readFileBytes;
 
-// Every 32-byte block encrypted on its own with the one-block call, once per pass.
-std::string referenceBody(std::string plain, const std::string& keyMaterial, const std::string& ivText, int passes) {
-    plain.resize((plain.size() + 31) / 32 * 32, '\0');
+// The plain bytes and `pad` zero bytes, every 32-byte block encrypted on its own with the
+// one-block call, once per pass.
+std::string referenceBody(std::string plain, std::int32_t pad, const std::string& keyMaterial,
+                          const std::string& ivText, int passes) {
+    plain.resize(plain.size() + static_cast<std::size_t>(pad), '\0');
     CCipher cipher;
     RijndaelKey key;
     EXPECT_EQ(makeKey(&key, kDirectionEncrypt, keyMaterial.c_str()), kRijndaelOk);
@@ -92,9 +94,10 @@ protected:
 TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
     const auto [size, passes] = GetParam();
     const std::string plain = test::randomBytes(size, static_cast<unsigned>(size * 7 + passes));
-    const std::int32_t pad = padCountFor(static_cast<std::int64_t>(size));
+    const std::int32_t pad = WrittenPadCount(static_cast<std::int64_t>(size));
     ASSERT_EQ((size + static_cast<std::size_t>(pad)) % 32, 0u);
-    ASSERT_LT(pad, 32);
+    ASSERT_GE(pad, kMinFillerBytes);
+    ASSERT_LT(pad, 40);
     const auto passRange = static_cast<std::int32_t>(size <= 32 ? 32 : size / 32);
     const auto copyRange = static_cast<std::int32_t>(size / 4096 == 0 ? size : size / 4096);
 
@@ -130,19 +133,12 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         EXPECT_LT(header->bodyStart, 256);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(header->bodyStart) + size + static_cast<std::size_t>(pad));
         EXPECT_TRUE(file.substr(static_cast<std::size_t>(header->bodyStart)) ==
-                    referenceBody(plain, run.keyMaterial, run.ivText, passes));
+                    referenceBody(plain, pad, run.keyMaterial, run.ivText, passes));
 
         seam_.clear();
         const std::string decrypted = inPlace ? source : dir_.file("document.out");
         test::RecordingObserver decObserver;
         auto back = test::decryptFile(encrypted, decrypted, "pass word", appData(), decObserver);
-        if (size == 0) {
-            // The encryption of an empty file is a header alone: nothing to decrypt.
-            EXPECT_EQ(back.outcome, JobOutcome::NotEncrypted);
-            EXPECT_EQ(seam_.texts(), std::vector<std::string>{"File is not encrypted, couldn't decrypt file!"});
-            EXPECT_EQ(readFileBytes(encrypted), file);
-            continue;
-        }
         ASSERT_EQ(back.outcome, JobOutcome::Completed);
         EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Decryption is completed."});
         const std::size_t body = size + static_cast<std::size_t>(pad);

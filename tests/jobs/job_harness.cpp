@@ -161,9 +161,11 @@ JobRun encryptModernFile(const std::string& source, const std::string& target, c
     return run;
 }
 
-JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
-                   const std::string& applicationData, RecordingObserver& observer,
-                   const std::function<void(CFileJobThread&)>& control) {
+namespace {
+
+JobRun decryptAnswering(const std::string& source, const std::string& target, const std::string& password,
+                        const std::string& applicationData, RecordingObserver& observer,
+                        const std::function<void(CFileJobThread&)>& control, bool anyway) {
     FileJob job;
     job.sourcePath = source;
     job.targetPath = target;
@@ -184,19 +186,46 @@ JobRun decryptFile(const std::string& source, const std::string& target, const s
         }
     }
     CCipher cipher;
-    switch (prepareDecryption(job, cipher, [&](const EncryptedHeader&) { return password; })) {
+    DecryptionAnswers answers;
+    answers.password = [&](const EncryptedHeader&) { return password; };
+    answers.decryptUncheckedInPlace = [anyway] { return anyway; };
+    answers.checkFiller = !anyway;
+    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
+    JobRun refused;
+    switch (setup) {
         case DecryptionSetup::Ready:
             break;
         case DecryptionSetup::WrongPassword:
-            return checkedOnly(JobOutcome::Failed);
+            refused = checkedOnly(JobOutcome::Failed);
+            break;
         default:
-            return checkedOnly(JobOutcome::NotEncrypted);
+            refused = checkedOnly(JobOutcome::NotEncrypted);
+            break;
+    }
+    if (setup != DecryptionSetup::Ready) {
+        EXPECT_FALSE(job.sourceFile.isOpen());
+        refused.setup = setup;
+        return refused;
     }
     CDecryptionThread thread(job, cipher, observer, applicationData);
     JobRun run = runThread(thread, job, observer, control);
     EXPECT_EQ(job.bodyStart, 0);
     EXPECT_EQ(job.padCount, 0);
+    EXPECT_FALSE(job.checkFiller);
     return run;
+}
+
+}  // namespace
+
+JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
+                   const std::string& applicationData, RecordingObserver& observer,
+                   const std::function<void(CFileJobThread&)>& control) {
+    return decryptAnswering(source, target, password, applicationData, observer, control, false);
+}
+
+JobRun decryptFileAnyway(const std::string& source, const std::string& target, const std::string& password,
+                         const std::string& applicationData, RecordingObserver& observer) {
+    return decryptAnswering(source, target, password, applicationData, observer, {}, true);
 }
 
 }  // namespace svk::test

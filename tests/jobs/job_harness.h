@@ -14,6 +14,7 @@
 #include "jobs/file_job.h"
 #include "jobs/file_job_thread.h"
 #include "jobs/job_observer.h"
+#include "jobs/prepare_decryption.h"
 #include "tests/support/recording_seam.h"
 
 namespace svk::test {
@@ -61,6 +62,7 @@ struct JobRun {
     std::string keyMaterial;  // of the header the job used
     std::string ivText;
     ModernStatus modernStatus = ModernStatus::Ok;  // of a job in the modern format
+    DecryptionSetup setup = DecryptionSetup::Ready;  // of prepareDecryption (compatible format)
 };
 
 // Pre-check, header, then the encryption job to its end. `control` may act on the thread object
@@ -81,5 +83,9 @@ JobRun encryptModernFile(const std::string& source, const std::string& target, c
 JobRun decryptFile(const std::string& source, const std::string& target, const std::string& password,
                    const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});
+// The same, with the user's "go ahead anyway" (the page's Yes, the companion's --force): an
+// unchecked file is decrypted in place, a filler that does not decrypt as expected is not checked.
+JobRun decryptFileAnyway(const std::string& source, const std::string& target, const std::string& password,
+                         const std::string& applicationData, RecordingObserver& observer);
 
 }  // namespace svk::test

@@ -6,6 +6,7 @@
 #include "cipher/modern_armor.h"
 #include "cipher/modern_chunks.h"
 #include "cipher/modern_container.h"
+#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "tests/modern/modern_vectors.h"
 #include "tests/support/recording_seam.h"
@@ -284,6 +285,39 @@ TEST(ModernFormat, FailureMessages) {
     EXPECT_EQ(m[2].text, "Not enough memory to derive the key (1024 MiB are needed).");
     EXPECT_EQ(m[3].groupTitle, "AES-GCM");
     for (auto& r : m) EXPECT_EQ(r.icon, kIconExclamation);
+}
+
+// Headers far above what our writer uses are told before a key is derived; ours and anything up
+// to 256 MiB and 10 passes are not.
+TEST(ModernKeyCost, OnlyHeadersFarAboveOursAreTold) {
+    struct Case {
+        std::uint32_t memoryKiB;
+        std::uint32_t passes;
+        bool told;
+    } cases[] = {
+        {kModernWriterParameters.memoryKiB, kModernWriterParameters.passes, false},
+        {256 * 1024, 10, false},
+        {256 * 1024 + 1, 1, true},
+        {8, 11, true},
+        {kModernMaxMemoryKiB, 1, true},
+    };
+    for (const Case& c : cases) {
+        ModernParameters p = kModernWriterParameters;
+        p.memoryKiB = c.memoryKiB;
+        p.passes = c.passes;
+        EXPECT_EQ(modernKeyCostIsHigh(p), c.told) << c.memoryKiB << " KiB, " << c.passes << " passes";
+        if (!modernParametersInRange(p)) continue;
+        ModernHeader header;
+        header.parameters = p;
+        const ModernHeaderBytes bytes = encodeModernHeader(header);
+        const auto warning = modernKeyCostWarning(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), ModernSubject::File);
+        EXPECT_EQ(warning.has_value(), c.told);
+    }
+    EXPECT_FALSE(modernKeyCostWarning("not the modern format at all, just words", ModernSubject::Text));
+    EXPECT_EQ(modernKeyCostText({20, 1, 1024 * 1024, 4}, ModernSubject::Text),
+              "This text asks for 1024 MiB of memory and 1 pass to derive its key, far more than this program uses "
+              "(64 MiB and 3 passes). Every try of a password takes that memory and may take long.");
 }
 
 }  // namespace

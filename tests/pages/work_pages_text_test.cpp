@@ -267,11 +267,14 @@ TEST_F(WorkPagesTextTest, EncryptionRefusesEmptyTextsAndTextsWithZeroCharacters)
 
 TEST_F(WorkPagesTextTest, DecryptionChecksInOrderWithTheirMessages) {
     const std::string withCheck = encryptedText("hidden", "right", 1, /*checkValue=*/true);
+    // A header and nothing after it (we give even an empty text a block of filler).
+    const std::string emptyText = encryptedText("", "right");
+    const std::string headerOnly = emptyText.substr(0, ParseEncryptedHeader(emptyText)->bodyStart);
     const CheckCase cases[] = {
         {"blanks only", "   ", "Please enter the text you want to decrypt."},
         {"no stars", "this is not an encrypted text at all", kTextNotEncrypted},
         {"too short", QString(128, 'A') + "1*2*", kTextNotEncrypted},
-        {"empty body", QString::fromStdString(encryptedText("", "right")), kTextNotEncrypted},
+        {"empty body", QString::fromStdString(headerOnly), kTextNotEncrypted},
         {"wrong password", QString::fromStdString(withCheck), kWrongPassword},
     };
     for (const CheckCase& c : cases) {

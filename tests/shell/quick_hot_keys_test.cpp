@@ -44,6 +44,25 @@ std::string decrypt(const std::string& text, const std::string& password) {
 }
 
 // A text as this program writes it, or (withCheckValue) as other installations may.
+// A modern container whose header asks for 512 MiB and 4 passes; never opened.
+std::string demandingContainer() {
+    ModernHeader header;
+    header.parameters = {12, 1, 8 * 1024, 1};
+    header.salt.fill(3);
+    header.noncePrefix.fill(4);
+    std::string container = sealModernContainer("words", "pw", header).container;
+    container[12] = 4;
+    container[16] = 0;
+    container[17] = 0;
+    container[18] = 0x08;
+    container[19] = 0;
+    return container;
+}
+const char kDemandingRefusal[] =
+    "This text asks for 512 MiB of memory and 4 passes to derive its key, far more than this program uses (64 MiB "
+    "and 3 passes). Every try of a password takes that memory and may take long.\nThe hot keys do not derive such "
+    "a key. Decrypt it on the Decryption page if you trust it.";
+
 std::string encrypt(const std::string& plain, const std::string& password, bool withCheckValue = false) {
     CCipher cipher;
     if (!withCheckValue) return EncryptTextMessage(cipher, plain, password, 1);
@@ -230,9 +249,15 @@ const FailureCase kFailures[] = {
      "The clipboard cannot be emptied", true},
     {"NoMemory", 160, [](auto& p) { p.openStatus = ClipboardStatus::NoMemory; }, nullptr, false},
     {"NotEncrypted", 161, [](auto& p) { p.clipboard = "just some words"; }, kTextNotEncrypted, false},
-    // Only a check value tells a wrong password (texts from other installations may carry one).
+    // A check value tells a wrong password (texts from other installations may carry one), and so
+    // does the filler of what we write.
     {"WrongPassword", 161, [](auto& p) { p.clipboard = encrypt("x", "another password", true); }, kWrongPassword,
      false},
+    {"WrongPasswordToldByTheFiller", 161, [](auto& p) { p.clipboard = encrypt("x", "another password"); },
+     kWrongPassword, false},
+    // The hot keys never spend a gibibyte on a key.
+    {"ModernKeyFarBeyondOurs", 161, [](auto& p) { p.clipboard = armorModernContainer(demandingContainer()); },
+     kDemandingRefusal, false},
     {"ZeroCharacter", 160, [](auto& p) { p.clipboard = std::string("a\0b", 3); }, kSelectionWithZeroCharacter, false},
     {"BlockingRefused", 160, [](auto& p) { p.blockRefused = true; }, nullptr, false},
 };
