@@ -20,6 +20,7 @@
 #include "store/app_settings.h"
 #include "store/data_folder_lock.h"
 #include "store/settings_file.h"
+#include "store/storable_entry.h"
 #include "store/password_exchange.h"
 
 namespace svk::cli {
@@ -217,10 +218,12 @@ void printTable(const StoredPasswordList& list, bool show) {
     rows.push_back({"N", "Name/Login", "Encryption password", "Vevedod", "Decryption password", "Decrypt", "Url"});
     for (int i = 0; i < list.count(); ++i) {
         const StoredPassword& e = list.at(i);
-        rows.push_back({std::to_string(i + 1), displayText(e.login),
-                        show ? displayText(e.encryptionPassword) : kMask, e.isDefaultForEncryption() ? "Yes" : "",
-                        show ? displayText(e.decryptionPassword) : kMask, e.isDefaultForDecryption() ? "Yes" : "",
-                        displayText(e.url)});
+        // Logins and addresses come from imports and other installations: nothing in them may
+        // steer the terminal or break the table.
+        auto cell = [](const std::string& text) { return terminalText(text, TerminalLines::AsMarks); };
+        rows.push_back({std::to_string(i + 1), cell(e.login), show ? cell(e.encryptionPassword) : kMask,
+                        e.isDefaultForEncryption() ? "Yes" : "", show ? cell(e.decryptionPassword) : kMask,
+                        e.isDefaultForDecryption() ? "Yes" : "", cell(e.url)});
     }
     std::vector<std::size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows)
@@ -325,6 +328,11 @@ int runAdd(const Args& argv) {
         return code;
     }
     StoredPasswordList& list = store.settings.storedPasswords;
+    if (auto refusal = refuseStoredEntry(list, entry, list.count())) {
+        entry.wipe();
+        ShowMessage("Warning", "", refusal->text + " Nothing was written.");
+        return refusal->reason == StoreRefusal::Reason::Text ? kExitUsage : kExitIoError;
+    }
     const bool defaultEncryption = args->has("--default-encryption");
     const bool defaultDecryption = args->has("--default-decryption");
     if (defaultEncryption) list.clearEncryptionMarks();
@@ -386,7 +394,7 @@ int runExport(const Args& argv) {
         return kExitIoError;
     }
     const StoredPasswordList& list = store.settings.storedPasswords;
-    if (!exportStoredPasswords(list, path)) return kExitIoError;
+    if (!exportStoredPasswords(list, path, args->has("--force"))) return kExitIoError;
     std::printf("%s The file holds the passwords in plain text.\n", exportCountText(list.count(), path).c_str());
     return kExitOk;
 }

@@ -46,32 +46,6 @@ extern "C" void onInterrupt(int signalNumber) {
     ::_exit(128 + signalNumber);
 }
 
-// The status for a terminal: CR LF becomes the platform's line end, and control characters
-// that a server could send to steer the terminal are shown as "?"; the rest as UTF-8.
-std::string terminalText(const std::string& status) {
-    std::string out;
-    for (std::size_t i = 0; i < status.size(); ++i) {
-        const auto c = static_cast<unsigned char>(status[i]);
-        if (c == '\r' && i + 1 < status.size() && status[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F)) out.push_back(static_cast<char>(c));
-        else out.push_back('?');
-    }
-    // C1 controls (U+0080..U+009F) steer some terminals as well.
-    std::string shown = displayText(out);
-    std::string safe;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const auto c = static_cast<unsigned char>(shown[i]);
-        const auto next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            safe.push_back('?');
-            ++i;
-        } else {
-            safe.push_back(static_cast<char>(c));
-        }
-    }
-    return safe;
-}
-
 }  // namespace
 
 int runCheckUpdate(const Args& rawArgs) {

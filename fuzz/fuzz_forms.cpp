@@ -8,6 +8,7 @@
 
 #include "store/forms_file.h"
 #include "store/forms_text.h"
+#include "store/storable_entry.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ bool hasSeparator(const svk::StoredPassword& e) {
                                  &e.defaultForEncryption, &e.defaultForDecryption})
         if (f->find(svk::kStoreSeparator) != std::string::npos) return true;
     return false;
+}
+
+bool keptByBothVariants(const std::vector<svk::StoredPassword>& entries) {
+    for (const svk::StoredPassword& e : entries)
+        for (const std::string* f : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url,
+                                     &e.defaultForEncryption, &e.defaultForDecryption})
+            if (svk::storeFault(*f) != svk::TextFault::None) return false;
+    return true;
 }
 
 }  // namespace
@@ -28,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain.status == svk::FormsReadStatus::Complete) {
         svk::FormsReadResult again = svk::readPlainForms(svk::writePlainForms(plain.entries));
         if (again.status != svk::FormsReadStatus::Complete || again.entries != plain.entries) std::abort();
+        // Entries the store check accepts come back from the encrypted variant's text unchanged.
+        if (keptByBothVariants(plain.entries)) {
+            svk::StoreTextReadResult text = svk::parseStoreText(svk::formStoreText(plain.entries));
+            if (!text.complete || text.entries != plain.entries) std::abort();
+        }
     }
 
     svk::StoreTextReadResult text = svk::parseStoreText(input);

@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     svk::PasswordCsvRead read = svk::readPasswordCsv(input);
+    // Every entry names the line its row begins on, in file order.
+    if (read.rowLines.size() != read.entries.size()) std::abort();
+    for (std::size_t i = 0; i < read.rowLines.size(); ++i)
+        if (read.rowLines[i] < 2 || (i > 0 && read.rowLines[i] <= read.rowLines[i - 1])) std::abort();
     if (!read.ok) return 0;
     bool comparable = true;
     for (const svk::StoredPassword& e : read.entries) {

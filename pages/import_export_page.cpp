@@ -62,7 +62,8 @@ void CWindowImportExport::exportFile() {
     if (path.isEmpty()) return;
     const StoredPasswordList& list = settings_.storedPasswords;
     const std::string target = ui::toBytes(path);
-    if (!exportStoredPasswords(list, target)) return;
+    // The file dialog has asked before an existing file is replaced.
+    if (!exportStoredPasswords(list, target, /*replaceExisting=*/true)) return;
     ShowOwnedMessage(this, kProductName, "", exportCountText(list.count(), target), kIconExclamation);
 }
 

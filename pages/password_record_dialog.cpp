@@ -10,6 +10,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/templates/password_record_template.h"
 #include "store/app_settings.h"
+#include "store/storable_entry.h"
 #include "ui/text_codec.h"
 
 namespace svk {
@@ -49,8 +50,8 @@ std::string webAddressToOpen(const std::string& address) {
     return ui::toBytes(url.toString(QUrl::FullyEncoded));
 }
 
-CWindowSavedValue::CWindowSavedValue(AppSettings& settings, const StoredPassword& entry, QWidget* owner)
-    : ui::CDialogBox(owner), settings_(settings), entry_(entry) {
+CWindowSavedValue::CWindowSavedValue(AppSettings& settings, const StoredPassword& entry, QWidget* owner, int index)
+    : ui::CDialogBox(owner), settings_(settings), entry_(entry), index_(index) {
     buildFromTemplate(*ui::findDialogTemplate(ids::kDialogId));
     // Initialisation.
     encryptionDefault_ = entry_.isDefaultForEncryption();
@@ -164,6 +165,11 @@ void CWindowSavedValue::ok() {
         return;
     }
     StoredPasswordList& list = settings_.storedPasswords;
+    // Before any other entry loses its mark below.
+    if (auto refusal = refuseStoredEntry(list, entry_, index_ == kNewEntry ? list.count() : index_)) {
+        ShowOwnedMessage(this, "Warning", "", refusal->text, kIconExclamation);
+        return;
+    }
     if (encryptionDefault_ && !entry_.isDefaultForEncryption()) {
         if (!AskOwnedYesNo(this, "Warning", "",
                            "Are you sure you want to set current password as default password for encryption?",

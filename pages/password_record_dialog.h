@@ -20,8 +20,13 @@ public:
     static constexpr int kOnePassword = 0;
     static constexpr int kDifferentPasswords = 1;
 
-    // `entry`: the six fields to edit (empty ones for a new entry).
-    CWindowSavedValue(AppSettings& settings, const StoredPassword& entry, QWidget* owner = nullptr);
+    static constexpr int kNewEntry = -1;
+
+    // `entry`: the six fields to edit (empty ones for a new entry); `index`: where it stands in
+    // the stored list, kNewEntry for one that "OK" appends. "OK" refuses texts that the list
+    // cannot keep byte for byte, and an entry that would make it larger than it is read back.
+    CWindowSavedValue(AppSettings& settings, const StoredPassword& entry, QWidget* owner = nullptr,
+                      int index = kNewEntry);
     ~CWindowSavedValue() override;
 
     // The six fields as returned by "OK" (marks "1" or "0").
@@ -43,6 +48,7 @@ private:
 
     AppSettings& settings_;
     StoredPassword entry_;
+    int index_;
     int passwordMode_ = kOnePassword;
     bool encryptionDefault_ = false;
     bool decryptionDefault_ = false;

@@ -169,7 +169,7 @@ void CWindowStoredPasswords::modify() {
     currentIndex_ = selected_.front();
     StoredPasswordList& entries = settings_.storedPasswords;
     if (currentIndex_ < 0 || currentIndex_ >= entries.count()) return;
-    CWindowSavedValue dialog(settings_, entries.at(currentIndex_), this);
+    CWindowSavedValue dialog(settings_, entries.at(currentIndex_), this, currentIndex_);
     if (dialog.exec() != QDialog::Accepted) return;
     entries.replace(currentIndex_, dialog.entry());
     fillList();

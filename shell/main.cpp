@@ -6,6 +6,7 @@
 #include "shell/main_app.h"
 #include "shell/product.h"
 #include "ui/image_resources.h"
+#include "ui/program_fonts.h"
 
 int main(int argc, char** argv) {
     // Before anything holds a password.
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     // The window lives hidden in the tray; only the exit routine ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(svk::ui::iconById(svk::ui::kIconApplication));
+    // The same fonts on every desktop, whatever else it has installed.
+    svk::ui::useProgramFonts();
 
     svk::ui::BoxMessageSeam boxes;
     svk::installMessageSeam(&boxes);

@@ -10,6 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/product.h"
 #include "ui/image_resources.h"
+#include "ui/program_fonts.h"
 #include "ui/text_codec.h"
 
 namespace svk {
@@ -171,8 +172,7 @@ void CTrayMenu::drawSideBand(QPainter& painter) const {
     gradient.setColorAt(1, kGradientLight);
     painter.fillRect(band, gradient);
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(18);
+    QFont font = ui::programFont(ui::kSansFamily, 18);
     font.setItalic(true);
     painter.save();
     painter.setFont(font);

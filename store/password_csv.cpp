@@ -136,9 +136,10 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
             }
             continue;
         }
-        if (auto entry = entryOfRow(*map, row))
+        if (auto entry = entryOfRow(*map, row)) {
             out.entries.push_back(std::move(*entry));
-        else
+            out.rowLines.push_back(reader.recordLine());
+        } else
             ++out.withoutPassword;
     }
     if (!reader.problem().empty()) {
@@ -149,6 +150,7 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
     if (!out.problem.empty()) {
         for (StoredPassword& e : out.entries) e.wipe();
         out.entries.clear();
+        out.rowLines.clear();
         out.withoutPassword = 0;
         return out;
     }

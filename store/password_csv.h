@@ -32,6 +32,7 @@ struct PasswordCsvRead {
     bool ok = false;
     PasswordCsvFormat format = PasswordCsvFormat::Ours;
     std::vector<StoredPassword> entries;  // the rows with a password, in file order
+    std::vector<int> rowLines;            // for each entry, the line on which its row begins
     int withoutPassword = 0;              // rows skipped because their password is empty
     std::string problem;                  // unless ok: why the text is not an export we read
 

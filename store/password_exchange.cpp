@@ -9,6 +9,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/files.h"
 #include "store/password_csv.h"
+#include "store/storable_entry.h"
 #include "store/store_messages.h"
 
 namespace svk {
@@ -101,15 +102,23 @@ std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, cons
     ImportCounts counts;
     counts.withoutPassword = read.withoutPassword;
     std::vector<StoredPassword> added;
+    std::vector<int> addedLines;
     added.reserve(read.entries.size());
     SeenEntries seen(static_cast<std::size_t>(list.count()) + read.entries.size());
     for (const StoredPassword& e : list.entries()) seen.seen(e);
-    for (StoredPassword& entry : read.entries) {
-        if (seen.seen(entry)) {
+    for (std::size_t i = 0; i < read.entries.size(); ++i) {
+        if (seen.seen(read.entries[i])) {
             ++counts.alreadyStored;
             continue;
         }
-        added.push_back(std::move(entry));
+        added.push_back(std::move(read.entries[i]));
+        addedLines.push_back(read.rowLines[i]);
+    }
+    // One row the list cannot keep stops the whole import: the file is mended and imported again.
+    if (auto refusal = refuseImportedEntries(list, added, addedLines)) {
+        for (StoredPassword& e : added) e.wipe();
+        reportStoreError("\"" + path + "\" cannot be imported: " + refusal->text + ". Nothing was imported.");
+        return std::nullopt;
     }
     settleImportedMarks(added, list.defaultEncryptionIndex() >= 0, list.defaultDecryptionIndex() >= 0);
     counts.added = static_cast<int>(added.size());
@@ -117,10 +126,18 @@ std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, cons
     return counts;
 }
 
-bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path) {
+bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path, bool replaceExisting) {
     if (refusedWhileLocked(list)) return false;
-    WipedString text(formPasswordCsv(list.entries()));
-    if (int error = writeFileAtomically(path, text.get(), 0600); error != 0) {
+    // The rules of the file jobs' results: a link that another user planted in a shared folder is
+    // not followed, and nothing but a regular file is replaced.
+    ReplacementTarget target;
+    int error = 0;
+    if (target.pin(path, error) && target.seen().exists && !replaceExisting) error = EEXIST;
+    if (error == 0) {
+        WipedString text(formPasswordCsv(list.entries()));
+        error = writePinnedFileAtomically(target, text.get(), 0600);
+    }
+    if (error != 0) {
         reportStoreError("Could not write file \"" + path + "\", error " + std::to_string(error));
         return false;
     }

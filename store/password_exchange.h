@@ -29,8 +29,10 @@ struct ImportCounts {
 // read or is not an export we read: the list is unchanged then.
 std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, const std::string& path);
 
-// Writes the list to `path` atomically, readable by its owner only. False when reported.
-bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path);
+// Writes the list to `path` atomically, readable by its owner only; an existing file only when
+// `replaceExisting`. A symbolic link is followed as the file jobs follow one: never when another
+// user planted it in a shared folder such as /tmp. False when reported.
+bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path, bool replaceExisting);
 
 // "3 record(s) imported, 2 skipped: 1 without a password, 1 already stored."
 std::string importCountsText(const ImportCounts& counts);

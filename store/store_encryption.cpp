@@ -6,6 +6,7 @@
 #include "cipher/sha256.h"
 #include "platform/core/random.h"
 #include "store/app_settings.h"
+#include "store/storable_entry.h"
 #include "store/store_keys.h"
 #include "store/store_messages.h"
 
@@ -62,6 +63,12 @@ bool enableStoreEncryption(AppSettings& settings, std::string password) {
     if (list.storeMode == kStoreEncrypted && list.storeLocked) {
         secureWipe(password);
         reportStoreWarning(kUnlockStoreFirst);
+        return false;
+    }
+    // Before settings.dat changes: a list the encrypted variant would not give back unchanged.
+    if (auto refusal = refuseFormsSave(list.entries(), kStoreEncrypted, list.formsSizeLimit)) {
+        secureWipe(password);
+        reportStoreError(*refusal);
         return false;
     }
     StoreSetup previous = currentSetup(settings);

@@ -95,7 +95,7 @@ bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
     unreadPath_.clear();
     if (!pathExists(path)) return false;
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;
@@ -124,6 +124,12 @@ bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
     return false;
 }
 
+bool StoredPasswordList::refusedToSave(int variant) const {
+    auto refusal = refuseFormsSave(entries_, variant, formsSizeLimit);
+    if (refusal) reportStoreError(*refusal);
+    return refusal.has_value();
+}
+
 bool StoredPasswordList::keepIfUnread(const std::string& path) {
     if (unreadPath_.empty()) return true;
     if (path != unreadPath_ && !sameFile(path, unreadPath_)) return true;
@@ -141,7 +147,7 @@ bool StoredPasswordList::keepIfUnread(const std::string& path) {
 }
 
 bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
-    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || refusedToSave(kStorePlain) || !keepIfUnread(path)) return false;
     std::string bytes = writePlainForms(entries_);
     int error = writeFileAtomically(path, bytes);
     secureWipe(bytes);
@@ -154,7 +160,7 @@ bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
 
 bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     const std::string path = formsPathInDataFolder();
-    if (!owner_.maySaveDataFiles() || !keepIfUnread(path)) return false;
+    if (!owner_.maySaveDataFiles() || refusedToSave(kStoreEncrypted) || !keepIfUnread(path)) return false;
     // A cipher object of its own, so that the shared one never changes under a running file job.
     CCipher sealer;
     sealer.data = formStoreText(entries_);
@@ -204,7 +210,7 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     unreadPath_.clear();
     if (!pathExists(path)) return true;  // nothing stored yet
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes)) {
+    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/storable_entry.h"
 #include "store/stored_password.h"
 
 namespace svk {
@@ -52,7 +53,8 @@ public:
     // Reads the plain variant into the (emptied) list. False when the file is missing, cannot be
     // opened, is skipped because settings.dat was missing, or is not (wholly) readable.
     bool loadStoredPasswords(const std::string& path);
-    // Writes the plain variant (atomically).
+    // Writes the plain variant (atomically). Both saves refuse (reported) a list that the
+    // variant would not give back unchanged, before anything is written.
     bool saveStoredPasswords(const std::string& path);
     // Writes the encrypted variant to forms.dat in the data folder with storeKey / storeIv.
     bool saveStoredPasswordsEncrypted();
@@ -76,11 +78,15 @@ public:
     bool storeLocked = false;
     std::string storeKey;  // 64 hexadecimal digits, derived at unlock
     std::string storeIv;   // 64 hexadecimal digits, derived at unlock
+    // No save or addition makes forms.dat larger than the loaders read; tests lower it.
+    std::uint64_t formsSizeLimit = kMaxFormsFileSize;
 
 private:
     std::string formsPathInDataFolder() const;
     // Keeps an unread file at `path` before it is overwritten; false (reported) when that fails.
     bool keepIfUnread(const std::string& path);
+    // True (reported) when the list cannot be saved in that variant unchanged.
+    bool refusedToSave(int variant) const;
     void takeEntries(std::vector<StoredPassword>& entries);
 
     AppSettings& owner_;

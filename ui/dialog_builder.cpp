@@ -24,6 +24,7 @@
 #include "ui/group_frame.h"
 #include "ui/hot_key_edit.h"
 #include "ui/image_resources.h"
+#include "ui/program_fonts.h"
 #include "ui/text_codec.h"
 #include "ui/up_down_control.h"
 #include "ui/window_message_event.h"
@@ -258,12 +259,10 @@ QFont dialogFont(const std::string& fontName, int pointSize) {
     // The layouts were drawn for a proportional font whose average character is 6 pixels wide at
     // 8 points; DejaVu Sans Condensed at the same pixel height has about that width, so texts fit
     // the rectangles they were given.
-    const bool fixed = isFixedPitchName(fontName);
-    QFont font(fixed ? QStringLiteral("Monospace") : QStringLiteral("DejaVu Sans Condensed"));
-    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
-    font.setPixelSize(std::max(1, mulDiv(pointSize > 0 ? pointSize : 8, 96, 72)));
-    font.setWeight(QFont::Normal);
-    return font;
+    // The names themselves are Windows fonts: asked for, they would resolve to whatever a desktop
+    // has installed (ui/program_fonts.h).
+    return programFont(isFixedPitchName(fontName) ? kMonospaceFamily : kCondensedFamily,
+                       mulDiv(pointSize > 0 ? pointSize : 8, 96, 72));
 }
 
 DialogBaseUnits dialogBaseUnits(const QFont& font) {

@@ -61,6 +61,45 @@ bool AtomicFileWriter::commit() {
     return true;
 }
 
+int writePinnedFileAtomically(const ReplacementTarget& target, std::string_view bytes, int permissions) {
+    int cause = 0;
+    std::string name;
+    File file = createTemporaryFileIn(target.folder(), name, cause);
+    if (!file.isOpen()) return cause;
+    auto fail = [&](int error) {
+        file.close();
+        int ignored = 0;
+        if (!name.empty()) removeInFolder(target.folder(), name, ignored);
+        return error == ESTALE ? EEXIST : error;
+    };
+    if (!setFilePermissions(file, permissions, cause) || !writeAll(file, bytes, cause) || !syncFile(file, cause))
+        return fail(cause);
+    const bool replaces = target.seen().exists;
+    if (name.empty()) {
+        // Nothing to replace: the name is given in one step, and only while it is still free.
+        if (!replaces) {
+            if (!nameUnnamedFile(file, target.folder(), target.name(), cause)) return cause;
+            syncFile(target.folder(), cause);
+            return 0;
+        }
+        // Else named beside the file it replaces for the instant before the rename.
+        std::string beside;
+        for (int attempt = 0; attempt < 100 && beside.empty(); ++attempt) {
+            const std::string candidate = temporaryFileName();
+            if (nameUnnamedFile(file, target.folder(), candidate, cause)) beside = candidate;
+            else if (cause != EEXIST) return fail(cause);
+        }
+        if (beside.empty()) return fail(cause);
+        name = beside;
+    }
+    if (!file.close(cause)) return fail(cause);
+    if (!target.unchanged(cause) ||
+        !renameInFolders(target.folder(), name, target.folder(), target.name(), !replaces, cause))
+        return fail(cause);
+    syncFile(target.folder(), cause);  // the rename is done; nothing to undo
+    return 0;
+}
+
 int writeFileAtomically(const std::string& path, std::string_view bytes, int permissions) {
     AtomicFileWriter writer(path, permissions);
     if (!writer.open() || !writer.write(bytes) || !writer.commit()) return writer.error();

@@ -44,6 +44,12 @@ private:
     bool committed_ = false;
 };
 
+// Writes `bytes` as the file `target` pinned, with these permission bits: a temporary file in the
+// pinned folder, renamed onto the name only while the name still refers to what pin() saw (and,
+// when nothing was there, only while it is still free), so a link planted or a file created in
+// the meantime is left alone. 0, or the errno value (EEXIST when the name changed meanwhile).
+int writePinnedFileAtomically(const ReplacementTarget& target, std::string_view bytes, int permissions);
+
 // The whole replacement in one call: 0 on success, else the errno value of the failure.
 int writeFileAtomically(const std::string& path, std::string_view bytes,
                         int permissions = AtomicFileWriter::kKeepPermissions);

@@ -16,6 +16,7 @@
 #include "resources/templates/password_generate_template.h"
 #include "resources/templates/password_record_template.h"
 #include "store/app_settings.h"
+#include "store/storable_entry.h"
 #include "tests/pages/modal_steps.h"
 #include "tests/support/recording_seam.h"
 #include "ui/dialog_builder.h"
@@ -56,8 +57,9 @@ protected:
     StoredPasswordList& list() { return settings.storedPasswords; }
 
     // Runs the dialog on `entry`; `steps` act on it while it is open.
-    int run(const StoredPassword& entry, const std::function<void(CWindowSavedValue&)>& steps) {
-        dialog = std::make_unique<CWindowSavedValue>(settings, entry);
+    int run(const StoredPassword& entry, const std::function<void(CWindowSavedValue&)>& steps,
+            int index = CWindowSavedValue::kNewEntry) {
+        dialog = std::make_unique<CWindowSavedValue>(settings, entry, nullptr, index);
         test::onNextModal([this, steps](QDialog&) { steps(*dialog); }, &leftOpen);
         return dialog->exec();
     }
@@ -96,6 +98,42 @@ TEST_F(RecordDialogTest, ChecksInOrderAndTrimsWhatItReturns) {
         EXPECT_EQ(m.icon, 201);
     }
     EXPECT_EQ(dialog->entry(), (StoredPassword{"name", "enc", "dec", "http://x.example", "0", "0"}));
+}
+
+TEST_F(RecordDialogTest, RefusesWhatTheListCannotKeepBeforeAnyMarkIsTaken) {
+    seam.queueAnswer(true);
+    const int result = run({}, [&](CWindowSavedValue& d) {
+        set(d, ids::kLoginBox, "name");
+        set(d, ids::kEncryptionPasswordBox, "pass ||||||||||");  // a blank and ten bars
+        click(d, ids::kDefaultForEncryptionCheck);
+        click(d, ids::kOkButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(list().defaultEncryptionIndex(), 0);  // not asked, nothing taken
+        set(d, ids::kEncryptionPasswordBox, "pass |||||||");
+        click(d, ids::kOkButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    const auto texts = seam.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Row 3: the password for encryption holds a blank followed by eight vertical bars "
+                        "(\" ||||||||\"), which the stored passwords cannot keep: it would come back with seven.");
+    EXPECT_EQ(texts[1], "Are you sure you want to set current password as default password for encryption?");
+
+    // Modifying an entry names its own row, and the size counts it once.
+    seam.clear();
+    list().formsSizeLimit = plainFormsSize(list().entries());
+    run(list().at(1), [&](CWindowSavedValue& d) {
+        click(d, ids::kOkButton);  // unchanged: fits
+    }, 1);
+    EXPECT_TRUE(seam.texts().empty());
+    run(list().at(1), [&](CWindowSavedValue& d) {
+        set(d, ids::kUrlBox, "x");
+        click(d, ids::kOkButton);
+        EXPECT_TRUE(d.isVisible());
+        click(d, ids::kCancelButton);
+    }, 1);
+    ASSERT_EQ(seam.texts().size(), 1u);
+    EXPECT_EQ(seam.texts()[0].rfind("Row 2 cannot be stored: forms.dat would take", 0), 0u) << seam.texts()[0];
 }
 
 TEST_F(RecordDialogTest, OnePasswordModeReturnsTheEncryptionPasswordForBoth) {

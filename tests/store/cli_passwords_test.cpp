@@ -24,6 +24,7 @@ namespace svk {
 namespace {
 
 using test::readFileBytes;
+using namespace std::string_literals;
 using test::storeVectorBytes;
 using test::storeVectorRecord;
 
@@ -544,6 +545,69 @@ TEST_F(CliPasswords, GeneratesPasswordsOfTheChosenGroupsAndLength) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Password can't be generated, as you haven't choosen any symbols.\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliPasswords, RefusesWhatTheStoreCannotKeepAndWritesNothing) {
+    auto r = add("x |||||||||| y", "pass\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Row 1: the user name/login holds a blank followed by eight vertical bars"), std::string::npos)
+        << r.err;
+    r = add("bob", "pass ||||||||||\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Row 1: the password for encryption holds a blank"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(forms()));
+
+    // One zero byte in an imported password, into the encrypted list: refused as a whole.
+    test::copyVector("settings_store.dat", data() + "/settings.dat");
+    test::copyVector("forms_sealed.dat", forms());
+    const std::string store =
+        secretFile("store", test::fromHex(storeVectorRecord("settings_store.dat")["STORE_PASSWORD_HEX"]) + "\n");
+    const std::string csv = dir_.file("zero.csv");
+    test::writeBytes(csv, "name,url,username,password\nsite,http://s.example,me,\"pa\0ss\"\n"s);
+    r = passwords({"import", csv, "--store-password-file", store});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot be imported: in the row on line 2, the password for encryption holds a zero byte"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFileBytes(forms()), storeVectorBytes("forms_sealed.dat"));
+}
+
+TEST_F(CliPasswords, ListShowsControlsInStoredTextsAsMarks) {
+    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
+    // An escape sequence that retitles the terminal, a bell, a colour, a C1 CSI (U+009B).
+    test::writeBytes(forms(), writePlainForms({{"\x1b]0;owned\x07red\x1b[31m", "\tpw\r\n", "\tpw\r\n",
+                                               "http://a\xC2\x9B" "2J", "0", "0"}}));
+    auto r = passwords({"list", "--show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("1  ?]0;owned?red?[31m  ?pw??"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("http://a?2J\n"), std::string::npos) << r.out;
+    r = passwords({"list", "--json", "--show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"login\": \"\\u001b]0;owned\\u0007red\\u001b[31m\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"url\": \"http://a\\u009b2J\""), std::string::npos) << r.out;
+    for (const std::string& out : {passwords({"list", "--show"}).out, r.out}) {
+        EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(out.find('\x07'), std::string::npos);
+        EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos);
+    }
+}
+
+TEST_F(CliPasswords, ExportDoesNotFollowALinkPlantedInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    add("alice", "secret\n");
+    const std::string shared = dir_.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string victim = dir_.file("victim");
+    test::writeBytes(victim, "the victim's file");
+    const std::string planted = shared + "/passwords.csv";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), 54321, 54321), 0);
+    auto r = passwords({"export", planted, "--force"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Could not write file \"" + planted + "\", error " + std::to_string(EACCES)), std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFileBytes(victim), "the victim's file");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // foreign formats and our own, the rules for rows and duplicates, refusals, and the exported file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/core/files.h"
 #include "store/app_settings.h"
@@ -169,7 +172,7 @@ TEST_F(PasswordCsvTest, ExportThenImportGivesTheSameListInAFileOnlyItsOwnerReads
     const std::string path = dir_.file("export.csv");
     test::writeBytes(path, "old content");
     ::chmod(path.c_str(), 0644);
-    ASSERT_TRUE(exportStoredPasswords(list(), path));
+    ASSERT_TRUE(exportStoredPasswords(list(), path, /*replaceExisting=*/true));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -216,7 +219,7 @@ TEST_F(PasswordCsvTest, ImportedMarksNeverMakeASecondDefault) {
 TEST_F(PasswordCsvTest, WindowsTextsAreExportedAsUtf8) {
     list().append({"J\xFCrgen", "pa\x80ss", "pa\x80ss", "", "0", "0"});  // Windows-1252 bytes
     const std::string path = dir_.file("w.csv");
-    ASSERT_TRUE(exportStoredPasswords(list(), path));
+    ASSERT_TRUE(exportStoredPasswords(list(), path, /*replaceExisting=*/true));
     EXPECT_NE(test::readFileBytes(path).find("J\xC3\xBCrgen,pa\xE2\x82\xACss,pa\xE2\x82\xACss,,0,0\r\n"), std::string::npos);
 }
 
@@ -224,10 +227,49 @@ TEST_F(PasswordCsvTest, LockedListNeitherImportsNorExports) {
     list().storeMode = kStoreEncrypted;
     list().storeLocked = true;
     EXPECT_FALSE(importStoredPasswords(list(), csvFixture("chrome.csv")).has_value());
-    EXPECT_FALSE(exportStoredPasswords(list(), dir_.file("out.csv")));
+    EXPECT_FALSE(exportStoredPasswords(list(), dir_.file("out.csv"), true));
     EXPECT_EQ(seam_.texts(), (std::vector<std::string>{kUnlockStoreToExchange, kUnlockStoreToExchange}));
     EXPECT_EQ(list().count(), 0);
     EXPECT_FALSE(pathExists(dir_.file("out.csv")));
+}
+
+TEST_F(PasswordCsvTest, ExportFollowsLinksOnlyAsFileJobsDo) {
+    list().append({"alice", "secret", "secret", "", "0", "0"});
+    const std::string victim = dir_.file("victim");
+    test::writeBytes(victim, "the victim's file");
+    // An existing file is replaced only when asked to.
+    seam_.clear();
+    EXPECT_FALSE(exportStoredPasswords(list(), victim, /*replaceExisting=*/false));
+    EXPECT_EQ(seam_.texts(), (std::vector<std::string>{"Could not write file \"" + victim + "\", error " +
+                                                       std::to_string(EEXIST)}));
+    EXPECT_EQ(test::readFileBytes(victim), "the victim's file");
+
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    const std::string shared = dir_.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t kOtherUser = 54321;
+    const std::string planted = shared + "/passwords.csv";
+    const std::string dangling = shared + "/new.csv";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.file("created-elsewhere").c_str(), dangling.c_str()), 0);
+    for (const std::string& link : {planted, dangling}) {
+        SCOPED_TRACE(link);
+        ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        seam_.clear();
+        EXPECT_FALSE(exportStoredPasswords(list(), link, /*replaceExisting=*/true));
+        EXPECT_EQ(seam_.texts(), (std::vector<std::string>{"Could not write file \"" + link + "\", error " +
+                                                           std::to_string(EACCES)}));
+    }
+    EXPECT_EQ(test::readFileBytes(victim), "the victim's file");
+    EXPECT_FALSE(pathExists(dir_.file("created-elsewhere")));
+    // A link of the user's own is followed, as a file job follows it.
+    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+    EXPECT_TRUE(exportStoredPasswords(list(), planted, /*replaceExisting=*/true));
+    EXPECT_EQ(test::readFileBytes(victim).substr(0, 6), "login,");
+    struct stat st {};
+    ASSERT_EQ(::lstat(planted.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
         settings_.setDataFolder(dir_.path());
         settings_.loadSettings();
         settings_.storedPasswords.decideStoreMode();
-        settings_.storedPasswords.append({"alice", "enc |||||||| pass", "dec", "http://a", "1", "0"});
+        settings_.storedPasswords.append({"alice", "enc ||||||| pass", "dec", "http://a", "1", "0"});
         settings_.storedPasswords.append({"bob", "same", "same", "", "0", "1"});
         ASSERT_TRUE(settings_.saveSettings());
         ASSERT_TRUE(settings_.storedPasswords.persistStoredPasswords());
@@ -36,11 +36,8 @@ protected:
             next->storedPasswords.loadStoredPasswords(next->storePath);
         return next;
     }
-    std::vector<StoredPassword> escapedEntries() const {
-        auto entries = settings_.storedPasswords.entries();
-        entries[0].encryptionPassword = "enc ||||||| pass";  // the escaping is one-way
-        return entries;
-    }
+    // Both variants keep every byte of the entries.
+    std::vector<StoredPassword> savedEntries() const { return settings_.storedPasswords.entries(); }
     test::TempDir dir_;
     test::RecordingSeam seam_;
     AppSettings settings_;
@@ -66,7 +63,7 @@ TEST_F(StoreEncryptionTest, EnabledStoreOpensWithThatPasswordOnly) {
     EXPECT_TRUE(next->storedPasswords.storeLocked);
     EXPECT_FALSE(next->storedPasswords.unlockStore("store secret "));
     ASSERT_TRUE(next->storedPasswords.unlockStore("store secret"));
-    EXPECT_EQ(next->storedPasswords.entries(), escapedEntries());
+    EXPECT_EQ(next->storedPasswords.entries(), savedEntries());
 }
 
 TEST_F(StoreEncryptionTest, NewPasswordReplacesTheOldAndDrawsNewSalts) {
@@ -102,7 +99,7 @@ TEST_F(StoreEncryptionTest, DisablingWritesThePlainVariantAgain) {
     auto next = restart();
     EXPECT_FALSE(next->encryptStoredPasswords);
     EXPECT_FALSE(next->storedPasswords.storeLocked);
-    EXPECT_EQ(next->storedPasswords.entries(), escapedEntries());
+    EXPECT_EQ(next->storedPasswords.entries(), savedEntries());
     EXPECT_EQ(readPlainForms(readFileBytes(next->storePath)).status, FormsReadStatus::Complete);
 }
 
@@ -122,6 +119,28 @@ TEST_F(StoreEncryptionTest, FailedSwitchLeavesBothFilesAndTheRunAsTheyWere) {
     // The list is still saved plain afterwards.
     ASSERT_TRUE(settings_.storedPasswords.persistStoredPasswords());
     EXPECT_EQ(readFileBytes(settings_.storePath), formsBefore);
+}
+
+TEST_F(StoreEncryptionTest, AListTheEncryptedVariantWouldChangeStaysPlain) {
+    // The separator, as an older plain file may hold it: encrypted, it would come back shorter.
+    StoredPassword alice = settings_.storedPasswords.at(0);
+    alice.encryptionPassword = "enc |||||||| pass";
+    settings_.storedPasswords.replace(0, alice);
+    ASSERT_TRUE(settings_.storedPasswords.persistStoredPasswords());
+    const std::string settingsBefore = readFileBytes(settings_.settingsPath());
+    const std::string formsBefore = readFileBytes(settings_.storePath);
+    EXPECT_FALSE(enableStoreEncryption(settings_, "secret"));
+    ASSERT_EQ(seam_.texts().size(), 1u);
+    EXPECT_EQ(seam_.texts()[0].rfind("The stored passwords were not saved: the password for encryption in row 1 "
+                                     "holds a blank followed by eight vertical bars",
+                                     0),
+              0u)
+        << seam_.texts()[0];
+    EXPECT_FALSE(settings_.encryptStoredPasswords);
+    EXPECT_EQ(settings_.storedPasswords.storeMode, kStorePlain);
+    EXPECT_EQ(readFileBytes(settings_.settingsPath()), settingsBefore);
+    EXPECT_EQ(readFileBytes(settings_.storePath), formsBefore);
+    EXPECT_EQ(restart()->storedPasswords.at(0).encryptionPassword, "enc |||||||| pass");
 }
 
 TEST(StoreSalts, SaltsAndSeedsVaryAndStayInRange) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/test_fonts.h"
+#include "ui/program_fonts.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no X server.
@@ -19,6 +22,8 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    svk::test::useTestFontEnvironment();
     QApplication app(argc, argv);
+    svk::ui::useProgramFonts();
     return RUN_ALL_TESTS();
 }
