@@ -138,43 +138,104 @@ std::string NormaliseEncryptedText(std::string_view text) {
     return out;
 }
 
-std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view x) {
+namespace {
+
+// The fields as every writer of the layout writes them; anything else is not one of ours to read
+// (a C source with three "*" after its 128th byte, a header changed by hand or by an attacker).
+constexpr std::size_t kMaxSeedDigits = 5;
+constexpr std::int32_t kMaxSeed = 32767;
+constexpr std::size_t kMaxPassDigits = 2;
+constexpr std::size_t kMaxPadDigits = 2;
+constexpr std::int32_t kMaxPadCount = 99;
+
+bool isUpperHex(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// 1 to maxDigits decimal digits, nothing else (no sign, no blank), within min..max.
+std::optional<std::int32_t> strictNumber(std::string_view field, std::size_t maxDigits, std::int32_t min,
+                                         std::int32_t max) {
+    if (field.empty() || field.size() > maxDigits) return std::nullopt;
+    std::int32_t value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+// The field before the body's "*": a pad count, or a check value of 64 upper-case hexadecimal
+// digits followed by the pad count.
+bool readCheckAndPad(std::string_view field, EncryptedHeader& h) {
+    if (field.size() > kMaxPadDigits) {
+        if (field.size() <= kDigestLength || !isUpperHex(field.substr(0, kDigestLength))) return false;
+        h.checkValue = std::string(field.substr(0, kDigestLength));
+        field.remove_prefix(kDigestLength);
+    }
+    const auto pad = strictNumber(field, kMaxPadDigits, 0, kMaxPadCount);
+    if (!pad) return false;
+    h.padCount = *pad;
+    return true;
+}
+
+// The header of `x` read in one layout: with the passes field, or the older one without it (one
+// pass). nullopt when a field is not as the layout writes it.
+std::optional<EncryptedHeader> readHeaderFields(std::string_view x, bool withPasses) {
     constexpr auto npos = std::string_view::npos;
-    std::size_t w = x.find('*', kSeedStart);
+    if (x.size() < kSeedStart || !isUpperHex(x.substr(0, kSeedStart))) return std::nullopt;
+    const std::size_t w = x.find('*', kSeedStart);
     if (w == npos) return std::nullopt;
-    std::size_t c = x.find('*', w + 1);
+    const std::size_t c = x.find('*', w + 1);
     if (c == npos) return std::nullopt;
-    std::size_t d = x.find('*', c + 1);
+    const std::size_t d = x.find('*', c + 1);
     if (d == npos) return std::nullopt;
-    std::size_t g = x.find('*', d + 1);
 
     EncryptedHeader h;
     h.saltDigest1 = std::string(x.substr(0, kDigestLength));
     h.saltDigest2 = std::string(x.substr(kDigestLength, kDigestLength));
-    h.seed1 = ParseDecimalNumber(x.substr(kSeedStart, w - kSeedStart));
-    h.seed2 = ParseDecimalNumber(x.substr(w + 1, c - w - 1));
-    std::size_t last, f;
-    if (g == npos) {  // the older layout has no passes field: one pass
+    const auto seed1 = strictNumber(x.substr(kSeedStart, w - kSeedStart), kMaxSeedDigits, 0, kMaxSeed);
+    const auto seed2 = strictNumber(x.substr(w + 1, c - w - 1), kMaxSeedDigits, 0, kMaxSeed);
+    if (!seed1 || !seed2) return std::nullopt;
+    h.seed1 = *seed1;
+    h.seed2 = *seed2;
+    std::size_t last = d;
+    if (withPasses) {
+        const auto passes = strictNumber(x.substr(c + 1, d - c - 1), kMaxPassDigits, kMinPasses, kMaxPasses);
+        if (!passes) return std::nullopt;
+        h.passes = *passes;
+        last = x.find('*', d + 1);
+        if (last == npos || !readCheckAndPad(x.substr(d + 1, last - d - 1), h)) return std::nullopt;
+    } else {
         h.passes = 1;
-        last = d;
-        f = c;
-    } else {
-        h.passes = ParseDecimalNumber(x.substr(c + 1, d - c - 1));
-        if (h.passes < kMinPasses || h.passes > kMaxPasses) return std::nullopt;
-        last = g;
-        f = d;
+        if (!readCheckAndPad(x.substr(c + 1, d - c - 1), h)) return std::nullopt;
     }
-    if (last - f >= kDigestLength + 1) {
-        h.checkValue = std::string(x.substr(f + 1, kDigestLength));
-        h.padCount = ParseDecimalNumber(x.substr(f + 1 + kDigestLength, last - f - 1 - kDigestLength));
-    } else {
-        h.padCount = ParseDecimalNumber(x.substr(f + 1, last - f - 1));
-    }
-    // A negative pad count cuts nothing.
-    h.padCount = std::max(h.padCount, 0);
-    if (last + 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-    h.bodyStart = static_cast<std::int32_t>(last + 1);
+    h.bodyStart = static_cast<std::int32_t>(last + 1);  // a header is a few hundred characters at most
     return h;
+}
+
+}  // namespace
+
+std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view x) {
+    // A Base64 body holds no "*": a fourth one after the digests means the passes field is there.
+    constexpr auto npos = std::string_view::npos;
+    std::size_t stars = 0;
+    for (std::size_t at = x.find('*', kSeedStart); at != npos && stars < 4; at = x.find('*', at + 1)) ++stars;
+    return readHeaderFields(x, /*withPasses=*/stars >= 4);
+}
+
+std::optional<EncryptedHeader> ParseEncryptedFileHeader(std::string_view start, std::int64_t fileLength) {
+    // A file's body is raw bytes and may hold a "*" of its own, so the number of stars cannot tell
+    // the layouts apart; the body's length can: every writer fills whole 32-byte blocks, and the
+    // two readings differ in the body's start by 2, 3, 66 or 67 bytes.
+    for (bool withPasses : {true, false}) {
+        const auto h = readHeaderFields(start, withPasses);
+        if (!h) continue;
+        const std::int64_t body = fileLength - h->bodyStart;
+        if (body >= 0 && body % kRijndaelBlockBytes == 0) return h;
+    }
+    return std::nullopt;
 }
 
 bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password) {

@@ -80,8 +80,14 @@ std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::stri
 
 // Trims white space at both ends, then deletes CR LF pairs and blanks.
 std::string NormaliseEncryptedText(std::string_view text);
-// nullopt means "not encrypted", also for a pass count outside kMinPasses..kMaxPasses.
+// nullopt means "not encrypted": the header must be as every writer of the layout writes it (two
+// digests of 64 upper-case hexadecimal digits, seeds of 1 to 5 digits up to 32,767, passes 1 to
+// 10, a check value of 64 upper-case hexadecimal digits or none, a pad count of 1 or 2 digits; no
+// sign, no blank). The older layout without the passes field is read as one pass.
 std::optional<EncryptedHeader> ParseEncryptedHeader(std::string_view text);
+// The same for a file: `start` is what ReadFileHeader gave, `fileLength` the whole file's length,
+// and the body after the header must fill whole 32-byte blocks (none for an empty file's header).
+std::optional<EncryptedHeader> ParseEncryptedFileHeader(std::string_view start, std::int64_t fileLength);
 // False means "wrong password" (nothing changed); true sets keyMaterial and ivText.
 bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::string password);
 enum class DecryptStatus { Ok, NotEncrypted, WrongPassword };

@@ -2,6 +2,7 @@
 // crash nor read out of bounds nor grow without bound.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "cipher/encrypted_text.h"
@@ -11,6 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string normalised = svk::NormaliseEncryptedText(input);
     auto header = svk::ParseEncryptedHeader(normalised);
     if (!header) return 0;
+    // Only headers as writers write them are read.
+    if (header->passes < svk::kMinPasses || header->passes > svk::kMaxPasses || header->seed1 < 0 ||
+        header->seed1 > 32767 || header->seed2 < 0 || header->seed2 > 32767 || header->padCount < 0 ||
+        header->padCount > 99 || (header->checkValue.size() != 0 && header->checkValue.size() != 64) ||
+        header->saltDigest1.size() != 64 || header->saltDigest2.size() != 64)
+        std::abort();
     svk::CCipher cipher;
     // The password only changes which key is derived; the check value decides whether we go on.
     if (!svk::OpenEncryptedHeader(cipher, *header, "fuzz")) {

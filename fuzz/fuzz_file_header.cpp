@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    // Only headers as writers write them get this far: a body of whole blocks, passes 1 to 10.
+    const std::int64_t wholeBody = static_cast<std::int64_t>(size) - bodyStart;
+    if (wholeBody < 0 || wholeBody % 32 != 0 || job.passes < svk::kMinPasses || job.passes > svk::kMaxPasses)
+        std::abort();
+
     const bool checkFiller = job.checkFiller;
     svk::JobObserver observer;
     svk::CDecryptionThread thread(job, cipher, observer, scratch().folder);

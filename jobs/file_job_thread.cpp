@@ -24,7 +24,7 @@ CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind
     : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
       counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
       applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)),
-      meter_(kind, 0, 1, 0, 0) {
+      sourcePermissions_(identityOf(sourceFile_).permissions), meter_(kind, 0, 1, 0, 0) {
     cipher_.keyMaterial = cipher.keyMaterial;
     cipher_.ivText = cipher.ivText;
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
@@ -207,10 +207,9 @@ CFileJobThread::Step CFileJobThread::placeResult() {
     // The flush and the rename are one step; a copy beside the target counts its bytes.
     beginStage(JobStage::WritingResult, std::max<std::int64_t>(fileLength(tempFile, lengthCause), 1));
     int cause = 0;
-    // The result keeps the owner and permission bits of the file it replaces; a new file gets
-    // those of any newly created file.
+    // The result keeps the owner of the file it replaces.
     const FileIdentity& replaced = target_.seen();
-    const int permissions = replaced.exists ? replaced.permissions : defaultNewFilePermissions();
+    const int permissions = resultPermissions();
     copyOwnerIfPossible(tempFile, replaced);
     if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
         reportError(tempWriteErrorText(tempLabel(), cause));
@@ -223,6 +222,15 @@ CFileJobThread::Step CFileJobThread::placeResult() {
     tempName.clear();
     tempFile.close();
     return Step::Go;
+}
+
+int CFileJobThread::resultPermissions() const {
+    const FileIdentity& replaced = target_.seen();
+    if (kind_ != JobKind::Decryption || sourcePermissions_ < 0)
+        return replaced.exists ? replaced.permissions : defaultNewFilePermissions();
+    if (!replaced.exists) return copyPermissions(sourcePermissions_);
+    // In place the source is the file replaced, and this keeps its bits.
+    return replaced.permissions & ~(0077 & ~sourcePermissions_);
 }
 
 CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File& folder, const std::string& name,

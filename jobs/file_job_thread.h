@@ -109,9 +109,9 @@ protected:
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
     Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later);
-    // Flushes the temporary file, gives it the permission bits of the file it replaces and puts it
-    // in the target's place, if that still holds what the pre-check saw. Reports failures; Stop on
-    // a failure or a cancel.
+    // Flushes the temporary file, gives it its permission bits (resultPermissions) and puts it in
+    // the target's place, if that still holds what the pre-check saw. Reports failures; Stop on a
+    // failure or a cancel.
     Step placeResult();
     // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
     bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
@@ -152,6 +152,10 @@ private:
     Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
                        int permissions);
     Step placed();
+    // The bits of the file replaced, or those of a new file. A decrypted result is no more
+    // readable than its encrypted source: a new one gets the source's bits (a plain copy's), one
+    // that replaces another file loses what the source grants neither group nor others.
+    int resultPermissions() const;
     const File& tempFolderFile() const;
 
     FileJob& fileJob_;  // touched on the owner's thread only
@@ -161,6 +165,7 @@ private:
     const std::string applicationData_;
     std::atomic<std::int32_t>& runningFlag_;
     ReplacementTarget target_;  // fixed by the pre-check, taken over from FileJob
+    const int sourcePermissions_;  // of the source when the job was made; -1 when unknown
     File workFolder_;           // open while the temporary file is there
     bool started_ = false;
     bool collected_ = false;

@@ -15,7 +15,11 @@ DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const Decryptio
         job.sourceFile.close();
         return DecryptionSetup::EmptyHeader;
     }
-    const std::optional<EncryptedHeader> header = ParseEncryptedHeader(data);
+    int cause = 0;
+    const std::int64_t length = fileLength(job.sourceFile, cause);
+    // A length that cannot be had leaves no body to check: not one of ours to decrypt.
+    const std::optional<EncryptedHeader> header =
+        length < 0 ? std::nullopt : ParseEncryptedFileHeader(data, length);
     if (!header) {
         job.sourceFile.close();
         reportWarning(kFileNotEncrypted);

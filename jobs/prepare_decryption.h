@@ -48,7 +48,7 @@ struct DecryptionAnswers {
 // True when the job would replace its source: the same path, or another name of the same file.
 bool decryptionReplacesSource(const FileJob& job);
 
-// After a successful PrecheckFileJob: ReadFileHeader, ParseEncryptedHeader, the question about an
+// After a successful PrecheckFileJob: ReadFileHeader, ParseEncryptedFileHeader, the question about an
 // unchecked file in place, the password, OpenEncryptedHeader (the password is wiped), then
 // bodyStart, padCount and passes of the header into `job`, and checkFiller when the header has no
 // check value. Every result but Ready closes sourceFile again.

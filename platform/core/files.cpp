@@ -368,7 +368,9 @@ int filePermissions(const std::string& path) {
     return static_cast<int>(st.st_mode & 07777);
 }
 
-int defaultNewFilePermissions() {
+namespace {
+
+int processUmask() {
     // umask() can only be read by changing it, which races with other threads; the kernel shows it.
     int mask = 022;
     std::string status;
@@ -376,8 +378,14 @@ int defaultNewFilePermissions() {
         const std::size_t at = status.find("\nUmask:");
         if (at != std::string::npos) mask = static_cast<int>(std::strtol(status.c_str() + at + 7, nullptr, 8));
     }
-    return 0666 & ~mask;
+    return mask & 0777;
 }
+
+}  // namespace
+
+int defaultNewFilePermissions() { return 0666 & ~processUmask(); }
+
+int copyPermissions(int sourcePermissions) { return sourcePermissions & 0777 & ~processUmask(); }
 
 bool setFilePermissions(const File& file, int permissions, int& cause) {
     if (::fchmod(file.fd(), static_cast<mode_t>(permissions)) != 0) {

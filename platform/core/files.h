@@ -193,6 +193,9 @@ void copyOwnerIfPossible(const File& file, const FileIdentity& like);
 int filePermissions(const std::string& path);
 // The permission bits a newly created file gets: 0666 without the process's umask.
 int defaultNewFilePermissions();
+// The permission bits a new copy of a file with `sourcePermissions` gets: its read, write and
+// execute bits without the process's umask (as a plain copy has them; no set-id bits).
+int copyPermissions(int sourcePermissions);
 bool setFilePermissions(const File& file, int permissions, int& cause);
 // Gives the file the owner and group of `path` when they differ (possible only with privileges;
 // a refusal is ignored).

@@ -49,6 +49,16 @@ bool passesOutOfRange(const test::KeyValueRecord& r) {
     return n < kMinPasses || n > kMaxPasses;
 }
 
+// Vectors whose header was changed by hand into something no writer of the layout produces: we
+// read them as not encrypted, where the vectors (made by the described lax reading) go on.
+bool headerNoWriterProduces(const test::KeyValueRecord& r) {
+    static const std::set<std::string> cases = {
+        "d04", "d05",  // a line feed inside the first salt digest
+        "d08",         // a first seed of six digits (000100)
+    };
+    return cases.count(r.at("CASE")) != 0;
+}
+
 // Texts without a check value that the vectors decrypt to garbage (a wrong password, a header
 // shifted by a line feed): their filler is not blanks, so we say "wrong password" and give nothing.
 bool garbledWithoutCheckValue(const test::KeyValueRecord& r) {
@@ -96,9 +106,9 @@ void expectDecryption(const test::KeyValueRecord& r, const std::string& input) {
     test::RecordingSeam seam;
     CCipher cipher;
     DecryptResult result = DecryptTextMessage(cipher, input, fromHex(r.at("PASSWORD_HEX")));
-    const std::string& expect = passesOutOfRange(r)            ? "not-encrypted"
-                                : garbledWithoutCheckValue(r) ? "wrong-password"
-                                                              : r.at("EXPECT");
+    const std::string& expect = passesOutOfRange(r) || headerNoWriterProduces(r) ? "not-encrypted"
+                                : garbledWithoutCheckValue(r)                    ? "wrong-password"
+                                                                                 : r.at("EXPECT");
     if (expect == "plain") {
         ASSERT_EQ(result.status, DecryptStatus::Ok) << r.at("CASE");
         EXPECT_EQ(toHex(result.plain), r.at("DECRYPTED_HEX")) << r.at("CASE");
@@ -291,41 +301,140 @@ TEST(EncryptedText, WrongPasswordLeavesTheCipherUnchanged) {
     EXPECT_EQ(cipher.keyMaterial, "unchanged");
 }
 
-TEST(EncryptedText, HeaderFieldsAndHostileNumbers) {
-    std::string digests(128, 'A');
-    struct Case {
-        std::string rest;
-        bool encrypted;
-        int passes, padCount;
-        bool check;
-    } cases[] = {
-        {"12*34*3*5*body", true, 3, 5, false},
-        {"12*34*5*body", true, 1, 5, false},  // older layout: no passes field
-        {"12*34*2*" + std::string(64, 'C') + "0*b", true, 2, 0, true},
-        {"12*34*2*-7*b", true, 2, 0, false},  // a negative pad count cuts nothing
-        {"12*34*10*5*b", true, 10, 5, false},
-        // Every writer uses 1 to 10 passes; anything else would keep a decryption busy for weeks.
-        {"99999999999*-99999999999*2147483648*1*b", false, 0, 0, false},
-        {"12*34*2147483647*1*b", false, 0, 0, false},
-        {"12*34*11*1*b", false, 0, 0, false},
-        {"12*34*0*1*b", false, 0, 0, false},
-        {"12*34*-1*1*b", false, 0, 0, false},
-        {"12*34**1*b", false, 0, 0, false},
-        {"12*34*2147483648*" + std::string(64, 'C') + "1*b", false, 0, 0, false},
-        {"12*34", false, 0, 0, false},
-        {"", false, 0, 0, false},
+// Two digests as writers write them: 64 upper-case hexadecimal digits each.
+const std::string kDigests = std::string(32, 'A') + "0123456789ABCDEF0123456789ABCDEF" + std::string(64, 'F');
+const std::string kCheck = "0123456789ABCDEF" + std::string(48, 'E');
+
+struct HeaderCase {
+    std::string text;
+    bool encrypted;
+    int passes = 0, padCount = 0;
+    bool check = false;
+};
+
+// Near misses of every field; a digit next to the digests cannot be told from a digest digit, so
+// the cases of wrong digest lengths are the ones that show.
+std::vector<HeaderCase> headerCases() {
+    const std::string lower = kDigests.substr(0, 40) + "a" + kDigests.substr(41);
+    const std::string sixtyThree = kDigests.substr(1);  // the seed field then starts with its own "*"
+    return {
+        {kDigests + "12*34*3*5*body", true, 3, 5, false},
+        {kDigests + "12*34*5*body", true, 1, 5, false},  // older layout: no passes field
+        {kDigests + "12*34*2*" + kCheck + "0*b", true, 2, 0, true},
+        {kDigests + "12*34*" + kCheck + "31*b", true, 1, 31, true},  // older layout with check value
+        {kDigests + "0*0*1*0*b", true, 1, 0, false},
+        {kDigests + "32767*32767*10*99*b", true, 10, 99, false},
+        {kDigests + "00012*01*01*08*b", true, 1, 8, false},  // leading zeros within the field lengths
+        // The digests.
+        {lower + "12*34*1*5*b", false},
+        {kDigests.substr(0, 64) + std::string(63, 'F') + "G" + "12*34*1*5*b", false},
+        {kDigests.substr(0, 20) + "\n" + kDigests.substr(21) + "12*34*1*5*b", false},
+        {sixtyThree + "*12*34*1*5*b", false},
+        {kDigests + "C12*34*1*5*b", false},  // 65 digits: a letter lands in the seed
+        {std::string(128, '*') + "1*2*3*4*b", false},
+        // The seeds.
+        {kDigests + "+12*34*1*5*b", false},
+        {kDigests + "-1*34*1*5*b", false},
+        {kDigests + "12*-34*1*5*b", false},
+        {kDigests + "32768*34*1*5*b", false},
+        {kDigests + "12*32768*1*5*b", false},
+        {kDigests + "000100*34*1*5*b", false},
+        {kDigests + "*34*1*5*b", false},
+        {kDigests + "\t12*34*1*5*b", false},
+        {kDigests + "1x2*34*1*5*b", false},
+        {kDigests + "99999999999*-99999999999*2147483648*1*b", false},
+        // The passes.
+        {kDigests + "12*34*0*1*b", false},
+        {kDigests + "12*34*11*1*b", false},
+        {kDigests + "12*34*010*1*b", false},
+        {kDigests + "12*34*-1*1*b", false},
+        {kDigests + "12*34*+2*1*b", false},
+        {kDigests + "12*34**1*b", false},
+        {kDigests + "12*34*2147483647*1*b", false},
+        {kDigests + "12*34*2147483648*" + kCheck + "1*b", false},
+        // The check value and the pad count.
+        {kDigests + "12*34*2*-7*b", false},
+        {kDigests + "12*34*2*100*b", false},
+        {kDigests + "12*34*2**b", false},
+        {kDigests + "12*34*2*5x*b", false},
+        {kDigests + "12*34*2*" + std::string(64, 'c') + "1*b", false},  // lower case
+        {kDigests + "12*34*2*" + kCheck.substr(1) + "1*b", false},      // 63 digits
+        {kDigests + "12*34*2*" + kCheck + "C1*b", false},               // 65 digits
+        {kDigests + "12*34*2*" + kCheck + "*b", false},                 // no pad count
+        {kDigests + "12*34*2*" + kCheck + "100*b", false},
+        // Too few fields.
+        {kDigests + "12*34", false},
+        {kDigests + "12*34*", false},
+        {"", false},
+        // A C source with three "*" after its 128th character.
+        {"/* A small calculator. " + std::string(120, ' ') + "*/\nint mul(int a, int b) { return a*b; }\n", false},
     };
-    for (const Case& c : cases) {
-        auto h = ParseEncryptedHeader(digests + c.rest);
-        ASSERT_EQ(h.has_value(), c.encrypted) << c.rest;
-        if (!h) continue;
-        EXPECT_EQ(h->passes, c.passes) << c.rest;
-        EXPECT_EQ(h->padCount, c.padCount) << c.rest;
-        EXPECT_EQ(h->checkValue.empty(), !c.check) << c.rest;
+}
+
+TEST(EncryptedText, OnlyHeadersAsWritersWriteThemAreRead) {
+    for (const HeaderCase& c : headerCases()) {
+        SCOPED_TRACE(c.text);
+        auto h = ParseEncryptedHeader(c.text);
+        ASSERT_EQ(h.has_value(), c.encrypted);
+        if (!h) {
+            // Refused before a password is asked: the password never matters.
+            CCipher cipher;
+            EXPECT_EQ(DecryptTextMessage(cipher, c.text, "pw").status, DecryptStatus::NotEncrypted);
+            continue;
+        }
+        EXPECT_EQ(h->passes, c.passes);
+        EXPECT_EQ(h->padCount, c.padCount);
+        EXPECT_EQ(h->checkValue.empty(), !c.check);
+        EXPECT_EQ(c.text.substr(static_cast<std::size_t>(h->bodyStart)), c.text.back() == 'y' ? "body" : "b");
     }
     EXPECT_EQ(ParseDecimalNumber(" \t+42x"), 42);
     EXPECT_EQ(ParseDecimalNumber("-99999999999"), INT32_MIN);
     EXPECT_EQ(ParseDecimalNumber("abc"), 0);
+}
+
+TEST(EncryptedText, FileHeadersNeedWholeBlocksAfterThem) {
+    const std::string current = kDigests + "12*34*2*8*";
+    const std::string older = kDigests + "12*34*8*";
+    const std::string checked = kDigests + "12*34*2*" + kCheck + "8*";
+    // A body of raw bytes may hold "*" and digits of its own.
+    const std::string starry = "5*" + std::string(30, '*');
+    struct Case {
+        std::string header, body;
+        bool encrypted;
+        int passes;
+        std::size_t bodyStart;
+    } cases[] = {
+        {current, std::string(32, 'x'), true, 2, current.size()},
+        {current, std::string(64, '*'), true, 2, current.size()},
+        {current, "", true, 2, current.size()},  // an empty file's encryption: a header alone
+        {checked, std::string(32, 'x'), true, 2, checked.size()},
+        {older, std::string(32, 'x'), true, 1, older.size()},
+        {older, starry, true, 1, older.size()},  // read in the older layout all the same
+        {older, "12*" + std::string(29, 'x'), true, 1, older.size()},
+        {current, std::string(31, 'x'), false, 0, 0},
+        {current, std::string(33, 'x'), false, 0, 0},
+        {older, std::string(1, 'x'), false, 0, 0},
+        {kDigests + "12*34*2*-8*", std::string(32, 'x'), false, 0, 0},
+        {kDigests + "12*34*11*8*", std::string(32, 'x'), false, 0, 0},
+        {kDigests + "12*34*2*100*", std::string(32, 'x'), false, 0, 0},
+        {kDigests + "32768*34*2*8*", std::string(32, 'x'), false, 0, 0},
+        {kDigests.substr(0, 127) + "a12*34*2*8*", std::string(32, 'x'), false, 0, 0},
+        {"/* calc.c */" + std::string(130, ' ') + "int f(int a, int b) { return a * b * 3; } /* x */\n" +
+             std::string(50, ' '),
+         "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.header + c.body;
+        SCOPED_TRACE(file);
+        // As ReadFileHeader gives it: at most 256 bytes.
+        auto h = ParseEncryptedFileHeader(std::string_view(file).substr(0, 256),
+                                          static_cast<std::int64_t>(file.size()));
+        ASSERT_EQ(h.has_value(), c.encrypted);
+        if (!h) continue;
+        EXPECT_EQ(h->passes, c.passes);
+        EXPECT_EQ(h->padCount, 8);
+        EXPECT_EQ(static_cast<std::size_t>(h->bodyStart), c.bodyStart);
+    }
 }
 
 TEST(EncryptedText, HugePassCountOnGarbageEndsQuickly) {

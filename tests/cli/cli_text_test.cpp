@@ -6,6 +6,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "tests/cli/cli_text_fixture.h"
+#include "tests/support/hostile_headers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/vector_files.h"
@@ -171,6 +172,21 @@ TEST_F(CliText, HostilePassCountIsNotEncrypted) {
         auto dec = decrypt(hostile);
         EXPECT_EQ(dec.exitCode, 3) << passes;
         EXPECT_EQ(dec.err, "Text couldn't be decrypted as it wasn't encrypted.\n");
+    }
+}
+
+TEST_F(CliText, HeadersNoWriterProducesAreNotEncryptedBeforeAPasswordIsAsked) {
+    auto enc = encrypt("secret text");
+    ASSERT_EQ(enc.exitCode, 0);
+    auto variants = test::hostileHeaderVariants(NormaliseEncryptedText(enc.out), /*file=*/false);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        // No password source and no terminal: asking for a password would end in exit code 1.
+        auto dec = runProgram(cliPath(), {"decrypt-text"}, v.bytes + "\n");
+        EXPECT_EQ(dec.exitCode, 3);
+        EXPECT_EQ(dec.err, "Text couldn't be decrypted as it wasn't encrypted.\n");
+        EXPECT_TRUE(dec.out.empty());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/cli_process.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/hostile_headers.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/waiting.h"
 
@@ -159,6 +160,55 @@ TEST_F(CliFile, ExitCodesAndMessages) {
         EXPECT_EQ(runCli(withPassword(usage), options_).exitCode, 1);
     }
     expectOnly({"doc", "empty", "empty.enc", "doc.enc", "checked.enc", "hostile.enc", "fifo", "link-to-fifo"});
+}
+
+TEST_F(CliFile, ADecryptedFileIsNoMoreReadableThanItsSourceInBothFormats) {
+    const std::string plain = test::randomBytes(5000, 6);
+    const std::string doc = dir_.file("doc");
+    const std::string encrypted = dir_.file("doc.enc");
+    const std::string copy = dir_.file("copy");
+    auto permissions = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    for (const char* format : {"compatible", "modern"}) {
+        SCOPED_TRACE(format);
+        test::writeBytes(doc, plain);
+        ASSERT_EQ(encrypt({doc, encrypted, "--format", format, "--quiet"}).exitCode, 0);
+        ASSERT_EQ(::chmod(encrypted.c_str(), 0600), 0);
+        ::unlink(copy.c_str());
+        ASSERT_EQ(decrypt({encrypted, copy, "--quiet"}).exitCode, 0);
+        EXPECT_TRUE(readFileBytes(copy) == plain);
+        EXPECT_EQ(permissions(copy), 0600u);
+        ASSERT_EQ(::chmod(encrypted.c_str(), 0640), 0);
+        ASSERT_EQ(decrypt({encrypted, "--quiet"}).exitCode, 0);
+        EXPECT_TRUE(readFileBytes(encrypted) == plain);
+        EXPECT_EQ(permissions(encrypted), 0640u);
+    }
+}
+
+TEST_F(CliFile, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
+    const std::string doc = dir_.file("doc");
+    test::writeBytes(doc, test::randomBytes(100, 5));
+    ASSERT_EQ(encrypt({doc, "--quiet"}).exitCode, 0);
+    auto variants = test::hostileHeaderVariants(readFileBytes(doc), /*file=*/true);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    const std::string hostile = dir_.file("hostile");
+    for (const auto& v : variants) {
+        for (bool inPlace : {true, false}) {
+            SCOPED_TRACE(v.name + (inPlace ? ", in place" : ", to another file"));
+            test::writeBytes(hostile, v.bytes);
+            // No password source: asking for a password would end in exit code 1.
+            std::vector<std::string> args = {"decrypt-file", hostile, "--quiet"};
+            if (!inPlace) args.push_back(dir_.file("out"));
+            auto r = runCli(args, options_);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "File couldn't be decrypted as it wasn't encrypted.\n");
+            EXPECT_TRUE(readFileBytes(hostile) == v.bytes);
+            expectOnly({"doc", "hostile"});
+        }
+    }
 }
 
 // A wrong password, or a file whose filler is not what we write, replaces nothing without --force;

@@ -212,6 +212,63 @@ TEST_F(FileJobPlacement, AnExistingTargetKeepsItsPermissionsAndANewOneGetsTheUsu
     EXPECT_EQ(permissionsOf(fresh), defaultNewFilePermissions());
 }
 
+// Sets the process's umask for one test and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST_F(FileJobPlacement, ADecryptedFileIsNoMoreReadableThanItsSourceInBothFormats) {
+    enum Target { New, InPlace, Existing };
+    struct Case {
+        const char* what;
+        Target target;
+        int sourceBits, umaskBits, existingBits, expected;
+    } cases[] = {
+        {"new, owner only", New, 0600, 022, 0, 0600},
+        {"new, group may read", New, 0640, 022, 0, 0640},
+        {"new, the umask still applies", New, 0644, 077, 0, 0600},
+        {"new, no set-id bits", New, 04755, 022, 0, 0755},
+        {"in place", InPlace, 0600, 022, 0, 0600},
+        {"in place, group may read", InPlace, 0640, 077, 0, 0640},
+        {"existing, readable by all", Existing, 0600, 022, 0644, 0600},
+        {"existing, group keeps what the source grants", Existing, 0640, 022, 0664, 0640},
+        {"existing, never widened", Existing, 0644, 022, 0600, 0600},
+    };
+    constexpr ModernParameters kSmall{12, 1, 64, 1};
+    const std::string plain = test::randomBytes(5000, 9);
+    for (bool modern : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(modern ? "modern: " : "compatible: ") + c.what);
+            const ScopedUmask mask(static_cast<mode_t>(c.umaskBits));
+            const std::string source = dir_.file("secret.enc");
+            const std::string target = c.target == InPlace ? source : dir_.file("secret.txt");
+            ::unlink(source.c_str());
+            ::unlink(target.c_str());
+            test::writeBytes(dir_.file("secret"), plain);
+            test::RecordingObserver encObserver;
+            const auto encrypted =
+                modern ? test::encryptModernFile(dir_.file("secret"), source, "pw", kSmall, dir_.file("d"), encObserver)
+                       : test::encryptFile(dir_.file("secret"), source, "pw", 1, false, dir_.file("d"), encObserver);
+            ASSERT_EQ(encrypted.outcome, JobOutcome::Completed);
+            ASSERT_EQ(::chmod(source.c_str(), static_cast<mode_t>(c.sourceBits)), 0);
+            if (c.target == Existing) {
+                test::writeBytes(target, "old content");
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existingBits)), 0);
+            }
+            test::RecordingObserver decObserver;
+            ASSERT_EQ(test::decryptFile(source, target, "pw", dir_.file("d"), decObserver).outcome,
+                      JobOutcome::Completed);
+            EXPECT_TRUE(readFileBytes(target) == plain);
+            EXPECT_EQ(permissionsOf(target), c.expected);
+        }
+    }
+}
+
 TEST_F(FileJobPlacement, ATargetThatIsALinkIsReplacedWhereItPoints) {
     const std::string real = dir_.file("real");
     const std::string plain = test::randomBytes(3000, 4);

@@ -17,6 +17,7 @@
 #include "resources/templates/progress_window_template.h"
 #include "tests/pages/work_page_fakes.h"
 #include "tests/support/environment.h"
+#include "tests/support/hostile_headers.h"
 #include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"
 
@@ -320,6 +321,30 @@ TEST_F(WorkPagesFileTest, FailuresBeforeTheJobStartNothing) {
         EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+
+    // Headers no writer produces, in place and to another file: refused before the password.
+    CCipher genuine;
+    auto variants = test::hostileHeaderVariants(BuildEncryptedHeader(genuine, "right", 1) + "8*" + sampleBytes(64),
+                                                /*file=*/true);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    for (const auto& v : variants) {
+        for (bool inPlace : {true, false}) {
+            SCOPED_TRACE(v.name + (inPlace ? ", in place" : ", to another file"));
+            writeFile(path, v.bytes);
+            seam.clear();
+            prompt.requests.clear();  // an empty script would cancel a dialog
+            if (inPlace) seam.queueAnswer(true);  // "Do you really want to decrypt in the same file?"
+            enterPaths(decryption, path, inPlace ? path : out);
+            click(decryption, dec::kDecryptButton);
+            EXPECT_EQ(seam.texts().back(), "File couldn't be decrypted as it wasn't encrypted.");
+            EXPECT_TRUE(prompt.requests.empty()) << "no password is asked";
+            EXPECT_FALSE(running(decryption));
+            EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_TRUE(test::readFileBytes(path) == v.bytes);
+        }
+    }
+    prompt.requests.clear();
 
     // Encrypted with a check value elsewhere: a wrong password is found before the job.
     CCipher cipher;

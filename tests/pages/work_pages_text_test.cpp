@@ -18,6 +18,7 @@
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
 #include "tests/pages/work_page_fakes.h"
+#include "tests/support/hostile_headers.h"
 #include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"
 #include "ui/window_message_event.h"
@@ -286,6 +287,22 @@ TEST_F(WorkPagesTextTest, DecryptionChecksInOrderWithTheirMessages) {
         ASSERT_EQ(seam.messages().size(), 1u);
         EXPECT_EQ(seam.messages()[0].caption, "Warning");
         EXPECT_EQ(seam.messages()[0].text, c.message);
+        EXPECT_EQ(boxText(decryption, dec::kResultTextBox), "");
+        EXPECT_EQ(decryption->resultText(), "");
+    }
+}
+
+TEST_F(WorkPagesTextTest, HeadersNoWriterProducesAreNotEncryptedBeforeAPasswordIsAsked) {
+    auto variants = test::hostileHeaderVariants(encryptedText("hidden", "right"), /*file=*/false);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        seam.clear();
+        prompt.requests.clear();  // an empty script would cancel a dialog
+        type(decryption, dec::kInputTextBox, QString::fromStdString(v.bytes));
+        click(decryption, dec::kDecryptButton);
+        EXPECT_EQ(seam.texts(), std::vector<std::string>{kTextNotEncrypted});
+        EXPECT_TRUE(prompt.requests.empty()) << "no password is asked";
         EXPECT_EQ(boxText(decryption, dec::kResultTextBox), "");
         EXPECT_EQ(decryption->resultText(), "");
     }

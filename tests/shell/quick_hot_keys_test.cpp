@@ -19,6 +19,7 @@
 #include "shell/quick_hot_keys.h"
 #include "store/app_config.h"
 #include "tests/shell/shell_fakes.h"
+#include "tests/support/hostile_headers.h"
 #include "ui/dialog_builder.h"
 
 namespace svk {
@@ -301,6 +302,28 @@ TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, QuickHotKeyFailures, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuickHotKeysTest, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
+    // The default password is the right one: only the header can stop these texts.
+    useDefaults("pw", "pw");
+    auto variants = test::hostileHeaderVariants(encrypt("secret words", "pw"), /*file=*/false);
+    variants.push_back({"C source", test::cSourceWithStars()});
+    for (int id : {161, 163}) {
+        for (const auto& v : variants) {
+            SCOPED_TRACE(v.name + " with hot key " + std::to_string(id));
+            recorder->clear();
+            hotKeys.clearLog();
+            hotKeys.clipboard = v.bytes;
+            hotKeys.press(id);
+            EXPECT_EQ(recorder->texts(), std::vector<std::string>{kTextNotEncrypted});
+            EXPECT_EQ(hotKeys.clipboard, v.bytes);
+            EXPECT_EQ(std::count_if(hotKeys.log.begin(), hotKeys.log.end(),
+                                    [](const std::string& step) { return step.rfind("write-clipboard", 0) == 0; }),
+                      0);
+            expectUnblockedAtTheEnd(hotKeys.log);
+        }
+    }
+}
 
 TEST_F(QuickHotKeysTest, WithoutDefaultPasswordTheDialogAsksWithInputUnblocked) {
     settings.useDefaultPassword = true;  // but no entry is marked
