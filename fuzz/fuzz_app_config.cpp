@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     svk::AppConfig config(input);
-    svk::UpdateCheckSettings settings = svk::updateSettingsFrom(config, "Name");
+    svk::UpdateCheckSettings settings = svk::updateSettingsFrom(config, "Name", "Name.conf");
     if (auto server = config.get(svk::kUpdateServerKey)) svk::parseServerAddress(*server);
     if (!config.set("update.web", "www.example.test")) std::abort();
     svk::AppConfig again(config.text());
