@@ -13,7 +13,7 @@ void add_check_updates_page_template(std::vector<DialogTemplate>& out) {
         ids::kDialogId, "", 310, 240, "MS Shell Dlg", 8,
         {
             {ids::kStatusBox, RichEdit, "", 5, 5, 300, 200, kFlagReadOnly | kFlagVScroll | kFlagTabStop},
-            {ids::kProgressBar, ProgressBar, "", 5, 205, 300, 12},
+            {ids::kProgressBar, ProgressBar, "", 5, 205, 300, 12, kFlagHidden},
             {ids::kCancelButton, PushButton, "Cancel", 5, 220, 85, 15, kFlagDisabled | kFlagTabStop},
             {ids::kCheckButton, DefPushButton, "Check for updates", 220, 220, 85, 15, kFlagTabStop},
             {ids::kHiddenOkButton, PushButton, "OK", 0, 0, 1, 1, kFlagHidden | kFlagDisabled},
