@@ -15,7 +15,33 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The failure a test asked for: replacements still to succeed (-1: none is failed), and the cause.
+struct InjectedFailure {
+    int succeeding = -1;
+    int error = 0;
+    int failures = 0;
+};
+thread_local InjectedFailure injectedFailure;
+
+bool injectedFailureDue(int& cause) {
+    InjectedFailure& f = injectedFailure;
+    if (f.succeeding < 0) return false;
+    if (f.succeeding > 0) {
+        --f.succeeding;
+        return false;
+    }
+    ++f.failures;
+    cause = f.error;
+    return true;
+}
+
 }  // namespace
+
+AtomicWriteFailureForTests::AtomicWriteFailureForTests(int succeeding, int error) {
+    injectedFailure = {succeeding, error, 0};
+}
+AtomicWriteFailureForTests::~AtomicWriteFailureForTests() { injectedFailure = {}; }
+int AtomicWriteFailureForTests::failures() const { return injectedFailure.failures; }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& targetPath, int permissions)
     : targetPath_(replacementPath(targetPath)), permissions_(permissions) {}
@@ -55,6 +81,7 @@ bool AtomicFileWriter::commit() {
     int cause = 0;
     // close() reports late write errors of some file systems (network ones).
     if (!syncFile(file_, cause) || !file_.close(cause)) return fail(cause);
+    if (injectedFailureDue(cause)) return fail(cause);
     if (!renameFile(tempPath_, targetPath_, cause)) return fail(cause);
     committed_ = true;
     syncFolder(parentFolder(targetPath_), cause);  // some file systems refuse; the rename has happened

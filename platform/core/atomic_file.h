@@ -50,6 +50,19 @@ private:
 // the meantime is left alone. 0, or the errno value (EEXIST when the name changed meanwhile).
 int writePinnedFileAtomically(const ReplacementTarget& target, std::string_view bytes, int permissions);
 
+// For tests of sequences that replace several files: while one lives, the replacements made on
+// its thread after the first `succeeding` ones fail with `error` before their rename (the target
+// is left as it was), as a full disk would make them fail.
+class AtomicWriteFailureForTests {
+public:
+    AtomicWriteFailureForTests(int succeeding, int error);
+    ~AtomicWriteFailureForTests();
+    AtomicWriteFailureForTests(const AtomicWriteFailureForTests&) = delete;
+    AtomicWriteFailureForTests& operator=(const AtomicWriteFailureForTests&) = delete;
+    // Replacements that failed because of it so far.
+    int failures() const;
+};
+
 // The whole replacement in one call: 0 on success, else the errno value of the failure.
 int writeFileAtomically(const std::string& path, std::string_view bytes,
                         int permissions = AtomicFileWriter::kKeepPermissions);
