@@ -160,7 +160,7 @@ void CWindowProxySettings::writeControls() {
 bool CWindowProxySettings::storeLocked() const {
     if (settings_ == nullptr) return false;
     const StoredPasswordList& list = settings_->storedPasswords;
-    return list.storeMode == kStoreEncrypted && list.storeLocked;
+    return list.encrypted() && list.storeLocked;
 }
 
 void CWindowProxySettings::enableStoreControls() {

@@ -379,7 +379,7 @@ void CMainWindow::OnQuickHotKey(int id) {
 
 void CMainWindow::toggleStoreLock() {
     const StoredPasswordList& list = settings_.storedPasswords;
-    if (list.storeMode != kStoreEncrypted) {
+    if (!list.encrypted()) {
         ShowOwnedMessage(this, "Warning", "", kStoreNotEncrypted, kIconExclamation);
         return;
     }
@@ -391,7 +391,7 @@ void CMainWindow::toggleStoreLock() {
 
 void CMainWindow::lockStoredPasswords() {
     StoredPasswordList& list = settings_.storedPasswords;
-    if (list.storeMode != kStoreEncrypted || list.storeLocked) return;
+    if (!list.encrypted() || list.storeLocked) return;
     // Locked, the list cannot be saved; what is not on disk now would be lost. A failed save is
     // reported and keeps the store open.
     if (!list.persistStoredPasswords()) return;

@@ -1,53 +1,273 @@
 #include "store/store_encryption.h"
 
+#include <optional>
 #include <stdexcept>
 
+#include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
+#include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "store/app_settings.h"
 #include "store/storable_entry.h"
+#include "store/store_config.h"
 #include "store/store_keys.h"
 #include "store/store_messages.h"
+#include "store/unread_file.h"
 
 namespace svk {
 
 namespace {
 
+// Everything a switch changes in memory, so that a failed one can put it back.
 struct StoreSetup {
-    bool encryptStoredPasswords;
+    bool encryptStoredPasswords = false;
     std::string salt1, salt2, salt3, verifier;
-    std::uint32_t seed1, seed2, seed3;
-    int mode;
-    bool locked;
+    std::uint32_t seed1 = 0, seed2 = 0, seed3 = 0;
+    int mode = kStorePlain;
+    bool locked = false;
     std::string key, iv;
+    std::unique_ptr<ModernStoreKey> modernKey;
+    ModernStoreRecord record;
+    std::string password;
+
+    void wipe() {
+        for (std::string* s : {&salt1, &salt2, &salt3, &verifier, &key, &iv, &password}) secureWipe(*s);
+        modernKey.reset();
+    }
 };
 
-StoreSetup currentSetup(const AppSettings& s) {
-    const StoredPasswordList& list = s.storedPasswords;
-    return {s.encryptStoredPasswords, s.storeSalt1, s.storeSalt2, s.storeSalt3, s.storeVerifier, s.storeSeed1,
-            s.storeSeed2, s.storeSeed3, list.storeMode, list.storeLocked, list.storeKey, list.storeIv};
+// Takes the state out of the run (the run keeps copies of the settings' fields).
+StoreSetup takeSetup(AppSettings& s) {
+    StoredPasswordList& list = s.storedPasswords;
+    StoreSetup setup;
+    setup.encryptStoredPasswords = s.encryptStoredPasswords;
+    setup.salt1 = s.storeSalt1;
+    setup.salt2 = s.storeSalt2;
+    setup.salt3 = s.storeSalt3;
+    setup.verifier = s.storeVerifier;
+    setup.seed1 = s.storeSeed1;
+    setup.seed2 = s.storeSeed2;
+    setup.seed3 = s.storeSeed3;
+    setup.mode = list.storeMode;
+    setup.locked = list.storeLocked;
+    setup.key = list.storeKey;
+    setup.iv = list.storeIv;
+    setup.modernKey = std::move(list.modernKey);
+    setup.record = list.modernRecord;
+    setup.password = list.storePassword;
+    return setup;
 }
 
-void applySetup(AppSettings& s, StoreSetup setup) {
+void applySetup(AppSettings& s, StoreSetup& setup) {
     s.encryptStoredPasswords = setup.encryptStoredPasswords;
-    s.storeSalt1 = std::move(setup.salt1);
-    s.storeSalt2 = std::move(setup.salt2);
-    s.storeSalt3 = std::move(setup.salt3);
-    s.storeVerifier = std::move(setup.verifier);
+    for (std::string* field : {&s.storeSalt1, &s.storeSalt2, &s.storeSalt3, &s.storeVerifier}) secureWipe(*field);
+    s.storeSalt1 = setup.salt1;
+    s.storeSalt2 = setup.salt2;
+    s.storeSalt3 = setup.salt3;
+    s.storeVerifier = setup.verifier;
     s.storeSeed1 = setup.seed1;
     s.storeSeed2 = setup.seed2;
     s.storeSeed3 = setup.seed3;
     StoredPasswordList& list = s.storedPasswords;
     list.storeMode = setup.mode;
     list.storeLocked = setup.locked;
-    secureWipe(list.storeKey);
-    secureWipe(list.storeIv);
-    list.storeKey = std::move(setup.key);
-    list.storeIv = std::move(setup.iv);
+    for (std::string* field : {&list.storeKey, &list.storeIv, &list.storePassword}) secureWipe(*field);
+    list.storeKey = setup.key;
+    list.storeIv = setup.iv;
+    list.modernKey = std::move(setup.modernKey);
+    list.modernRecord = setup.record;
+    list.storePassword = setup.password;
+    setup.wipe();
+}
+
+// The compatible fields of settings.dat while forms.svk is in use: an encrypted store that no
+// password opens, so another installation neither misreads nor writes the list (docs/).
+void clearCompatibleFields(StoreSetup& setup) {
+    setup.encryptStoredPasswords = true;
+    for (std::string* s : {&setup.salt1, &setup.salt2, &setup.salt3, &setup.verifier, &setup.key, &setup.iv})
+        secureWipe(*s);
+    setup.seed1 = setup.seed2 = setup.seed3 = 0;
+}
+
+void removeQuietly(const std::string& path) {
+    int ignored = 0;
+    if (fileExists(path)) removeFile(path, ignored);
+}
+
+// A file this switch no longer uses. One that was not read whole at this start is kept.
+void giveUp(StoredPasswordList& list, const std::string& path) {
+    if (list.fileUnread()) return;  // keepIfUnread keeps it at the next save over it
+    int error = 0;
+    if (fileExists(path) && !removeFile(path, error))
+        reportStoreWarning("\"" + path + "\" is no longer used but could not be removed (error " +
+                           std::to_string(error) + "). Remove it by hand: it holds the stored passwords.");
+}
+
+std::string formsPath(const AppSettings& s) { return s.storePath; }
+
+bool toModern(AppSettings& s, std::string password) {
+    StoredPasswordList& list = s.storedPasswords;
+    const StoreVariant from = storeVariantOf(list);
+    WipedString kept(password);
+    std::unique_ptr<ModernStoreKey> key;
+    const ModernStatus derived = newModernStoreKey(std::move(password), list.modernParameters, key);
+    if (derived != ModernStatus::Ok) {
+        reportModernFailure(derived, ModernSubject::File);
+        return false;
+    }
+    StoreSetup previous = takeSetup(s);
+    StoreSetup next;
+    next.mode = kStoreModern;
+    next.modernKey = std::move(key);
+    next.record = recordOfModernStoreKey(*next.modernKey);
+    next.password = kept.get();
+    clearCompatibleFields(next);
+    const std::string svk = list.modernFormsPath();
+    // A forms.svk that is not in use here (an interrupted switch, a lost configuration) is kept.
+    if (from != StoreVariant::Modern && fileExists(svk)) {
+        int error = 0;
+        auto kept = keepUnreadFile(svk, error);
+        if (!kept) {
+            reportStoreError(couldNotKeepUnreadFileText(svk, error));
+            applySetup(s, previous);
+            return false;
+        }
+    }
+    applySetup(s, next);
+    // 1. forms.svk, complete.
+    if (!list.saveStoredPasswordsModern()) {
+        applySetup(s, previous);
+        return false;
+    }
+    // 2. The configuration names it: from here on forms.svk is the list.
+    if (int error = writeStoredPasswordsConfig(s.dataFolder, list.modernRecord)) {
+        reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
+        applySetup(s, previous);
+        if (from == StoreVariant::Modern)
+            list.saveStoredPasswordsModern();  // with the key the configuration still records
+        else
+            removeQuietly(svk);
+        return false;
+    }
+    previous.wipe();
+    // 3. settings.dat without the compatible store, 4. the old file gone. Failures here are
+    // reported; the switch has happened.
+    s.saveSettings();
+    if (from != StoreVariant::Modern) giveUp(list, formsPath(s));
+    return true;
+}
+
+bool toCompatible(AppSettings& s, std::string password) {
+    StoredPasswordList& list = s.storedPasswords;
+    const StoreVariant from = storeVariantOf(list);
+    StoreSetup next;
+    try {
+        next.salt1 = makeStoreSalt();
+        next.salt2 = makeStoreSalt();
+        next.salt3 = makeStoreSalt();
+        next.seed1 = makeStoreSeed();
+        next.seed2 = makeStoreSeed();
+        next.seed3 = makeStoreSeed();
+    } catch (const std::runtime_error& e) {
+        secureWipe(password);
+        reportStoreError(std::string("Stored passwords cannot be encrypted: ") + e.what() + ".");
+        return false;
+    }
+    next.encryptStoredPasswords = true;
+    next.mode = kStoreEncrypted;
+    std::string digest = Sha256Hex(password);
+    next.verifier = deriveStoreText(digest, next.salt1, next.seed1);
+    next.key = deriveStoreText(digest, next.salt2, next.seed2);
+    next.iv = deriveStoreText(digest, next.salt3, next.seed3);
+    secureWipe(digest);
+    next.password = std::move(password);
+    secureWipe(password);
+
+    StoreSetup previous = takeSetup(s);
+    applySetup(s, next);
+    // 1. settings.dat holds the salts before a file encrypted with them exists.
+    if (!s.saveSettings()) {
+        applySetup(s, previous);
+        return false;
+    }
+    // 2. forms.dat, complete.
+    if (!list.saveStoredPasswordsEncrypted()) {
+        applySetup(s, previous);
+        s.saveSettings();  // settings.dat describes the files again
+        return false;
+    }
+    // 3. From forms.svk: the configuration no longer names it.
+    if (from == StoreVariant::Modern) {
+        if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
+            reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
+            applySetup(s, previous);
+            s.saveSettings();
+            removeQuietly(formsPath(s));
+            return false;
+        }
+        list.modernRecord = {};
+        giveUp(list, list.modernFormsPath());
+    }
+    previous.wipe();
+    return true;
+}
+
+bool toPlain(AppSettings& s) {
+    StoredPasswordList& list = s.storedPasswords;
+    const StoreVariant from = storeVariantOf(list);
+    StoreSetup previous = takeSetup(s);
+    // A copy of the run's state to change (the password and keys are forgotten once plain).
+    StoreSetup next;
+    next.salt1 = previous.salt1;
+    next.salt2 = previous.salt2;
+    next.salt3 = previous.salt3;
+    next.verifier = previous.verifier;
+    next.seed1 = previous.seed1;
+    next.seed2 = previous.seed2;
+    next.seed3 = previous.seed3;
+    next.encryptStoredPasswords = false;
+    next.mode = kStorePlain;
+    applySetup(s, next);
+    // 1. forms.dat, plain and complete.
+    if (!list.saveStoredPasswords(s.storePath)) {
+        applySetup(s, previous);
+        return false;
+    }
+    // 2. settings.dat says plain.
+    if (!s.saveSettings()) {
+        applySetup(s, previous);
+        if (from == StoreVariant::Compatible)
+            list.saveStoredPasswordsEncrypted();  // as settings.dat still describes it
+        else
+            removeQuietly(formsPath(s));  // a plain copy nobody reads
+        return false;
+    }
+    // 3. From forms.svk: the configuration no longer names it.
+    if (from == StoreVariant::Modern) {
+        if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
+            reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
+            applySetup(s, previous);
+            s.saveSettings();
+            removeQuietly(formsPath(s));
+            return false;
+        }
+        giveUp(list, list.modernFormsPath());
+    }
+    previous.wipe();
+    return true;
 }
 
 }  // namespace
+
+StoreVariant storeVariantOf(const StoredPasswordList& list) {
+    if (list.storeMode == kStoreModern) return StoreVariant::Modern;
+    return list.storeMode == kStoreEncrypted ? StoreVariant::Compatible : StoreVariant::Plain;
+}
+
+StoreVariant encryptedStoreVariant(EncryptionFormat format) {
+    return format == EncryptionFormat::Modern ? StoreVariant::Modern : StoreVariant::Compatible;
+}
 
 std::string makeStoreSalt() {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -58,76 +278,48 @@ std::string makeStoreSalt() {
 
 std::uint32_t makeStoreSeed() { return randomBelow(32768); }
 
-bool enableStoreEncryption(AppSettings& settings, std::string password) {
+bool switchStoreVariant(AppSettings& settings, StoreVariant target, std::string password) {
     StoredPasswordList& list = settings.storedPasswords;
-    if (list.storeMode == kStoreEncrypted && list.storeLocked) {
+    if (list.encrypted() && list.storeLocked) {
         secureWipe(password);
         reportStoreWarning(kUnlockStoreFirst);
         return false;
     }
-    // Before settings.dat changes: a list the encrypted variant would not give back unchanged.
-    if (auto refusal = refuseFormsSave(list.entries(), kStoreEncrypted, list.formsSizeLimit)) {
+    if (target == StoreVariant::Plain) {
+        secureWipe(password);
+        return storeVariantOf(list) == StoreVariant::Plain || toPlain(settings);
+    }
+    if (password.empty()) password = list.storePassword;
+    if (password.empty()) {
+        reportStoreWarning(kUnlockStoreFirst);
+        return false;
+    }
+    // Before anything changes: a list the new variant would not give back unchanged.
+    const int mode = target == StoreVariant::Modern ? kStoreModern : kStoreEncrypted;
+    if (auto refusal = refuseFormsSave(list.entries(), mode, list.formsSizeLimit)) {
         secureWipe(password);
         reportStoreError(*refusal);
         return false;
     }
-    StoreSetup previous = currentSetup(settings);
-    StoreSetup next;
-    try {
-        next = {true, makeStoreSalt(), makeStoreSalt(), makeStoreSalt(), {}, makeStoreSeed(), makeStoreSeed(),
-                makeStoreSeed(), kStoreEncrypted, false, {}, {}};
-    } catch (const std::runtime_error& e) {
-        secureWipe(password);
-        reportStoreError(std::string("Stored passwords cannot be encrypted: ") + e.what() + ".");
-        return false;
-    }
-    std::string digest = Sha256Hex(password);
-    secureWipe(password);
-    next.verifier = deriveStoreText(digest, next.salt1, next.seed1);
-    next.key = deriveStoreText(digest, next.salt2, next.seed2);
-    next.iv = deriveStoreText(digest, next.salt3, next.seed3);
-    secureWipe(digest);
-    applySetup(settings, std::move(next));
+    return target == StoreVariant::Modern ? toModern(settings, std::move(password))
+                                          : toCompatible(settings, std::move(password));
+}
 
-    if (!settings.saveSettings()) {  // nothing on disk has changed
-        applySetup(settings, std::move(previous));
-        return false;
-    }
-    if (!list.saveStoredPasswordsEncrypted()) {
-        // forms.dat is as it was: settings.dat must describe it again.
-        applySetup(settings, std::move(previous));
-        settings.saveSettings();
-        return false;
-    }
-    secureWipe(previous.key);
-    secureWipe(previous.iv);
-    return true;
+bool enableStoreEncryption(AppSettings& settings, std::string password) {
+    return switchStoreVariant(settings, encryptedStoreVariant(chosenEncryptionFormat(settings.dataFolder)),
+                              std::move(password));
 }
 
 bool disableStoreEncryption(AppSettings& settings) {
-    StoredPasswordList& list = settings.storedPasswords;
-    if (list.storeMode == kStoreEncrypted && list.storeLocked) {
-        reportStoreWarning(kUnlockStoreFirst);
-        return false;
-    }
-    const int previousMode = list.storeMode;
-    list.storeMode = kStorePlain;
-    if (!list.saveStoredPasswords(settings.storePath)) {
-        list.storeMode = previousMode;
-        return false;
-    }
-    const bool previousFlag = settings.encryptStoredPasswords;
-    settings.encryptStoredPasswords = false;
-    if (settings.saveSettings()) {
-        secureWipe(list.storeKey);
-        secureWipe(list.storeIv);
-        return true;
-    }
-    // settings.dat still says encrypted: forms.dat must be encrypted again to match it.
-    settings.encryptStoredPasswords = previousFlag;
-    list.storeMode = previousMode;
-    if (previousMode == kStoreEncrypted) list.saveStoredPasswordsEncrypted();
-    return false;
+    return switchStoreVariant(settings, StoreVariant::Plain, {});
+}
+
+bool followEncryptionFormat(AppSettings& settings) {
+    const StoredPasswordList& list = settings.storedPasswords;
+    if (!list.encrypted() || list.storeLocked) return true;
+    const StoreVariant wanted = encryptedStoreVariant(chosenEncryptionFormat(settings.dataFolder));
+    if (storeVariantOf(list) == wanted) return true;
+    return switchStoreVariant(settings, wanted, {});
 }
 
 }  // namespace svk

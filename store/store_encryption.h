@@ -1,25 +1,48 @@
 #pragma once
-// Switching the encrypted variant of forms.dat on (or giving it a new password) and off, as the
-// Settings page does on "Apply".
+// Switching the stored passwords between their three variants, as the Settings page does on
+// "Apply" and the command-line companion's encrypt-store / decrypt-store:
+//   Plain       forms.dat, plain;
+//   Compatible  forms.dat encrypted, its salts and verifier in settings.dat;
+//   Modern      forms.svk (store/modern_forms.h), named by Silvervaultkeeperstudio.conf.
+// Every switch writes the new file completely before the old one is given up, so that a failure
+// (or a crash) at any point leaves at least one complete copy, and the files that say which copy
+// is in force are written in an order that always names a complete one; docs/stored-passwords.md
+// lists the steps. A failed switch is reported, undoes what it wrote and leaves the run as it was.
 #include <cstdint>
 #include <string>
+
+#include "store/encryption_format.h"
 
 namespace svk {
 
 class AppSettings;
+class StoredPasswordList;
 
 // Shown when the list is locked and so cannot be written in another variant.
 inline constexpr char kUnlockStoreFirst[] = "To change or disable password you need to unlock Stored Passwords";
 
-// Draws new salts and seeds from the system's random source, computes the verifier, storeKey
-// and storeIv for the password, saves settings.dat and then forms.dat in the encrypted variant.
-// The order matters: settings.dat must hold the salts before a file encrypted with them exists.
-// On failure (reported) the previous settings are in force and written back.
+enum class StoreVariant { Plain, Compatible, Modern };
+
+StoreVariant storeVariantOf(const StoredPasswordList& list);
+// The encrypted variant that new saves use under this format of new encryptions.
+StoreVariant encryptedStoreVariant(EncryptionFormat format);
+
+// Writes the list in `target` under `password` (wiped; empty: the store password of the open
+// store, for a switch between the encrypted variants). Refused while the store is locked.
+bool switchStoreVariant(AppSettings& settings, StoreVariant target, std::string password);
+
+// Store encryption on, or a new store password: the encrypted variant of the format chosen in
+// the data folder's configuration.
 bool enableStoreEncryption(AppSettings& settings, std::string password);
 
-// Writes forms.dat in the plain variant, then settings.dat with the encryption switched off.
-// The salts, seeds and verifier stay in settings.dat. On failure (reported) nothing changes.
+// Writes forms.dat in the plain variant; settings.dat and the configuration say so afterwards.
+// The compatible salts, seeds and verifier stay in settings.dat.
 bool disableStoreEncryption(AppSettings& settings);
+
+// An open encrypted store whose variant is not the one the chosen format calls for is written in
+// that one (after the format was switched, or at the first unlock after it was switched while the
+// store was locked). True when nothing needed doing or the switch succeeded.
+bool followEncryptionFormat(AppSettings& settings);
 
 // A new salt: 16 letters and digits from the system's random source.
 std::string makeStoreSalt();

@@ -9,6 +9,8 @@
 #include "store/app_settings.h"
 #include "store/forms_file.h"
 #include "store/forms_text.h"
+#include "cipher/modern_messages.h"
+#include "store/store_config.h"
 #include "store/store_keys.h"
 #include "store/store_messages.h"
 #include "store/unread_file.h"
@@ -28,6 +30,7 @@ StoredPasswordList::~StoredPasswordList() {
     wipeAll(entries_);
     secureWipe(storeKey);
     secureWipe(storeIv);
+    secureWipe(storePassword);
 }
 
 void StoredPasswordList::append(StoredPassword entry) { entries_.push_back(std::move(entry)); }
@@ -76,12 +79,34 @@ std::string StoredPasswordList::defaultDecryptionPassword() const {
 }
 
 void StoredPasswordList::decideStoreMode() {
-    storeMode = owner_.encryptStoredPasswords ? kStoreEncrypted : kStorePlain;
-    storeLocked = storeMode == kStoreEncrypted;
+    StoreConfig config;
+    readStoreConfig(owner_.dataFolder, config);  // unreadable: as if it said nothing
+    modernRecord = config.record;
+    // No compatible writer leaves an encrypted store without a verifier: that is our modern
+    // store, also when the configuration file was lost.
+    const bool modern = config.modern || (owner_.encryptStoredPasswords && owner_.storeVerifier.empty() &&
+                                          fileExists(modernFormsPath()));
+    if (modern) {
+        storeMode = kStoreModern;
+        owner_.encryptStoredPasswords = true;
+        for (std::string* text : {&owner_.storeSalt1, &owner_.storeSalt2, &owner_.storeSalt3, &owner_.storeVerifier})
+            secureWipe(*text);
+        owner_.storeSeed1 = owner_.storeSeed2 = owner_.storeSeed3 = 0;
+        // Not read in this mode: left by an interrupted switch, or written by another installation.
+        const std::string forms = formsPathInDataFolder();
+        unreadPath_ = fileExists(forms) ? forms : std::string();
+    } else {
+        storeMode = owner_.encryptStoredPasswords ? kStoreEncrypted : kStorePlain;
+    }
+    storeLocked = storeMode != kStorePlain;
 }
 
 std::string StoredPasswordList::formsPathInDataFolder() const {
     return pathInFolder(owner_.dataFolder, kFormsFileName);
+}
+
+std::string StoredPasswordList::modernFormsPath() const {
+    return pathInFolder(owner_.dataFolder, kModernFormsFileName);
 }
 
 void StoredPasswordList::takeEntries(std::vector<StoredPassword>& entries) {
@@ -169,21 +194,74 @@ bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     return sealer.SealDataToFile(path);  // replaces the file atomically; failures are reported
 }
 
+bool StoredPasswordList::saveStoredPasswordsModern() {
+    const std::string path = modernFormsPath();
+    if (!owner_.maySaveDataFiles() || refusedToSave(kStoreModern)) return false;
+    if (!modernKey) return false;
+    ModernFormsSealResult sealed = sealModernForms(entries_, *modernKey);
+    if (sealed.status != ModernStatus::Ok) {
+        reportModernFailure(sealed.status, ModernSubject::File);
+        return false;
+    }
+    const int error = writeFileAtomically(path, sealed.bytes);
+    if (error != 0) {
+        reportStoreError(couldNotOpenFileText(path, error));
+        return false;
+    }
+    return true;
+}
+
 bool StoredPasswordList::persistStoredPasswords() {
     if (storeMode == kStoreEncrypted) return !storeLocked && saveStoredPasswordsEncrypted();
+    if (storeMode == kStoreModern) return !storeLocked && saveStoredPasswordsModern();
     return saveStoredPasswords(owner_.storePath);
 }
 
-bool StoredPasswordList::unlockStore(std::string password) {
-    std::string digest = Sha256Hex(password);
+StoreUnlock StoredPasswordList::openModernStore(std::string password) {
+    WipedString kept(password);
+    const std::string path = modernFormsPath();
+    std::string bytes;
+    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
+        secureWipe(password);
+        reportStoreError(couldNotOpenFileText(path, error));
+        return StoreUnlock::Failed;
+    }
+    ModernFormsOpenResult opened = openModernForms(bytes, std::move(password), modernRecord);
     secureWipe(password);
+    switch (opened.status) {
+    case ModernStatus::Ok:
+        break;
+    case ModernStatus::WrongPassword:
+        return StoreUnlock::WrongPassword;
+    case ModernStatus::Damaged:
+        reportStoreError(damagedPasswordFileText("\"" + path + "\": " + opened.problem));
+        return StoreUnlock::Failed;
+    default:
+        reportModernFailure(opened.status, ModernSubject::File);
+        return StoreUnlock::Failed;
+    }
+    takeEntries(opened.entries);
+    modernKey = std::move(opened.key);
+    secureWipe(storePassword);
+    storePassword = kept.get();
+    storeLocked = false;
+    return StoreUnlock::Unlocked;
+}
+
+StoreUnlock StoredPasswordList::openStore(std::string password) {
+    if (storeMode == kStoreModern) return openModernStore(std::move(password));
+    std::string digest = Sha256Hex(password);
     std::string verifier = deriveStoreText(digest, owner_.storeSalt1, owner_.storeSeed1);
     const bool accepted = !owner_.storeVerifier.empty() && verifier == owner_.storeVerifier;
     secureWipe(verifier);
     if (!accepted) {
         secureWipe(digest);
-        return false;
+        secureWipe(password);
+        return StoreUnlock::WrongPassword;
     }
+    secureWipe(storePassword);
+    storePassword = std::move(password);
+    secureWipe(password);
     secureWipe(storeKey);
     secureWipe(storeIv);
     storeKey = deriveStoreText(digest, owner_.storeSalt2, owner_.storeSeed2);
@@ -193,14 +271,16 @@ bool StoredPasswordList::unlockStore(std::string password) {
         loadStoredPasswordsEncrypted();  // problems are reported; the store opens either way
         storeLocked = false;
     }
-    return true;
+    return StoreUnlock::Unlocked;
 }
 
 void StoredPasswordList::lockStore() {
-    if (storeMode != kStoreEncrypted) return;
+    if (storeMode == kStorePlain) return;
     clear();
     secureWipe(storeKey);
     secureWipe(storeIv);
+    secureWipe(storePassword);
+    modernKey.reset();
     storeLocked = true;
 }
 
@@ -212,6 +292,18 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     std::string bytes;
     if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
         reportStoreError(couldNotOpenFileText(path, error));
+        unreadPath_ = path;
+        return false;
+    }
+    // A plain file here is what a switch between the two forms.dat variants leaves when it is
+    // interrupted between forms.dat and settings.dat: read it as what it is.
+    if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
+        FormsReadResult plain = readPlainForms(bytes);
+        secureWipe(bytes);
+        takeEntries(plain.entries);
+        if (plain.status == FormsReadStatus::Complete) return true;
+        reportStoreError(plain.status == FormsReadStatus::WrongHeader ? std::string(kPasswordFileCorrupted)
+                                                                      : damagedPasswordFileText(plain.problem));
         unreadPath_ = path;
         return false;
     }

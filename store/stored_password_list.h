@@ -2,9 +2,11 @@
 // The stored passwords: the ordered list, its default entries, and forms.dat in its two
 // variants (plain, or encrypted with key material derived from a separate store password).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "store/modern_forms.h"
 #include "store/storable_entry.h"
 #include "store/stored_password.h"
 
@@ -12,9 +14,14 @@ namespace svk {
 
 class AppSettings;
 
-// storeMode values.
+// storeMode values: forms.dat plain, forms.dat encrypted, forms.svk (modern_forms.h).
 inline constexpr int kStorePlain = -1;
 inline constexpr int kStoreEncrypted = 1;
+inline constexpr int kStoreModern = 2;
+
+// How an unlock ended. Failed: the file could not be read or is damaged (reported); the store
+// stays locked and no file was changed.
+enum class StoreUnlock { Unlocked, WrongPassword, Failed };
 
 inline constexpr char kFormsFileName[] = "forms.dat";
 inline constexpr char kPasswordFileCorrupted[] = "Password file has been corrupted.";
@@ -47,8 +54,13 @@ public:
     std::string defaultEncryptionPassword() const;
     std::string defaultDecryptionPassword() const;
 
-    // storeMode := encrypted when encryptStoredPasswords is on, else plain; locked when encrypted.
+    // storeMode := modern when Silvervaultkeeperstudio.conf says so (or, without it, when
+    // settings.dat names an encrypted store without a verifier and forms.svk is there); else
+    // encrypted when encryptStoredPasswords is on, else plain. Locked unless plain. In the modern
+    // mode the compatible fields of settings.dat are emptied for the next save, and a forms.dat
+    // beside forms.svk is kept (under a dated name) before anything would overwrite it.
     void decideStoreMode();
+    bool encrypted() const { return storeMode != kStorePlain; }
 
     // Reads the plain variant into the (emptied) list. False when the file is missing, cannot be
     // opened, is skipped because settings.dat was missing, or is not (wholly) readable.
@@ -58,13 +70,18 @@ public:
     bool saveStoredPasswords(const std::string& path);
     // Writes the encrypted variant to forms.dat in the data folder with storeKey / storeIv.
     bool saveStoredPasswordsEncrypted();
+    // Writes forms.svk in the data folder with the modern key (atomically).
+    bool saveStoredPasswordsModern();
     // After every change: the variant of this run; nothing while the store is locked.
     bool persistStoredPasswords();
 
-    // Checks the store password against storeVerifier and derives storeKey and storeIv. In the
-    // encrypted mode, a locked list is then read from forms.dat and unlocked.
-    bool unlockStore(std::string password);
-    // Encrypted mode only: forgets the entries and the derived key until the next unlock.
+    // Checks the store password and opens the list: in the compatible encrypted mode against
+    // storeVerifier (deriving storeKey and storeIv, then reading forms.dat); in the modern mode
+    // by opening forms.svk, which costs one key derivation. The password is kept until lockStore.
+    StoreUnlock openStore(std::string password);
+    bool unlockStore(std::string password) { return openStore(std::move(password)) == StoreUnlock::Unlocked; }
+    // Encrypted modes only: forgets the entries, the derived keys and the password until the
+    // next unlock.
     void lockStore();
 
     // Reads the encrypted variant with storeKey / storeIv into the (emptied) list.
@@ -78,6 +95,14 @@ public:
     bool storeLocked = false;
     std::string storeKey;  // 64 hexadecimal digits, derived at unlock
     std::string storeIv;   // 64 hexadecimal digits, derived at unlock
+    // The modern store's key, while it is open, and what the configuration records of it.
+    std::unique_ptr<ModernStoreKey> modernKey;
+    ModernStoreRecord modernRecord;
+    // The store password while the store is open: switching to another variant needs it.
+    std::string storePassword;
+    // The Argon2id parameters of a new modern store key; tests lower them.
+    ModernParameters modernParameters = kModernWriterParameters;
+    std::string modernFormsPath() const;
     // No save or addition makes forms.dat larger than the loaders read; tests lower it.
     std::uint64_t formsSizeLimit = kMaxFormsFileSize;
 
@@ -88,6 +113,7 @@ private:
     // True (reported) when the list cannot be saved in that variant unchanged.
     bool refusedToSave(int variant) const;
     void takeEntries(std::vector<StoredPassword>& entries);
+    StoreUnlock openModernStore(std::string password);
 
     AppSettings& owner_;
     std::vector<StoredPassword> entries_;

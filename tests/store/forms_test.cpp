@@ -429,13 +429,18 @@ TEST_F(FormsTest, DamagedEncryptedFileUnlocksWithWhatCouldBeReadAndIsKept) {
         EXPECT_TRUE(list().fileUnread());
         EXPECT_EQ(readFileBytes(formsPath()), sealed.substr(0, n));
     }
-    // A file plain where the settings say encrypted is not a store text either.
+    // A file plain where the settings say encrypted is what a switch between the two variants
+    // leaves when it is interrupted between the two files: it is read as what it is, and the next
+    // save encrypts it.
     test::copyVector("forms_two.dat", formsPath());
     list().decideStoreMode();
     seam_.clear();
     ASSERT_TRUE(list().unlockStore(fromHex(storeVectorRecord("settings_store.dat")["STORE_PASSWORD_HEX"])));
-    EXPECT_EQ(seam_.texts().size(), 1u);
-    EXPECT_TRUE(list().fileUnread());
+    EXPECT_TRUE(seam_.texts().empty());
+    EXPECT_FALSE(list().fileUnread());
+    EXPECT_EQ(list().count(), 2);
+    ASSERT_TRUE(list().persistStoredPasswords());
+    EXPECT_NE(readFileBytes(formsPath()).substr(0, kFormsHeader.size()), kFormsHeader);
 }
 
 }  // namespace
