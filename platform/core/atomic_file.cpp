@@ -20,6 +20,7 @@ struct InjectedFailure {
     int succeeding = -1;
     int error = 0;
     int failures = 0;
+    bool once = false;
 };
 thread_local InjectedFailure injectedFailure;
 
@@ -32,13 +33,14 @@ bool injectedFailureDue(int& cause) {
     }
     ++f.failures;
     cause = f.error;
+    if (f.once) f.succeeding = -1;
     return true;
 }
 
 }  // namespace
 
-AtomicWriteFailureForTests::AtomicWriteFailureForTests(int succeeding, int error) {
-    injectedFailure = {succeeding, error, 0};
+AtomicWriteFailureForTests::AtomicWriteFailureForTests(int succeeding, int error, bool once) {
+    injectedFailure = {succeeding, error, 0, once};
 }
 AtomicWriteFailureForTests::~AtomicWriteFailureForTests() { injectedFailure = {}; }
 int AtomicWriteFailureForTests::failures() const { return injectedFailure.failures; }

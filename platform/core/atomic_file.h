@@ -52,10 +52,11 @@ int writePinnedFileAtomically(const ReplacementTarget& target, std::string_view 
 
 // For tests of sequences that replace several files: while one lives, the replacements made on
 // its thread after the first `succeeding` ones fail with `error` before their rename (the target
-// is left as it was), as a full disk would make them fail.
+// is left as it was), as a full disk would make them fail; `once`: only the next one fails, as
+// a passing fault would.
 class AtomicWriteFailureForTests {
 public:
-    AtomicWriteFailureForTests(int succeeding, int error);
+    AtomicWriteFailureForTests(int succeeding, int error, bool once = false);
     ~AtomicWriteFailureForTests();
     AtomicWriteFailureForTests(const AtomicWriteFailureForTests&) = delete;
     AtomicWriteFailureForTests& operator=(const AtomicWriteFailureForTests&) = delete;
