@@ -6,7 +6,10 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
+#include "store/encryption_format.h"
 #include "store/settings_file.h"
+#include "store/startup_verifier.h"
+#include "store/store_config.h"
 #include "store/store_messages.h"
 #include "store/unread_file.h"
 
@@ -15,6 +18,7 @@ namespace svk {
 AppSettings::~AppSettings() {
     secureWipe(protectPasswordDigest);
     secureWipe(storeVerifier);
+    secureWipe(protectVerifier);
 }
 
 void AppSettings::setDataFolder(std::string folder) {
@@ -26,6 +30,7 @@ std::string AppSettings::settingsPath() const { return pathInFolder(dataFolder, 
 
 void AppSettings::applyDefaults() {
     static_cast<PersistedSettings&>(*this) = PersistedSettings{};
+    secureWipe(protectVerifier);
     passwordSource = 0;
 }
 
@@ -54,10 +59,15 @@ bool AppSettings::loadSettings() {
     case SettingsReadStatus::Damaged:
         reportStoreError(damagedSettingsText(read.problem));
         break;
-    case SettingsReadStatus::Complete:
+    case SettingsReadStatus::Complete: {
         read.values.showStoredPasswords = false;  // the page starts with the passwords masked
         static_cast<PersistedSettings&>(*this) = std::move(read.values);
+        StoreConfig config;
+        readStoreConfig(dataFolder, config);  // unreadable: the digest of settings.dat counts
+        secureWipe(protectVerifier);
+        protectVerifier = std::move(config.startupVerifier);
         return true;
+    }
     }
     applyDefaults();
     unreadSettingsPath_ = path;
@@ -88,6 +98,14 @@ bool AppSettings::saveSettings() {
         reportStoreWarning(keptUnreadFileText(unreadSettingsPath_, *kept));
     }
     unreadSettingsPath_.clear();
+    // A verifier reaches the configuration before settings.dat loses the digest, and leaves it
+    // only after settings.dat holds the digest again: the start-up password is never unset.
+    if (!protectVerifier.empty()) {
+        if (int error = writeStartupVerifierConfig(dataFolder, protectVerifier)) {
+            reportStoreError("The start-up password was not saved: " + configNotWrittenText(dataFolder, error));
+            return false;
+        }
+    }
     std::string bytes = writeSettingsBytes(*this);
     int error = writeFileAtomically(path, bytes);
     secureWipe(bytes);
@@ -96,16 +114,47 @@ bool AppSettings::saveSettings() {
         return false;
     }
     settingsFileMissing = false;
+    if (protectVerifier.empty()) {
+        if (int error = writeStartupVerifierConfig(dataFolder, {})) {
+            // The older verifier would still count at the next start.
+            reportStoreError("The start-up password was not saved: " + configNotWrittenText(dataFolder, error));
+            return false;
+        }
+    }
     return true;
 }
 
 void AppSettings::setProtectPassword(std::string_view password) {
-    secureWipe(protectPasswordDigest);
+    clearProtectPassword();
+    if (chosenEncryptionFormat(dataFolder) == EncryptionFormat::Modern) {
+        if (std::optional<std::string> verifier = makeStartupVerifier(password, verifierParameters)) {
+            protectVerifier = std::move(*verifier);
+            return;
+        }
+        // No random source or memory now: the compatible form keeps the program protected.
+    }
     protectPasswordDigest = Sha256Hex(password);
 }
 
 bool AppSettings::checkProtectPassword(std::string_view password) const {
+    if (!protectVerifier.empty()) return checkStartupVerifier(password, protectVerifier);
     return CheckPasswordDigest(password, protectPasswordDigest);
+}
+
+void AppSettings::clearProtectPassword() {
+    secureWipe(protectPasswordDigest);
+    secureWipe(protectVerifier);
+}
+
+void AppSettings::renewProtectPasswordForm(std::string_view password) {
+    const bool modern = chosenEncryptionFormat(dataFolder) == EncryptionFormat::Modern;
+    if (modern == !protectVerifier.empty()) return;
+    setProtectPassword(password);
+    saveSettings();  // a failure is reported; the form in force still holds the password
+}
+
+std::string AppSettings::protectPlaceholder() const {
+    return protectVerifier.empty() ? protectPasswordDigest.substr(0, 8) : startupVerifierPlaceholder(protectVerifier);
 }
 
 }  // namespace svk

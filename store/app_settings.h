@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cipher/ccipher.h"
+#include "cipher/modern_header.h"
 #include "jobs/file_job.h"
 #include "store/data_folder_lock.h"
 #include "store/persisted_settings.h"
@@ -42,9 +43,20 @@ public:
     // False, after a report, when saves need the lock and it is not held.
     bool maySaveDataFiles() const;
 
-    // protectPasswordDigest := Sha256Hex of the password.
+    // The start-up password in the form of the chosen format of new encryptions: "Compatible"
+    // protectPasswordDigest := Sha256Hex of it; "Modern" an Argon2id verifier in
+    // Silvervaultkeeperstudio.conf (written with settings.dat) and an empty digest.
     void setProtectPassword(std::string_view password);
+    // Against the verifier when there is one (it is the newer form), else against the digest.
     bool checkProtectPassword(std::string_view password) const;
+    // No start-up password in either form.
+    void clearProtectPassword();
+    // After `password` passed checkProtectPassword: when it is kept in the form of the other
+    // format, it is set again in the chosen one and settings.dat saved. Switching the format
+    // cannot do this itself: it does not know the password.
+    void renewProtectPasswordForm(std::string_view password);
+    // 8 characters of the start-up password's digest or verifier, for the Settings page.
+    std::string protectPlaceholder() const;
 
     // Run-time values, never written to settings.dat.
     std::string dataFolder;
@@ -53,6 +65,11 @@ public:
     std::int32_t passesForOperation = 1;
     std::int32_t passwordSource = 0;  // 0 stored passwords, 1 entered manually
     std::int32_t unlockPurpose = 0;   // 0 the start-up password, 1 the store password
+    // The start-up password's Argon2id verifier (store/startup_verifier.h), or empty; kept in the
+    // configuration file, read and written with settings.dat.
+    std::string protectVerifier;
+    // Its Argon2id parameters for a new verifier; tests lower them.
+    ModernParameters verifierParameters = kModernWriterParameters;
 
     StoredPasswordList storedPasswords{*this};
     CCipher cipher;
