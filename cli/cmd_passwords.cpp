@@ -1,5 +1,6 @@
-// passwords list / add / remove / import / export: the stored passwords of a data folder
-// (forms.dat), in the variant its settings.dat chooses.
+// passwords list / add / remove / import / export / encrypt-store / decrypt-store: the stored
+// passwords of a data folder (forms.dat, or forms.svk), in the variant its settings.dat and
+// configuration choose.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -22,6 +23,8 @@
 #include "store/settings_file.h"
 #include "store/storable_entry.h"
 #include "store/password_exchange.h"
+#include "store/store_config.h"
+#include "store/store_encryption.h"
 
 namespace svk::cli {
 
@@ -32,8 +35,11 @@ const char kPasswordsUsage[] =
     "       silvervaultkeeperstudio-cli passwords remove N\n"
     "       silvervaultkeeperstudio-cli passwords import FILE\n"
     "       silvervaultkeeperstudio-cli passwords export FILE [--force]\n"
+    "       silvervaultkeeperstudio-cli passwords encrypt-store --store-password-file FILE\n"
+    "                 [--old-store-password-file FILE]\n"
+    "       silvervaultkeeperstudio-cli passwords decrypt-store --store-password-file FILE\n"
     "Lists, adds, removes, imports or exports the stored passwords of a data folder, numbered\n"
-    "from 1.\n"
+    "from 1, or switches their encryption.\n"
     "  --data-folder DIR            the data folder (default: the installation folder)\n"
     "  --store-password-file FILE   the store password, when the stored passwords are encrypted\n"
     "                               (first line; else it is asked)\n"
@@ -59,6 +65,14 @@ const char kPasswordsUsage[] =
     "                               decryptionPassword, url, defaultForEncryption, defaultForDecryption;\n"
     "                               it holds the passwords in plain text and only its owner may read it\n"
     "  --force                      replace FILE when it exists\n"
+    "encrypt-store:\n"
+    "  --store-password-file FILE   the new store password (first line). The list is encrypted in\n"
+    "                               the variant of the format of new encryptions: forms.svk (Argon2id,\n"
+    "                               AES-256-GCM) under \"modern\", forms.dat under \"compatible\"\n"
+    "  --old-store-password-file F  the store password in use, when the list is encrypted already\n"
+    "                               (else it is asked); the list then gets the new password\n"
+    "decrypt-store:\n"
+    "  --store-password-file FILE   the store password in use; the list is written plain (forms.dat)\n"
     "Writing is refused while the desktop program runs for the same data folder: it saves its own\n"
     "list when it exits.\n"
     "Exit codes: 1 usage, 2 I/O error, damaged file or a file that is not an export, 4 wrong store\n"
@@ -116,8 +130,8 @@ public:
         settings.setDataFolder(*folder);
         std::optional<std::string> storePassword;
         if (forWriting) {
-            if (storeLooksEncrypted(settings.settingsPath())) {
-                storePassword = obtainStorePassword(args);
+            if (storeLooksEncrypted(*folder, settings.settingsPath())) {
+                storePassword = obtainStorePassword(args, unlockOption);
                 if (!storePassword) return kExitUsage;
             }
             int cause = 0;
@@ -149,16 +163,20 @@ public:
                                  folder->c_str());
                     return kExitIoError;
                 }
-                storePassword = obtainStorePassword(args);
+                storePassword = obtainStorePassword(args, unlockOption);
                 if (!storePassword) return kExitUsage;
             }
-            if (!list.unlockStore(std::move(*storePassword))) {
-                secureWipe(*storePassword);
+            const StoreUnlock unlocked = list.openStore(std::move(*storePassword));
+            secureWipe(*storePassword);
+            if (unlocked == StoreUnlock::Failed) return kExitIoError;  // reported
+            if (unlocked == StoreUnlock::WrongPassword) {
                 ShowMessage("Error", "", "Wrong password.");
                 return kExitWrongPassword;
             }
         }
-        if (list.fileUnread()) {
+        // In the modern mode forms.dat is not the list: one left beside forms.svk is kept aside
+        // before anything would write it.
+        if (list.fileUnread() && list.storeMode != kStoreModern) {
             damaged = !settings.settingsFileMissing;
             if (forWriting) {
                 std::fprintf(stderr, "forms.dat was not read completely, so it is left unchanged. Nothing was "
@@ -178,13 +196,18 @@ public:
 
     AppSettings settings;
     bool damaged = false;  // forms.dat is there but could not be read whole
+    // The option that names the password an encrypted list is opened with.
+    const char* unlockOption = kStorePasswordFileOption;
 
 private:
     // A writer waits this long for another writer's read and save.
     static constexpr std::chrono::seconds kLockWait{10};
 
-    // Whether settings.dat says the stored passwords are encrypted; read again under the lock.
-    static bool storeLooksEncrypted(const std::string& settingsPath) {
+    // Whether settings.dat (or the configuration, for forms.svk) says the stored passwords are
+    // encrypted; read again under the lock.
+    static bool storeLooksEncrypted(const std::string& folder, const std::string& settingsPath) {
+        StoreConfig config;
+        if (readStoreConfig(folder, config) == 0 && config.modern) return true;
         std::string bytes;
         if (readWholeRegularFile(settingsPath, bytes) != 0) return false;
         SettingsReadResult read = readSettingsBytes(bytes);
@@ -193,9 +216,9 @@ private:
     }
 
     // nullopt after printing why.
-    static std::optional<std::string> obtainStorePassword(const Arguments& args) {
-        if (args.value(kStorePasswordFileOption)) {
-            auto lines = readPasswordLines(args, kStorePasswordFileOption, nullptr, 1);
+    static std::optional<std::string> obtainStorePassword(const Arguments& args, const char* option) {
+        if (args.value(option)) {
+            auto lines = readPasswordLines(args, option, nullptr, 1);
             if (!lines) return std::nullopt;
             std::string password = lines->empty() ? std::string() : std::move((*lines)[0]);
             for (std::string& line : *lines) secureWipe(line);
@@ -204,7 +227,8 @@ private:
         auto typed = promptHidden("Store password: ");
         if (!typed)
             std::fprintf(stderr, "The stored passwords are encrypted and there is no terminal to ask the store "
-                                 "password on: use --store-password-file FILE.\n");
+                                 "password on: use %s FILE.\n",
+                         option);
         return typed;
     }
 };
@@ -399,6 +423,73 @@ int runExport(const Args& argv) {
     return kExitOk;
 }
 
+// The first line of the password file named by `option`; nullopt after printing why.
+std::optional<std::string> storePasswordFrom(const Arguments& args, const char* option) {
+    auto lines = readPasswordLines(args, option, nullptr, 1);
+    if (!lines) return std::nullopt;
+    std::string password = lines->empty() ? std::string() : std::move((*lines)[0]);
+    for (std::string& line : *lines) secureWipe(line);
+    return password;
+}
+
+const char* variantText(StoreVariant variant) {
+    switch (variant) {
+    case StoreVariant::Modern:
+        return "in forms.svk (Argon2id, AES-256-GCM)";
+    case StoreVariant::Compatible:
+        return "in forms.dat, in the variant every installation reads";
+    default:
+        return "in forms.dat, not encrypted";
+    }
+}
+
+// encrypt-store: the Settings page's "Encrypt Stored Passwords" with a (new) password.
+int runEncryptStore(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption, "--old-store-password-file"}, {});
+    if (!args || !args->positional().empty() || !args->value(kStorePasswordFileOption)) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    // Read before the folder's lock is taken: a writer asks nothing while it holds it.
+    std::optional<std::string> password = storePasswordFrom(*args, kStorePasswordFileOption);
+    if (!password) return kExitUsage;
+    WipedString newPassword(std::move(*password));
+    secureWipe(*password);
+    if (newPassword.get().find_first_not_of(' ') == std::string::npos) {
+        ShowMessage("Warning", "", newPassword.get().empty() ? "Stored passwords password is empty. Please try again."
+                                                             : "You can't use only spaces as a password. Please "
+                                                               "enter another one.");
+        return kExitUsage;
+    }
+    OpenedStore store;
+    store.unlockOption = "--old-store-password-file";
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    AppSettings& settings = store.settings;
+    if (settings.settingsFileMissing && !settings.saveSettings()) return kExitIoError;
+    if (!enableStoreEncryption(settings, std::move(newPassword.get()))) return kExitIoError;
+    std::printf("The stored passwords are encrypted %s.\n", variantText(storeVariantOf(settings.storedPasswords)));
+    return kExitOk;
+}
+
+// decrypt-store: "Encrypt Stored Passwords" switched off.
+int runDecryptStore(const Args& argv) {
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {});
+    if (!args || !args->positional().empty() || !args->value(kStorePasswordFileOption)) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    OpenedStore store;
+    if (int code = store.open(*args, /*forWriting=*/true); code != kExitOk) return code;
+    AppSettings& settings = store.settings;
+    if (!settings.storedPasswords.encrypted()) {
+        std::printf("The stored passwords are not encrypted.\n");
+        return kExitOk;
+    }
+    if (!disableStoreEncryption(settings)) return kExitIoError;
+    std::printf("The stored passwords are %s.\n", variantText(StoreVariant::Plain));
+    return kExitOk;
+}
+
 }  // namespace
 
 int runPasswords(const Args& args) {
@@ -413,6 +504,8 @@ int runPasswords(const Args& args) {
     if (action == "remove") return runRemove(rest);
     if (action == "import") return runImport(rest);
     if (action == "export") return runExport(rest);
+    if (action == "encrypt-store") return runEncryptStore(rest);
+    if (action == "decrypt-store") return runDecryptStore(rest);
     std::fprintf(stderr, "Unknown passwords action '%s'.\n\n", action.c_str());
     std::fputs(kPasswordsUsage, stderr);
     return kExitUsage;

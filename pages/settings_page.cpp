@@ -36,6 +36,12 @@ constexpr std::array<int, 4> kHotKeyIds = {ids::kHotKeyEncryptReplace, ids::kHot
 // The placeholder of a password box: the first 8 characters of a digest.
 std::string placeholderOf(const std::string& digest) { return digest.substr(0, 8); }
 
+// The store password's placeholder: from the compatible verifier, or the modern key's check.
+std::string storePlaceholderOf(const AppSettings& s) {
+    if (!s.encryptStoredPasswords) return {};
+    return placeholderOf(s.storeVerifier.empty() ? s.storedPasswords.modernRecord.keyCheck : s.storeVerifier);
+}
+
 bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 int hotKeyIndex(int id) { return id - ids::kHotKeyEncryptReplace; }
@@ -88,13 +94,13 @@ void CWindowProxySettings::load() {
     protectFlag_ = s.protectWithPassword;
     secureWipe(protectPassword_);
     secureWipe(protectConfirmation_);
-    protectPassword_ = placeholderOf(s.protectPasswordDigest);
+    protectPassword_ = s.protectPlaceholder();
     protectConfirmation_ = protectPassword_;
     passwordChanged_ = false;
     storeFlag_ = s.encryptStoredPasswords;
     secureWipe(storePassword_);
     secureWipe(storeConfirmation_);
-    storePassword_ = s.encryptStoredPasswords ? placeholderOf(s.storeVerifier) : std::string();
+    storePassword_ = storePlaceholderOf(s);
     storeConfirmation_ = storePassword_;
     storePasswordChanged_ = false;
     confirmFlag_ = s.confirmOnDecrypt;
@@ -329,7 +335,7 @@ void CWindowProxySettings::onStoreStateChanged() {
     // What the user typed stays; untouched boxes show the (new) placeholder.
     if (!storePasswordChanged_) {
         storeFlag_ = settings_->encryptStoredPasswords;
-        storePassword_ = settings_->encryptStoredPasswords ? placeholderOf(settings_->storeVerifier) : std::string();
+        storePassword_ = storePlaceholderOf(*settings_);
         storeConfirmation_ = storePassword_;
     }
     writeControls();
@@ -386,10 +392,10 @@ void CWindowProxySettings::apply() {
     s.protectWithPassword = protectFlag_;
     secureWipe(protectPassword_);
     if (protectFlag_) {
-        protectPassword_ = placeholderOf(s.protectPasswordDigest);
+        protectPassword_ = s.protectPlaceholder();
         protectConfirmation_ = protectPassword_;
     } else {
-        secureWipe(s.protectPasswordDigest);
+        s.clearProtectPassword();
     }
 
     writeControls();
@@ -410,6 +416,9 @@ void CWindowProxySettings::apply() {
     } else if (storeOff) {
         disableStoreEncryption(s);
     } else {
+        // A switched format rewrites an open encrypted list in its variant (a locked one follows
+        // at its next unlock).
+        followEncryptionFormat(s);
         s.storedPasswords.persistStoredPasswords();
     }
     // The store controls show what is now in force (also after a reported failure).

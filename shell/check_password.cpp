@@ -65,9 +65,19 @@ void CCheckPassword::onCommand(int id, int notification) {
         ShowOwnedMessage(this, "Error", "", "Please enter the password.", kIconExclamation);
         return;
     }
-    const bool accepted = settings_.unlockPurpose == 1 ? settings_.storedPasswords.unlockStore(std::move(password.get()))
-                                                       : settings_.checkProtectPassword(password.get());
-    if (accepted) {
+    if (settings_.unlockPurpose == 1) {
+        switch (settings_.storedPasswords.openStore(password.get())) {
+        case StoreUnlock::Unlocked:
+            accept();
+            return;
+        case StoreUnlock::Failed:  // reported
+            reject();
+            return;
+        case StoreUnlock::WrongPassword:
+            break;
+        }
+    } else if (settings_.checkProtectPassword(password.get())) {
+        if (renewsStartupForm_) settings_.renewProtectPasswordForm(password.get());
         accept();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // CCheckPassword: dialog 140, "Enter password". Accepts the start-up password (unlockPurpose 0)
 // or the stored-passwords password (unlockPurpose 1); any number of tries; Escape or the close
-// box give up. At most one is open in the process: a second one ends at once with Cancel.
+// box give up. A stored-passwords file that cannot be read or is damaged is reported once and
+// ends the dialog as given up: no password would open it. At most one is open in the process: a second one ends at once with Cancel.
 #include "ui/dialog_builder.h"
 
 namespace svk {
@@ -20,6 +21,10 @@ public:
     // Whether some CCheckPassword is open in this process.
     static bool anyOpen();
 
+    // The running program's own check of the start-up password (not a second launch's): an
+    // accepted password is kept again in the form the chosen format calls for.
+    void renewStartupPasswordForm() { renewsStartupForm_ = true; }
+
 protected:
     void onCommand(int id, int notification) override;
     void done(int result) override;
@@ -29,6 +34,7 @@ private:
 
     AppSettings& settings_;
     bool holdsOpenFlag_ = false;
+    bool renewsStartupForm_ = false;
 };
 
 }  // namespace svk

@@ -27,6 +27,7 @@
 #include "shell/work_folder_cleanup.h"
 #include "store/app_settings.h"
 #include "store/data_folder_lock.h"
+#include "store/store_encryption.h"
 #include "ui/image_resources.h"
 #include "ui/window_message_event.h"
 
@@ -275,6 +276,7 @@ void CMainWindow::ShowMainWindow() {
     if (settings_.protectWithPassword && !isVisible()) {
         settings_.unlockPurpose = 0;
         CCheckPassword dialog(settings_);
+        dialog.renewStartupPasswordForm();
         if (dialog.exec() != QDialog::Accepted) {
             settings_.windowShowState = 0;
             return;
@@ -408,6 +410,8 @@ bool CMainWindow::unlockStoredPasswords() {
     const bool unlocked = dialog.exec() == QDialog::Accepted;
     settings_.unlockPurpose = 0;
     if (!unlocked) return false;
+    // A format switched while the list was locked: it is written in that format's variant now.
+    followEncryptionFormat(settings_);
     if (toolbar_ != nullptr) toolbar_->setLockText(false);
     emit storedPasswordsChanged();
     return true;
