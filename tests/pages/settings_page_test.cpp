@@ -23,6 +23,7 @@
 #include "store/app_config.h"
 #include "store/app_settings.h"
 #include "store/encryption_format.h"
+#include "store/modern_forms.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -409,6 +410,67 @@ TEST_F(SettingsPageTest, LockedStoreDisablesItsControlsAndUnlockOpensThem) {
     EXPECT_TRUE(enabled(ids::kStorePasswordBox));
     EXPECT_FALSE(enabled(ids::kUnlockButton));
     EXPECT_FALSE(page->isDirty()) << "unlocking is no change of the settings";
+}
+
+// The format of new encryptions decides the store's encrypted variant and the start-up password's
+// form: switched with the store open, the list is written in the other variant at once; the
+// start-up password takes the chosen form when it is applied anew.
+TEST_F(SettingsPageTest, TheFormatSwitchesTheStoreAndTheStartupPassword) {
+    const ModernParameters cheap{kModernWriterParameters.chunkExponent, 1, 8, 1};
+    settings.storedPasswords.modernParameters = cheap;
+    settings.verifierParameters = cheap;
+    settings.storedPasswords.append({"mail", "enc", "dec", "", "1", "0"});
+    open();
+    click(ids::kFormatModernRadio);
+    click(ids::kEncryptStoreCheck);
+    type(ids::kStorePasswordBox, "vault key");
+    type(ids::kStoreConfirmBox, "vault key");
+    click(ids::kProtectCheck);
+    type(ids::kProtectPasswordBox, "guard");
+    type(ids::kProtectConfirmBox, "guard");
+    apply();
+    EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    EXPECT_TRUE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.dat")));
+    EXPECT_TRUE(settings.storeVerifier.empty()) << "settings.dat names a store no password opens";
+    EXPECT_FALSE(settings.protectVerifier.empty());
+    EXPECT_TRUE(settings.protectPasswordDigest.empty());
+    // Placeholders, never the passwords, and the page is clean.
+    EXPECT_EQ(box(ids::kStorePasswordBox)->text().size(), 8);
+    EXPECT_EQ(box(ids::kProtectPasswordBox)->text().size(), 8);
+    EXPECT_FALSE(page->isDirty());
+    {
+        AppSettings other;
+        other.setDataFolder(data.path() + "/");
+        ASSERT_TRUE(other.loadSettings());
+        other.storedPasswords.decideStoreMode();
+        EXPECT_EQ(other.storedPasswords.openStore("vault key "), StoreUnlock::WrongPassword);
+        ASSERT_EQ(other.storedPasswords.openStore("vault key"), StoreUnlock::Unlocked);
+        EXPECT_EQ(other.storedPasswords.entries(), settings.storedPasswords.entries());
+        EXPECT_TRUE(other.checkProtectPassword("guard"));
+    }
+    // Back to "Compatible" with the store open: forms.dat again, with the same password.
+    click(ids::kFormatCompatibleRadio);
+    apply();
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_EQ(box(ids::kStorePasswordBox)->text(), QString::fromStdString(settings.storeVerifier.substr(0, 8)));
+    // The start-up password keeps its verifier until it is typed again: nothing knows it now.
+    EXPECT_TRUE(settings.checkProtectPassword("guard"));
+    type(ids::kProtectPasswordBox, "guard");
+    type(ids::kProtectConfirmBox, "guard");
+    apply();
+    EXPECT_TRUE(settings.protectVerifier.empty());
+    EXPECT_EQ(settings.protectPasswordDigest.size(), 64u);
+    AppSettings last;
+    last.setDataFolder(data.path() + "/");
+    ASSERT_TRUE(last.loadSettings());
+    last.storedPasswords.decideStoreMode();
+    ASSERT_EQ(last.storedPasswords.openStore("vault key"), StoreUnlock::Unlocked);
+    EXPECT_EQ(last.storedPasswords.count(), 1);
+    EXPECT_TRUE(last.checkProtectPassword("guard"));
+    EXPECT_TRUE(last.protectVerifier.empty());
 }
 
 // --- the format of new encryptions ------------------------------------------------------------

@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 #include "resources/templates/check_password_template.h"
 #include "shell/check_password.h"
+#include "store/app_config.h"
 #include "store/app_settings.h"
+#include "store/encryption_format.h"
+#include "store/modern_forms.h"
 #include "store/store_encryption.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -158,6 +162,78 @@ TEST_F(CheckPasswordTest, SaysWhichPasswordItAsksFor) {
         });
         EXPECT_EQ(shown, QString::fromLatin1(prompt));
     }
+}
+
+}  // namespace
+}  // namespace svk
+
+namespace svk {
+namespace {
+
+void chooseModern(const std::string& folder) {
+    AppConfig config;
+    ASSERT_EQ(config.load(appConfigPath(folder)), 0);
+    chooseEncryptionFormat(config, EncryptionFormat::Modern);
+    ASSERT_EQ(config.save(appConfigPath(folder)), 0);
+}
+
+// forms.svk: a wrong password is told as ever; a damaged file once, and the dialog gives up, for no
+// password would open it.
+TEST_F(CheckPasswordTest, ModernStoreTellsAWrongPasswordFromADamagedFile) {
+    chooseModern(data.path());
+    settings.storedPasswords.modernParameters = {kModernWriterParameters.chunkExponent, 1, 8, 1};
+    settings.storedPasswords.append({"mail", "enc", "dec", "", "1", "0"});
+    ASSERT_TRUE(enableStoreEncryption(settings, "store-pass"));
+    ASSERT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    settings.storedPasswords.lockStore();
+    settings.unlockPurpose = 1;
+    {
+        CCheckPassword dialog(settings);
+        const int result = run(dialog, [&](CCheckPassword& d) {
+            enter(d, "opensesame");
+            enter(d, "store-pass");
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
+        EXPECT_EQ(settings.storedPasswords.count(), 1);
+    }
+    settings.storedPasswords.lockStore();
+    const std::string path = data.file(kModernFormsFileName);
+    std::string file = test::readFileBytes(path);
+    file[file.size() - 3] ^= 0x40;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    seam.clear();
+    CCheckPassword dialog(settings);
+    const int result = run(dialog, [&](CCheckPassword& d) { enter(d, "store-pass"); });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(leftOpen);
+    ASSERT_EQ(seam.texts().size(), 1u);
+    EXPECT_EQ(seam.texts()[0].rfind("Password file has been corrupted: ", 0), 0u) << seam.texts()[0];
+    EXPECT_TRUE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(test::readFileBytes(path), file);
+}
+
+// The running program's own check rewrites the start-up password in the chosen format's form; a
+// second launch's check changes nothing.
+TEST_F(CheckPasswordTest, TheProgramsOwnCheckRenewsTheStartupPasswordForm) {
+    settings.protectWithPassword = true;
+    settings.verifierParameters = {kModernWriterParameters.chunkExponent, 1, 8, 1};
+    ASSERT_TRUE(settings.saveSettings());
+    chooseModern(data.path());
+    for (bool renews : {false, true}) {
+        SCOPED_TRACE(renews);
+        CCheckPassword dialog(settings);
+        if (renews) dialog.renewStartupPasswordForm();
+        EXPECT_EQ(run(dialog, [&](CCheckPassword& d) { enter(d, "opensesame"); }), QDialog::Accepted);
+        EXPECT_EQ(settings.protectVerifier.empty(), !renews);
+        EXPECT_EQ(settings.protectPasswordDigest.empty(), renews);
+    }
+    AppSettings next;
+    next.setDataFolder(data.path() + "/");
+    ASSERT_TRUE(next.loadSettings());
+    EXPECT_FALSE(next.protectVerifier.empty());
+    EXPECT_TRUE(next.checkProtectPassword("opensesame"));
+    EXPECT_FALSE(next.checkProtectPassword("opensesame "));
 }
 
 }  // namespace
