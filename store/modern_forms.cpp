@@ -10,6 +10,7 @@
 #include "cipher/sha256.h"
 #include "platform/core/random.h"
 #include "store/byte_reader.h"
+#include "store/hex_text.h"
 
 namespace svk {
 
@@ -20,47 +21,20 @@ constexpr std::size_t kKeyedHeaderBytes = 36;
 constexpr std::size_t kKeyCheckBytes = 16;
 constexpr std::string_view kKeyCheckLabel = "Silvervaultkeeperstudio stored passwords key check";
 
-std::string hexOf(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[bytes[i] >> 4]);
-        out.push_back(kDigits[bytes[i] & 15]);
-    }
-    return out;
-}
-
-std::optional<std::string> bytesOfHex(std::string_view hex) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    if (hex.size() % 2 != 0) return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<char>(hi << 4 | lo));
-    }
-    return out;
-}
-
 std::string keyCheckOf(const ModernKey& key) {
     std::string input(kKeyCheckLabel);
     input.append(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size());
     std::uint8_t digest[32];
     Sha256(input.data(), input.size(), digest);
     secureWipe(input);
-    std::string check = hexOf(digest, kKeyCheckBytes);
+    std::string check = hexText(digest, kKeyCheckBytes);
     secureWipe(digest, sizeof digest);
     return check;
 }
 
 // The parameters a record names; nullopt when it is not a keyed header of the format.
 std::optional<ModernParameters> recordParameters(const ModernStoreRecord& record) {
-    std::optional<std::string> bytes = bytesOfHex(record.headerHex);
+    std::optional<std::string> bytes = bytesOfHexText(record.headerHex);
     if (!bytes || bytes->size() != kKeyedHeaderBytes) return std::nullopt;
     bytes->resize(kModernHeaderBytes, '\0');
     std::optional<ModernHeader> header = parseModernHeader(*bytes);
@@ -129,7 +103,7 @@ ModernListReadResult parseModernListBytes(std::string_view bytes) {
 
 ModernStoreRecord recordOfModernStoreKey(const ModernStoreKey& key) {
     const ModernHeaderBytes header = encodeModernHeader(key.header);
-    return {hexOf(header.data(), kKeyedHeaderBytes), keyCheckOf(key.key)};
+    return {hexText(header.data(), kKeyedHeaderBytes), keyCheckOf(key.key)};
 }
 
 ModernStatus newModernStoreKey(std::string password, const ModernParameters& parameters,
@@ -185,7 +159,7 @@ ModernFormsOpenResult openModernForms(std::string_view bytes, std::string passwo
     bool keyCheckApplies = false;
     if (!record.empty()) {
         const std::optional<ModernParameters> recorded = recordParameters(record);
-        const std::string keyed = hexOf(bytesOf(bytes), kKeyedHeaderBytes);
+        const std::string keyed = hexText(bytesOf(bytes), kKeyedHeaderBytes);
         if (recorded && *recorded == header->parameters) {
             keyCheckApplies = keyed == record.headerHex && !record.keyCheck.empty();
         } else {

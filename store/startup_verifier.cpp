@@ -1,5 +1,6 @@
 #include "store/startup_verifier.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "cipher/modern_key_cost.h"
 #include "cipher/secure_wipe.h"
 #include "platform/core/random.h"
+#include "store/hex_text.h"
 
 namespace svk {
 
@@ -14,24 +16,11 @@ namespace {
 
 constexpr std::string_view kScheme = "argon2id";
 
-std::string hexOf(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < size; ++i) {
-        out.push_back(kDigits[bytes[i] >> 4]);
-        out.push_back(kDigits[bytes[i] & 15]);
-    }
-    return out;
-}
-
 bool fromHex(std::string_view hex, std::uint8_t* out, std::size_t size) {
-    if (hex.size() != 2 * size) return false;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned value = 0;
-        auto [end, error] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
-        if (error != std::errc() || end != hex.data() + 2 * i + 2) return false;
-        out[i] = static_cast<std::uint8_t>(value);
-    }
+    std::optional<std::string> bytes = bytesOfHexText(hex);
+    if (!bytes || bytes->size() != size) return false;
+    std::copy(bytes->begin(), bytes->end(), out);
+    secureWipe(*bytes);
     return true;
 }
 
@@ -65,8 +54,8 @@ std::optional<std::string> makeStartupVerifier(std::string_view password, const 
     ModernKey hash;
     if (!derive(password, header, hash)) return std::nullopt;
     return std::string(kScheme) + ":" + std::to_string(parameters.passes) + ":" + std::to_string(parameters.memoryKiB) +
-           ":" + std::to_string(parameters.lanes) + ":" + hexOf(header.salt.data(), header.salt.size()) + ":" +
-           hexOf(hash.bytes.data(), hash.bytes.size());
+           ":" + std::to_string(parameters.lanes) + ":" + hexText(header.salt.data(), header.salt.size()) + ":" +
+           hexText(hash.bytes.data(), hash.bytes.size());
 }
 
 bool checkStartupVerifier(std::string_view password, std::string_view verifier) {

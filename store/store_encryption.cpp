@@ -106,6 +106,22 @@ void giveUp(StoredPasswordList& list, const std::string& path) {
 
 std::string formsPath(const AppSettings& s) { return s.storePath; }
 
+// The last step away from forms.svk: the configuration no longer names it, then it goes. A failure
+// puts the run and settings.dat back and removes the copy just written at `written`.
+bool leaveModernStore(AppSettings& s, StoreSetup& previous, const std::string& written) {
+    StoredPasswordList& list = s.storedPasswords;
+    if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
+        reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
+        applySetup(s, previous);
+        s.saveSettings();
+        removeQuietly(written);
+        return false;
+    }
+    list.modernRecord = {};
+    giveUp(list, list.modernFormsPath());
+    return true;
+}
+
 bool toModern(AppSettings& s, std::string password) {
     StoredPasswordList& list = s.storedPasswords;
     const StoreVariant from = storeVariantOf(list);
@@ -198,17 +214,7 @@ bool toCompatible(AppSettings& s, std::string password) {
         return false;
     }
     // 3. From forms.svk: the configuration no longer names it.
-    if (from == StoreVariant::Modern) {
-        if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
-            reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
-            applySetup(s, previous);
-            s.saveSettings();
-            removeQuietly(formsPath(s));
-            return false;
-        }
-        list.modernRecord = {};
-        giveUp(list, list.modernFormsPath());
-    }
+    if (from == StoreVariant::Modern && !leaveModernStore(s, previous, formsPath(s))) return false;
     previous.wipe();
     return true;
 }
@@ -244,16 +250,7 @@ bool toPlain(AppSettings& s) {
         return false;
     }
     // 3. From forms.svk: the configuration no longer names it.
-    if (from == StoreVariant::Modern) {
-        if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
-            reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
-            applySetup(s, previous);
-            s.saveSettings();
-            removeQuietly(formsPath(s));
-            return false;
-        }
-        giveUp(list, list.modernFormsPath());
-    }
+    if (from == StoreVariant::Modern && !leaveModernStore(s, previous, formsPath(s))) return false;
     previous.wipe();
     return true;
 }
