@@ -14,8 +14,10 @@
 // it changed (the file's other lines stay). A failed write is reported and applies nothing.
 //
 // Encryption of the stored passwords (check box 681 with boxes 701/702): switched on, given a
-// new password or switched off on "Apply". While the stored passwords are locked the three are
-// disabled and "Unlock" (1082) with its note 1084 offers the unlock dialog.
+// new password or switched off on "Apply", in the variant the format calls for (forms.svk under
+// "Modern"); an open encrypted list follows a switched format at once. While the stored passwords
+// are locked the three are disabled and "Unlock" (1082) with its note 1084 offers the unlock
+// dialog. The start-up password is kept in the form of the format when it is applied.
 #include <QString>
 #include <array>
 #include <cstdint>
