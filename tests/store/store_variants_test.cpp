@@ -248,19 +248,27 @@ TEST_F(StoreVariantsTest, UnlockTellsWrongPasswordFromDamageAndChangesNothing) {
         EXPECT_TRUE(seam_.messages().empty());
         EXPECT_EQ(files(), before);
     }
-    for (std::size_t byte : {std::size_t{0}, std::size_t{12}, std::size_t{40}, std::size_t{60}, good.size() - 1}) {
+    // One bit of every byte in turn: damage is told as damage, except in the salt, where a changed
+    // byte cannot be told from a password change that was cut short (docs/stored-passwords.md).
+    for (std::size_t byte = 0; byte < good.size(); ++byte) {
         SCOPED_TRACE(byte);
         std::string changed = good;
-        changed[byte] = static_cast<char>(changed[byte] ^ 4);
+        changed[byte] = static_cast<char>(changed[byte] ^ (1 << (byte % 8)));
         test::writeBytes(path, changed);
         auto locked = start("", false);
         const auto before = files();
         seam_.clear();
-        EXPECT_EQ(locked->storedPasswords.openStore("old"), StoreUnlock::Failed);
-        ASSERT_EQ(seam_.texts().size(), 1u);
-        EXPECT_EQ(seam_.texts()[0].rfind("Password file has been corrupted: \"" + path + "\"", 0), 0u)
-            << seam_.texts()[0];
+        const bool inSalt = byte >= 20 && byte < 36;
+        EXPECT_EQ(locked->storedPasswords.openStore("old"), inSalt ? StoreUnlock::WrongPassword : StoreUnlock::Failed);
+        if (inSalt) {
+            EXPECT_TRUE(seam_.messages().empty());
+        } else {
+            ASSERT_EQ(seam_.texts().size(), 1u);
+            EXPECT_EQ(seam_.texts()[0].rfind("Password file has been corrupted: \"" + path + "\"", 0), 0u)
+                << seam_.texts()[0];
+        }
         EXPECT_TRUE(locked->storedPasswords.storeLocked);
+        EXPECT_EQ(locked->storedPasswords.count(), 0);
         EXPECT_EQ(files(), before);
     }
 }
