@@ -17,7 +17,7 @@ void add_import_export_page_template(std::vector<DialogTemplate>& out) {
             {kNoId, Static,
              "Adds the passwords of a CSV file exported by KeePass or KeePassXC, by Chrome, Chromium, Edge or "
              "another browser of their family, by Firefox, or by this program. A title and a user name become "
-             "one name, for example \"Mail (alice@example.com)\". Rows without a password and entries already "
+             "one name, for example \"Mail\u00A0(alice@example.com)\". Rows without a password and entries already "
              "stored are skipped.",
              15, 18, 258, 50},
             {ids::kImportButton, PushButton, "Import", 15, 70, 80, 14, kFlagTabStop},
@@ -26,12 +26,13 @@ void add_import_export_page_template(std::vector<DialogTemplate>& out) {
              "Writes the stored passwords to a CSV file. The file holds the passwords in plain text: keep it "
              "safe and delete it when you no longer need it.",
              15, 112, 258, 26},
-            {kNoId, Static, "Format:", 15, 144, 34, 8},
+            {kNoId, Static, "Format:", 15, 145, 34, 8},
             {ids::kFormatCombo, ComboBox, "", 52, 142, 221, 14, kFlagTabStop},
             {kNoId, Static,
-             "This program: to move the list to another installation of this program, with both passwords of "
-             "each entry and which ones are the defaults. Password managers and browsers keep one password per "
-             "entry: an entry whose passwords for encryption and decryption differ becomes two rows.",
+             "This program: for another installation of this program; keeps both passwords of each entry and "
+             "which ones are the defaults.\n"
+             "Password managers and browsers: one password per entry, so an entry whose passwords for "
+             "encryption and decryption differ becomes two rows.",
              15, 162, 258, 34},
             {ids::kExportButton, PushButton, "Export", 15, 200, 80, 14, kFlagTabStop},
         }});
