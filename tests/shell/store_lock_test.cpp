@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <filesystem>
 
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
+#include "store/app_config.h"
+#include "store/encryption_format.h"
 #include "store/store_encryption.h"
 #include "tests/shell/shell_fakes.h"
 #include "ui/dialog_builder.h"
@@ -114,6 +117,37 @@ TEST_F(StoreLockTest, EncryptedStoreStartsLockedAndTheSettingsPageUnlocksIt) {
     EXPECT_EQ(lockButtonText(), "Lock");
     EXPECT_FALSE(pageControlEnabled(page_ids::kUnlockButton));
     EXPECT_EQ(test::readFileBytes(data.file("forms.dat")), lockedFile) << "unlocking writes nothing";
+}
+
+// The format was switched to "Modern" while the list was locked: the unlock writes it as forms.svk,
+// and the next start opens that with the same password.
+TEST_F(StoreLockTest, AnUnlockFollowsAFormatSwitchedWhileLocked) {
+    {
+        AppSettings earlier;
+        earlier.setDataFolder(data.path() + "/");
+        earlier.storedPasswords.append({"bank", "e", "d", "", "", ""});
+        ASSERT_TRUE(enableStoreEncryption(earlier, "vault key"));
+        AppConfig config;
+        ASSERT_EQ(config.load(appConfigPath(data.path())), 0);
+        chooseEncryptionFormat(config, EncryptionFormat::Modern);
+        ASSERT_EQ(config.save(appConfigPath(data.path())), 0);
+    }
+    startWindow();
+    ASSERT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
+    answerUnlock({"vault key"});
+    window->onCommand(kCmdLock);
+    EXPECT_FALSE(settings.storedPasswords.storeLocked);
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_TRUE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.dat")));
+    AppSettings next;
+    next.setDataFolder(data.path() + "/");
+    ASSERT_TRUE(next.loadSettings());
+    next.storedPasswords.decideStoreMode();
+    ASSERT_EQ(next.storedPasswords.openStore("vault key"), StoreUnlock::Unlocked);
+    ASSERT_EQ(next.storedPasswords.count(), 1);
+    EXPECT_EQ(next.storedPasswords.at(0).login, "bank");
 }
 
 TEST_F(StoreLockTest, LeavingUnappliedSettingsAsksAndResetsOnYes) {
