@@ -218,6 +218,26 @@ TEST_F(StoreVariantsTest, CompatibleFieldsNameAStoreNoPasswordOpens) {
     EXPECT_EQ(again->storedPasswords.entries(), sampleEntries());
 }
 
+// A forms.dat beside forms.svk (written by another installation, or left by an interrupted switch)
+// is not read while forms.svk is in use, and is kept under a dated name before a switch back to
+// forms.dat would write over it.
+TEST_F(StoreVariantsTest, AFormsDatBesideTheModernStoreIsKeptNotRead) {
+    prepare(StoreVariant::Modern);
+    const std::string theirs = writePlainForms({{"theirs", "t", "t", "", "0", "0"}});
+    test::writeBytes(dir_->file(kFormsFileName), theirs);
+    auto run = start("old");
+    EXPECT_EQ(run->storedPasswords.storeMode, kStoreModern);
+    EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+    ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+    EXPECT_EQ(readFileBytes(dir_->file(kFormsFileName)), theirs);
+    ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Plain, {}));
+    ASSERT_EQ(seam_.texts().size(), 1u);
+    const std::string kept = test::keptBackupPath(seam_.texts()[0]);
+    ASSERT_FALSE(kept.empty()) << seam_.texts()[0];
+    EXPECT_EQ(readFileBytes(kept), theirs);
+    EXPECT_EQ(start("")->storedPasswords.entries(), sampleEntries());
+}
+
 // The format of new encryptions decides the encrypted variant; a switch made while the store was
 // locked is followed at the next unlock.
 TEST_F(StoreVariantsTest, TheEncryptedVariantFollowsTheFormat) {
