@@ -143,8 +143,8 @@ bool toModern(AppSettings& s, std::string password) {
     // A forms.svk that is not in use here (an interrupted switch, a lost configuration) is kept.
     if (from != StoreVariant::Modern && fileExists(svk)) {
         int error = 0;
-        auto kept = keepUnreadFile(svk, error);
-        if (!kept) {
+        auto backup = keepUnreadFile(svk, error);
+        if (!backup) {
             reportStoreError(couldNotKeepUnreadFileText(svk, error));
             applySetup(s, previous);
             return false;

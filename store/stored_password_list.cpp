@@ -1,6 +1,7 @@
 #include "store/stored_password_list.h"
 
 #include "cipher/ccipher.h"
+#include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
 #include "platform/core/atomic_file.h"
@@ -9,7 +10,6 @@
 #include "store/app_settings.h"
 #include "store/forms_file.h"
 #include "store/forms_text.h"
-#include "cipher/modern_messages.h"
 #include "store/store_config.h"
 #include "store/store_keys.h"
 #include "store/store_messages.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The stored passwords: the ordered list, its default entries, and forms.dat in its two
-// variants (plain, or encrypted with key material derived from a separate store password).
+// The stored passwords: the ordered list, its default entries, and their file in three variants:
+// forms.dat plain, forms.dat encrypted with key material derived from a separate store password,
+// or forms.svk sealed in the modern format with that password (store/modern_forms.h).
 #include <cstdint>
 #include <memory>
 #include <string>
