@@ -53,10 +53,11 @@ protected:
         s->loadSettings();
         s->storedPasswords.modernParameters = kCheap;
         s->storedPasswords.decideStoreMode();
-        if (s->storedPasswords.storeMode == kStorePlain)
+        if (s->storedPasswords.storeMode == kStorePlain) {
             s->storedPasswords.loadStoredPasswords(s->storePath);
-        else if (open)
+        } else if (open) {
             EXPECT_EQ(s->storedPasswords.openStore(password), StoreUnlock::Unlocked) << "password " << password;
+        }
         return s;
     }
     // A start that opens with the first of `passwords` that does; null when none does.
@@ -80,7 +81,9 @@ protected:
         for (const StoredPassword& e : sampleEntries()) s->storedPasswords.append(e);
         ASSERT_TRUE(s->saveSettings());
         ASSERT_TRUE(s->storedPasswords.persistStoredPasswords());
-        if (variant != StoreVariant::Plain) ASSERT_TRUE(switchStoreVariant(*s, variant, "old"));
+        if (variant != StoreVariant::Plain) {
+            ASSERT_TRUE(switchStoreVariant(*s, variant, "old"));
+        }
         seam_.clear();
     }
     // What is on disk: every file of the folder.
@@ -140,7 +143,9 @@ TEST_F(StoreVariantsTest, NoTransitionLosesAnEntryWhicheverWriteFails) {
                 const std::string newPassword = t.password[0] != '\0' ? t.password : "old";
                 const StoreVariant expected = switched ? t.to : t.from;
                 EXPECT_EQ(storeVariantOf(run->storedPasswords), expected);
-                if (!switched) EXPECT_FALSE(seam_.messages().empty()) << "a failure is reported";
+                if (!switched) {
+                    EXPECT_FALSE(seam_.messages().empty()) << "a failure is reported";
+                }
                 // A switch undone (or done) completely leaves one password in force.
                 const bool clean = once || failures == 0;
                 std::vector<std::string> passwords{switched ? newPassword : "old"};
@@ -157,7 +162,9 @@ TEST_F(StoreVariantsTest, NoTransitionLosesAnEntryWhicheverWriteFails) {
                     continue;
                 }
                 ASSERT_NE(after, nullptr) << "no password opens the list";
-                if (clean) EXPECT_EQ(storeVariantOf(after->storedPasswords), expected);
+                if (clean) {
+                    EXPECT_EQ(storeVariantOf(after->storedPasswords), expected);
+                }
                 EXPECT_EQ(after->storedPasswords.entries(), sampleEntries());
                 // The run goes on saving in its variant, and what it saves opens.
                 run->storedPasswords.append({"dave", "d", "d", "", "0", "0"});
