@@ -202,12 +202,26 @@ bool toCompatible(AppSettings& s, std::string password) {
 
     StoreSetup previous = takeSetup(s);
     applySetup(s, next);
-    // 1. settings.dat holds the salts before a file encrypted with them exists.
-    if (!s.saveSettings()) {
+    // A new password: forms.dat has no header that tells its key, so the new list is made complete
+    // beside it first (see saveStoredPasswordsPending).
+    const bool rekey = from == StoreVariant::Compatible;
+    if (rekey && !list.saveStoredPasswordsPending()) {
         applySetup(s, previous);
         return false;
     }
-    // 2. forms.dat, complete.
+    // 1. settings.dat holds the salts before a file encrypted with them is forms.dat.
+    if (!s.saveSettings()) {
+        applySetup(s, previous);
+        if (rekey) removeQuietly(list.pendingFormsPath());
+        return false;
+    }
+    // 2. forms.dat, complete. With a new password settings.dat names it already: should the rename
+    // fail, readers take forms.dat.pending, and the next save writes forms.dat.
+    if (rekey) {
+        if (!list.commitPendingForms()) list.saveStoredPasswordsEncrypted();
+        previous.wipe();
+        return true;
+    }
     if (!list.saveStoredPasswordsEncrypted()) {
         applySetup(s, previous);
         s.saveSettings();  // settings.dat describes the files again

@@ -183,8 +183,7 @@ bool StoredPasswordList::saveStoredPasswords(const std::string& path) {
     return true;
 }
 
-bool StoredPasswordList::saveStoredPasswordsEncrypted() {
-    const std::string path = formsPathInDataFolder();
+bool StoredPasswordList::sealEncryptedTo(const std::string& path) {
     if (!owner_.maySaveDataFiles() || refusedToSave(kStoreEncrypted) || !keepIfUnread(path)) return false;
     // A cipher object of its own, so that the shared one never changes under a running file job.
     CCipher sealer;
@@ -192,6 +191,45 @@ bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     sealer.keyMaterial = storeKey;
     sealer.ivText = storeIv;
     return sealer.SealDataToFile(path);  // replaces the file atomically; failures are reported
+}
+
+std::string StoredPasswordList::pendingFormsPath() const { return formsPathInDataFolder() + ".pending"; }
+
+bool StoredPasswordList::saveStoredPasswordsEncrypted() {
+    if (!sealEncryptedTo(formsPathInDataFolder())) return false;
+    int ignored = 0;
+    if (fileExists(pendingFormsPath())) removeFile(pendingFormsPath(), ignored);  // forms.dat holds the list
+    return true;
+}
+
+bool StoredPasswordList::saveStoredPasswordsPending() { return sealEncryptedTo(pendingFormsPath()); }
+
+bool StoredPasswordList::commitPendingForms() {
+    const std::string path = formsPathInDataFolder();
+    if (!keepIfUnread(path)) return false;
+    int error = 0;
+    if (renameFile(pendingFormsPath(), path, error)) return true;
+    reportStoreError(couldNotOpenFileText(path, error));
+    return false;
+}
+
+bool StoredPasswordList::loadPendingForms() {
+    std::string bytes;
+    if (readWholeRegularFile(pendingFormsPath(), bytes, kMaxFormsFileSize) != 0) return false;
+    CCipher opener;
+    opener.keyMaterial = storeKey;
+    opener.ivText = storeIv;
+    std::string text = opener.DecryptBytes(bytes.data(), bytes.size());
+    const bool wholeBlocks = bytes.size() % 32 == 0;
+    secureWipe(bytes);
+    StoreTextReadResult read = parseStoreText(text);
+    secureWipe(text);
+    if (!read.complete || !wholeBlocks) {
+        for (StoredPassword& e : read.entries) e.wipe();
+        return false;
+    }
+    takeEntries(read.entries);
+    return true;
 }
 
 bool StoredPasswordList::saveStoredPasswordsModern() {
@@ -288,6 +326,9 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     const std::string path = formsPathInDataFolder();
     clear();
     unreadPath_.clear();
+    // A new password's list that was not yet renamed over forms.dat: it is the list when it opens
+    // with the key settings.dat names (the next save puts it in forms.dat).
+    if (fileExists(pendingFormsPath()) && loadPendingForms()) return true;
     if (!pathExists(path)) return true;  // nothing stored yet
     std::string bytes;
     if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {

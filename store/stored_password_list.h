@@ -69,8 +69,16 @@ public:
     // Writes the plain variant (atomically). Both saves refuse (reported) a list that the
     // variant would not give back unchanged, before anything is written.
     bool saveStoredPasswords(const std::string& path);
-    // Writes the encrypted variant to forms.dat in the data folder with storeKey / storeIv.
+    // Writes the encrypted variant to forms.dat in the data folder with storeKey / storeIv (and
+    // then removes a forms.dat.pending left beside it).
     bool saveStoredPasswordsEncrypted();
+    // A new store password for the encrypted variant: forms.dat has no header to tell its key by,
+    // so the list under the new key is first written complete as forms.dat.pending, then
+    // settings.dat names the new key, then this renames it over forms.dat. Until then a reader
+    // takes forms.dat.pending when it opens with the key of settings.dat, else forms.dat.
+    bool saveStoredPasswordsPending();
+    bool commitPendingForms();
+    std::string pendingFormsPath() const;
     // Writes forms.svk in the data folder with the modern key (atomically).
     bool saveStoredPasswordsModern();
     // After every change: the variant of this run; nothing while the store is locked.
@@ -115,6 +123,9 @@ private:
     bool refusedToSave(int variant) const;
     void takeEntries(std::vector<StoredPassword>& entries);
     StoreUnlock openModernStore(std::string password);
+    bool sealEncryptedTo(const std::string& path);
+    // The entries of forms.dat.pending when it opens with storeKey / storeIv whole.
+    bool loadPendingForms();
 
     AppSettings& owner_;
     std::vector<StoredPassword> entries_;

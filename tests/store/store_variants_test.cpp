@@ -132,7 +132,6 @@ TEST_F(StoreVariantsTest, NoTransitionLosesAnEntryWhicheverWriteFails) {
                 dir_ = std::make_unique<test::TempDir>();
                 prepare(t.from);
                 auto run = start("old");
-                const auto before = files();
                 bool switched = false;
                 int failures = 0;
                 {
@@ -151,16 +150,6 @@ TEST_F(StoreVariantsTest, NoTransitionLosesAnEntryWhicheverWriteFails) {
                 std::vector<std::string> passwords{switched ? newPassword : "old"};
                 if (!clean) passwords = {"old", newPassword};
                 auto after = startWithEither(passwords);
-                if (!clean && t.from == StoreVariant::Compatible && t.to == t.from &&
-                    (after == nullptr || after->storedPasswords.fileUnread())) {
-                    // The one case the compatible variant cannot make safe: forms.dat has no header
-                    // of its own, so between its two files settings.dat already names the new key
-                    // while forms.dat, whole and untouched, is under the old one. It is kept, not
-                    // saved over.
-                    EXPECT_EQ(files().at(kFormsFileName), before.at(kFormsFileName));
-                    seam_.clear();
-                    continue;
-                }
                 ASSERT_NE(after, nullptr) << "no password opens the list";
                 if (clean) {
                     EXPECT_EQ(storeVariantOf(after->storedPasswords), expected);
@@ -243,6 +232,34 @@ TEST_F(StoreVariantsTest, AFormsDatBesideTheModernStoreIsKeptNotRead) {
     ASSERT_FALSE(kept.empty()) << seam_.texts()[0];
     EXPECT_EQ(readFileBytes(kept), theirs);
     EXPECT_EQ(start("")->storedPasswords.entries(), sampleEntries());
+}
+
+// A new password for forms.dat cut short between settings.dat and the rename: the new list waits
+// complete in forms.dat.pending and is the one read; a pending file that does not open with the
+// key of settings.dat (cut short before settings.dat) is not.
+TEST_F(StoreVariantsTest, ANewCompatiblePasswordCutShortIsFinishedByTheNextSave) {
+    prepare(StoreVariant::Compatible);
+    const std::string oldForms = readFileBytes(dir_->file(kFormsFileName));
+    const std::string pending = dir_->file(std::string(kFormsFileName) + ".pending");
+    {
+        auto run = start("old");
+        ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Compatible, "new"));
+        EXPECT_FALSE(fileExists(pending));
+    }
+    // As the files stand had the rename not happened.
+    int cause = 0;
+    ASSERT_TRUE(renameFile(dir_->file(kFormsFileName), pending, cause));
+    test::writeBytes(dir_->file(kFormsFileName), oldForms);
+    {
+        auto run = start("new");
+        EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+        ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+        EXPECT_FALSE(fileExists(pending));
+    }
+    EXPECT_EQ(start("new")->storedPasswords.entries(), sampleEntries());
+    // A pending file of another key is left out.
+    test::writeBytes(pending, std::string(64, 'x'));
+    EXPECT_EQ(start("new")->storedPasswords.entries(), sampleEntries());
 }
 
 // The format of new encryptions decides the encrypted variant; a switch made while the store was
