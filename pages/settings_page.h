@@ -23,6 +23,7 @@
 #include <string>
 
 #include "pages/page_window.h"
+#include "platform/qt/session_kind.h"
 #include "store/encryption_format.h"
 
 namespace svk {
@@ -44,8 +45,11 @@ std::string formatNotSavedText(const std::string& path, int error);
 
 // What the page needs from the program around it.
 struct SettingsPageServices {
-    // Re-registers the hot keys on "Apply"; null: the values are only stored.
+    // Re-registers the hot keys on "Apply"; null: the values are only stored. Where the desktop
+    // owns the keys, the page shows the keys it gave and follows its changes.
     platform::HotKeyPlatform* hotKeys = nullptr;
+    // The kind of desktop session, which the hot-key note under the passes explains.
+    platform::SessionKind sessionKind = platform::SessionKind::X11;
     // "Unlock" (1082): asks the stored-passwords password; true when the store is open then.
     std::function<bool()> unlockStore;
     // The program the autostart entry starts, and where the entry lives (empty: the user's).
@@ -60,6 +64,7 @@ public:
     static constexpr int kMinimumHeight = 450;
 
     explicit CWindowProxySettings(QWidget* parent);
+    ~CWindowProxySettings() override;
 
     // Set-up once the settings are loaded: loads the page from them (the page's initialisation).
     void initialise(AppSettings& settings, SettingsPageServices services);
@@ -92,6 +97,8 @@ private:
     // Writes a changed format choice into the configuration file; false after reporting why.
     bool saveFormatChoice();
     void normaliseHotKey(int id);
+    // The session note, and the desktop's keys in place of the fields where it owns them.
+    void showHotKeySession();
     std::uint32_t& hotKeySetting(int id);
 
     AppSettings* settings_ = nullptr;

@@ -34,6 +34,14 @@ inline constexpr int kPassesGroup = 711;
 inline constexpr int kPassesLabel = 712;
 // The label of the first start-up password box.
 inline constexpr int kProtectPasswordLabel = 713;
+// Under the passes: what the hot keys can do in this kind of desktop session (not a control of the
+// Windows dialog). Where the desktop owns the keys, the four keys it gave take the place of the
+// hot-key fields.
+inline constexpr int kHotKeySessionNote = 714;
+inline constexpr int kDesktopTriggerEncryptReplace = 715;
+inline constexpr int kDesktopTriggerEncryptCopy = 716;
+inline constexpr int kDesktopTriggerDecryptReplace = 717;
+inline constexpr int kDesktopTriggerDecryptCopy = 718;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;

@@ -20,12 +20,13 @@ namespace svk::test {
 
 class FakeTrayIconHost : public platform::TrayIconHost {
 public:
-    bool available() const override { return true; }
+    bool available() const override { return hostRunning; }
     bool add(const QIcon& icon, const QString& toolTip) override;
     void remove() override;
     bool added() const override { return added_; }
     QRect geometry() const override { return {}; }
 
+    bool hostRunning = true;  // a tray host (panel) runs
     QIcon icon;
     QString toolTip;
     int adds = 0;
