@@ -320,14 +320,11 @@ void CMainWindow::askRestorePassword() {
 void CMainWindow::watchTray() {
     if (shutDown_ || shutdownRunning_) return;
     const bool available = trayHost_->available();
-    if (available == trayWasAvailable_) return;
+    if (available && !trayWasAvailable_) addTrayIcon();
     trayWasAvailable_ = available;
-    if (available) {
-        addTrayIcon();
-        return;
-    }
-    // The tray went away with the window in it: the task bar takes it.
-    if (!isVisible()) minimiseInPlaceOfTray();
+    // Hidden with no tray to come back from (the host ended, also between two looks): the task
+    // bar takes the window.
+    if (!keepsToTray() && !isVisible()) minimiseInPlaceOfTray();
 }
 
 void CMainWindow::showWithCommand(int showCommand) {

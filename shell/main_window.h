@@ -165,6 +165,7 @@ private:
     bool keepsToTray() const;
     void addTrayIcon();
     // A tray host started or ended: the icon appears, or a hidden window comes back minimised.
+    // Looks every kTrayWatchMs.
     void watchTray();
     // Hides the window's contents (true) while it waits minimised behind the start-up password.
     void guardContents(bool guard);
