@@ -278,13 +278,17 @@ void PortalHotKeyPlatform::onShortcutsChanged(const QDBusMessage& message) {
     takeTriggers(arguments.at(1));
 }
 
-void PortalHotKeyPlatform::onPortalOwnerChanged(const QString&, const QString&, const QString& newOwner) {
-    // The sessions died with the old owner; a new one knows nothing of ours.
-    session_.clear();
-    bound_ = false;
-    creating_ = false;
-    ++generation_;
-    if (!newOwner.isEmpty()) scheduleBind();
+void PortalHotKeyPlatform::onPortalOwnerChanged(const QString&, const QString& oldOwner, const QString& newOwner) {
+    // The sessions died with the portal that held them.
+    if (!oldOwner.isEmpty()) {
+        session_.clear();
+        bound_ = false;
+        creating_ = false;
+        ++generation_;
+    }
+    // A new portal knows nothing of ours. (One that our own first call started is being asked
+    // already: creating_.)
+    if (!newOwner.isEmpty() && session_.isEmpty() && !creating_) scheduleBind();
 }
 
 }  // namespace svk::platform

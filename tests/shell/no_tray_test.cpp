@@ -32,6 +32,7 @@ protected:
         tray = fakeTray.get();
         services.trayIconHost = std::move(fakeTray);
         services.hotKeyPlatform = &hotKeys;
+        services.sessionKind = platform::SessionKind::X11;
         services.workFolder = work.path();
         services.autostartEntryPath = autostartEntryPath();
         window = std::make_unique<CMainWindow>(settings, std::move(services));

@@ -49,6 +49,7 @@ CMainWindow& ShellFixture::startWindow() {
     tray = fakeTray.get();
     services.trayIconHost = std::move(fakeTray);
     services.hotKeyPlatform = &hotKeys;
+    services.sessionKind = platform::SessionKind::X11;  // whatever desktop runs the tests
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
     services.workFolder = work.path();
