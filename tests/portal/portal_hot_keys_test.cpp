@@ -43,17 +43,10 @@ protected:
     }
 
     CMainWindow& startWithPortal() {
-        MainWindowServices services;
-        auto fakeTray = std::make_unique<test::FakeTrayIconHost>();
-        tray = fakeTray.get();
-        services.trayIconHost = std::move(fakeTray);
-        services.hotKeyPlatform = client.get();
-        services.sessionKind = platform::SessionKind::WaylandWithPortal;
-        services.workFolder = work.path();
-        services.autostartEntryPath = autostartEntryPath();
-        window = std::make_unique<CMainWindow>(settings, std::move(services));
-        EXPECT_TRUE(window->InitialiseMainWindow());
-        return *window;
+        return startWindow([this](MainWindowServices& services) {
+            services.hotKeyPlatform = client.get();
+            services.sessionKind = platform::SessionKind::WaylandWithPortal;
+        });
     }
 
     bool waitForBinds(int count) {

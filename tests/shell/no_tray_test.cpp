@@ -19,26 +19,9 @@ protected:
         writeSettings([&](PersistedSettings& s) {
             s.windowShowState = showState;
             s.invisibleMode = invisible;
-            if (protect) {
-                s.protectWithPassword = true;
-                AppSettings digest;
-                digest.setProtectPassword("letmein");
-                s.protectPasswordDigest = digest.protectPasswordDigest;
-            }
+            if (protect) protectWith(s, "letmein");
         });
-        MainWindowServices services;
-        auto fakeTray = std::make_unique<test::FakeTrayIconHost>();
-        fakeTray->hostRunning = false;
-        tray = fakeTray.get();
-        services.trayIconHost = std::move(fakeTray);
-        services.hotKeyPlatform = &hotKeys;
-        services.sessionKind = platform::SessionKind::X11;
-        services.workFolder = work.path();
-        services.autostartEntryPath = autostartEntryPath();
-        window = std::make_unique<CMainWindow>(settings, std::move(services));
-        EXPECT_TRUE(window->InitialiseMainWindow());
-        QCoreApplication::processEvents();
-        return *window;
+        return startWindow([this](MainWindowServices&) { tray->hostRunning = false; });
     }
     static void answer(const QString& password) {
         test::whenModalOpens<CCheckPassword>([password](CCheckPassword* dialog) {

@@ -31,19 +31,10 @@ protected:
     CMainWindow& startWithRealTray() {
         writeSettings([](PersistedSettings& s) {
             s.windowShowState = 1;
-            s.protectWithPassword = true;
-            AppSettings digest;
-            digest.setProtectPassword("letmein");
-            s.protectPasswordDigest = digest.protectPasswordDigest;
+            protectWith(s, "letmein");
         });
-        MainWindowServices services;  // the tray is the desktop's
-        services.hotKeyPlatform = &hotKeys;
-        services.sessionKind = platform::SessionKind::X11;
-        services.workFolder = work.path();
-        services.autostartEntryPath = autostartEntryPath();
-        window = std::make_unique<CMainWindow>(settings, std::move(services));
-        EXPECT_TRUE(window->InitialiseMainWindow());
-        return *window;
+        // The tray is the desktop's.
+        return startWindow([](MainWindowServices& services) { services.trayIconHost.reset(); });
     }
     bool mapped() const {
         return !test::findWindows("^" + window->windowTitle() + "$", true).isEmpty();
