@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace svk::ui {
@@ -19,7 +20,9 @@ FileDialogSeam* installFileDialogSeam(FileDialogSeam* seam) {
 
 QString askOpenFileName(QWidget* owner, const QString& caption, const QString& filter) {
     if (g_fileDialogSeam != nullptr) return g_fileDialogSeam->openFileName(owner, caption, filter);
-    return QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    // In the user's home: without a folder the dialog would open in the working folder, which the
+    // program sets to its installation folder (settings.dat, forms.dat).
+    return QFileDialog::getOpenFileName(owner, caption, QDir::homePath(), filter);
 }
 
 QString askSaveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath, const QString& filter) {
