@@ -20,8 +20,7 @@ FileDialogSeam* installFileDialogSeam(FileDialogSeam* seam) {
 
 QString askOpenFileName(QWidget* owner, const QString& caption, const QString& filter) {
     if (g_fileDialogSeam != nullptr) return g_fileDialogSeam->openFileName(owner, caption, filter);
-    // In the user's home: without a folder the dialog would open in the working folder, which the
-    // program sets to its installation folder (settings.dat, forms.dat).
+    // In the user's home: never in the working folder, which holds the program's data files.
     return QFileDialog::getOpenFileName(owner, caption, QDir::homePath(), filter);
 }
 
