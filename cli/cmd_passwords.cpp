@@ -31,7 +31,7 @@ const char kPasswordsUsage[] =
     "                 [--default-encryption] [--default-decryption] [--password-file FILE | --password-fd N]\n"
     "       silvervaultkeeperstudio-cli passwords remove N\n"
     "       silvervaultkeeperstudio-cli passwords import FILE\n"
-    "       silvervaultkeeperstudio-cli passwords export FILE [--force]\n"
+    "       silvervaultkeeperstudio-cli passwords export FILE [--format ours|keepass|chromium] [--force]\n"
     "Lists, adds, removes, imports or exports the stored passwords of a data folder, numbered\n"
     "from 1.\n"
     "  --data-folder DIR            the data folder (default: the installation folder)\n"
@@ -54,10 +54,20 @@ const char kPasswordsUsage[] =
     "                               its engine (name,url,username,password[,note]), of Firefox\n"
     "                               (\"url\",\"username\",\"password\",...) or of this program; UTF-8.\n"
     "                               Rows without a password and entries already stored are skipped.\n"
+    "                               A title and a user name become one name: \"Mail (alice@example.com)\".\n"
     "export:\n"
-    "  FILE                         a CSV file with the columns login, encryptionPassword,\n"
-    "                               decryptionPassword, url, defaultForEncryption, defaultForDecryption;\n"
-    "                               it holds the passwords in plain text and only its owner may read it\n"
+    "  FILE                         the CSV file to write; it holds the passwords in plain text and\n"
+    "                               only its owner may read it\n"
+    "  --format ours                for another installation of this program (the default); keeps\n"
+    "                               both passwords and the default marks: the columns login,\n"
+    "                               encryptionPassword, decryptionPassword, url, defaultForEncryption,\n"
+    "                               defaultForDecryption\n"
+    "  --format keepass             for password managers of the KeePass family: \"Group\",\"Title\",\n"
+    "                               \"Username\",\"Password\",\"URL\",\"Notes\"\n"
+    "  --format chromium            for Chrome, Chromium, Edge and other browsers of their family:\n"
+    "                               name,url,username,password\n"
+    "                               keepass and chromium have one password column: an entry whose\n"
+    "                               passwords for encryption and decryption differ becomes two rows\n"
     "  --force                      replace FILE when it exists\n"
     "Writing is refused while the desktop program runs for the same data folder: it saves its own\n"
     "list when it exits.\n"
@@ -376,9 +386,24 @@ int runImport(const Args& argv) {
     return kExitOk;
 }
 
+// The export format named by --format; nullopt for a name we do not write.
+std::optional<PasswordExportFormat> exportFormatNamed(const std::string& name) {
+    if (name == "ours") return PasswordExportFormat::Ours;
+    if (name == "keepass") return PasswordExportFormat::KeePass;
+    if (name == "chromium") return PasswordExportFormat::Chromium;
+    return std::nullopt;
+}
+
 int runExport(const Args& argv) {
-    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption}, {"--force"});
+    auto args = Arguments::parse(argv, {kDataFolderOption, kStorePasswordFileOption, "--format"}, {"--force"});
     if (!args || args->positional().size() != 1) {
+        std::fputs(kPasswordsUsage, stderr);
+        return kExitUsage;
+    }
+    const std::string formatName = args->value("--format").value_or("ours");
+    const auto format = exportFormatNamed(formatName);
+    if (!format) {
+        std::fprintf(stderr, "Unknown export format '%s': use ours, keepass or chromium.\n\n", formatName.c_str());
         std::fputs(kPasswordsUsage, stderr);
         return kExitUsage;
     }
@@ -394,7 +419,7 @@ int runExport(const Args& argv) {
         return kExitIoError;
     }
     const StoredPasswordList& list = store.settings.storedPasswords;
-    if (!exportStoredPasswords(list, path, args->has("--force"))) return kExitIoError;
+    if (!exportStoredPasswords(list, path, args->has("--force"), *format)) return kExitIoError;
     std::printf("%s The file holds the passwords in plain text.\n", exportCountText(list.count(), path).c_str());
     return kExitOk;
 }

@@ -1,7 +1,8 @@
 // Any bytes as a CSV file to import: the record reader and the recognition of the exports. No
 // crash, no record beyond the field limit, records written again read back the same, and
 // entries read from a file are written by our export to something that imports as the same
-// entries.
+// entries; the KeePass and Chromium forms import back as one entry per distinct password, with
+// the same names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     svk::PasswordCsvRead read = svk::readPasswordCsv(input);
     // Every entry names the line its row begins on, in file order.
-    if (read.rowLines.size() != read.entries.size()) std::abort();
+    if (read.rowLines.size() != read.entries.size() || read.leftOut.size() != read.entries.size()) std::abort();
     for (std::size_t i = 0; i < read.rowLines.size(); ++i)
         if (read.rowLines[i] < 2 || (i > 0 && read.rowLines[i] <= read.rowLines[i - 1])) std::abort();
     if (!read.ok) return 0;
@@ -57,5 +58,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!back.ok || back.format != svk::PasswordCsvFormat::Ours || back.entries.size() != read.entries.size())
         std::abort();
     if (comparable && back.entries != read.entries) std::abort();
+
+    for (auto format : {svk::PasswordExportFormat::KeePass, svk::PasswordExportFormat::Chromium}) {
+        svk::PasswordCsvRead other = svk::readPasswordCsv(svk::formPasswordCsv(read.entries, format));
+        std::size_t rows = 0;
+        for (const svk::StoredPassword& e : read.entries)
+            rows += e.encryptionPassword == e.decryptionPassword ? 1 : 2;
+        if (!other.ok || other.entries.size() + static_cast<std::size_t>(other.withoutPassword) != rows) std::abort();
+        // Names come back as they were unless the foreign form trims them or they were empty.
+        if (!comparable) continue;
+        std::size_t j = 0;
+        for (const svk::StoredPassword& e : read.entries) {
+            for (int row = e.encryptionPassword == e.decryptionPassword ? 1 : 2; row > 0 && j < other.entries.size(); --row) {
+                const svk::StoredPassword& o = other.entries[j];
+                const std::string& password = row == 2 || e.encryptionPassword == e.decryptionPassword
+                                                  ? e.encryptionPassword : e.decryptionPassword;
+                if (password.empty()) continue;  // a row without a password is skipped
+                ++j;
+                if (o.encryptionPassword != password || o.decryptionPassword != password) std::abort();
+                const bool plain = !e.login.empty() && e.login.find_first_of(" \t\r\n\v\f") == std::string::npos;
+                if (plain && o.login != e.login) std::abort();
+            }
+        }
+        if (j != other.entries.size()) std::abort();
+    }
     return 0;
 }

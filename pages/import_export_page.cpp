@@ -1,6 +1,8 @@
 #include "pages/import_export_page.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <iterator>
 
 #include "dialogs/owned_messages.h"
 #include "platform/message_seam.h"
@@ -19,17 +21,41 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 
+// The formats in the order of the list, named by what they are for (the page's text says more).
+struct FormatChoice {
+    const char* text;
+    PasswordExportFormat format;
+};
+constexpr FormatChoice kFormatChoices[] = {
+    {"This program", PasswordExportFormat::Ours},
+    {"Password managers (KeePass, KeePassXC and others)", PasswordExportFormat::KeePass},
+    {"Browsers (Chrome, Chromium, Edge and others)", PasswordExportFormat::Chromium},
+};
+
 }  // namespace
 
 CWindowImportExport::CWindowImportExport(QWidget* parent, AppSettings& settings)
     : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)), settings_(settings) {
+    if (auto* formats = ui::control<QComboBox>(this, ids::kFormatCombo)) {
+        for (const FormatChoice& choice : kFormatChoices) formats->addItem(QString::fromUtf8(choice.text));
+        formats->setCurrentIndex(0);
+        formats->setAccessibleName(QStringLiteral("Export format"));
+    }
     Refresh();
+}
+
+PasswordExportFormat CWindowImportExport::exportFormat() const {
+    const auto* formats = ui::control<QComboBox>(this, ids::kFormatCombo);
+    const int index = formats != nullptr ? formats->currentIndex() : 0;
+    if (index < 0 || index >= static_cast<int>(std::size(kFormatChoices))) return PasswordExportFormat::Ours;
+    return kFormatChoices[index].format;
 }
 
 void CWindowImportExport::Refresh() {
     const bool locked = settings_.storedPasswords.storeLocked;
     ui::enableControl(this, ids::kImportButton, !locked);
     ui::enableControl(this, ids::kExportButton, !locked);
+    ui::enableControl(this, ids::kFormatCombo, !locked);
 }
 
 void CWindowImportExport::showEvent(QShowEvent* event) {
@@ -63,7 +89,7 @@ void CWindowImportExport::exportFile() {
     const StoredPasswordList& list = settings_.storedPasswords;
     const std::string target = ui::toBytes(path);
     // The file dialog has asked before an existing file is replaced.
-    if (!exportStoredPasswords(list, target, /*replaceExisting=*/true)) return;
+    if (!exportStoredPasswords(list, target, /*replaceExisting=*/true, exportFormat())) return;
     ShowOwnedMessage(this, kProductName, "", exportCountText(list.count(), target), kIconExclamation);
 }
 

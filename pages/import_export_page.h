@@ -1,9 +1,11 @@
 #pragma once
 // CWindowImportExport: the Import/Export page (dialog 70). "Import" reads a CSV export of another
 // password manager or browser (or of this program) into the stored passwords and reports how many
-// entries were added and skipped; "Export" writes the list to a CSV file after a warning that the
-// file holds the passwords in plain text. While the list is locked neither button works.
+// entries were added and skipped; "Export" writes the list to a CSV file, in the format chosen
+// beside "Format:", after a warning that the file holds the passwords in plain text. While the
+// list is locked neither button works.
 #include "pages/page_window.h"
+#include "store/password_csv.h"
 
 namespace svk {
 
@@ -19,6 +21,9 @@ public:
 
     // The buttons anew after the list was locked or unlocked.
     void Refresh();
+
+    // The format the next export writes, as chosen in the list.
+    PasswordExportFormat exportFormat() const;
 
 signals:
     // Entries were imported: the Stored Passwords page shows them.

@@ -73,16 +73,18 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     }
 }
 
-std::string csvRecord(const std::vector<std::string>& fields) {
-    std::size_t size = 2;
+std::string csvRecord(const std::vector<std::string>& fields, const CsvStyle& style) {
+    using Quoting = CsvStyle::Quoting;
+    std::size_t size = style.lineEnd.size();
     for (const std::string& f : fields) size += 2 * f.size() + 3;
     std::string out;
     out.reserve(size);  // no reallocation leaves copies of a password behind
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out.push_back(',');
         const std::string& f = fields[i];
-        const bool quote = f.find_first_of(",\"\r\n") != std::string::npos ||
-                           (!f.empty() && (f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t'));
+        const bool padded = !f.empty() && (f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t');
+        const bool quote = style.quoting == Quoting::Always || f.find_first_of(",\"\r\n") != std::string::npos ||
+                           (style.quoting == Quoting::WhenNeededOrPadded && padded);
         if (!quote) {
             out += f;
             continue;
@@ -94,7 +96,7 @@ std::string csvRecord(const std::vector<std::string>& fields) {
         }
         out.push_back('"');
     }
-    out += "\r\n";
+    out += style.lineEnd;
     return out;
 }
 

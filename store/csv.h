@@ -40,8 +40,20 @@ private:
     std::string problem_;
 };
 
-// One record for a CSV file, ending with CR LF; a field is quoted when it holds a comma, a quote,
-// a line break or leading or trailing blanks.
-std::string csvRecord(const std::vector<std::string>& fields);
+// How a writer quotes its fields and ends its records; each program that reads our files expects
+// what its own family writes.
+struct CsvStyle {
+    enum class Quoting {
+        Always,            // every field in quotes
+        WhenNeeded,        // a field that holds a comma, a quote or a line break
+        WhenNeededOrPadded // also a field with leading or trailing blanks, which some readers trim
+    };
+    Quoting quoting = Quoting::WhenNeededOrPadded;
+    std::string_view lineEnd = "\r\n";
+};
+
+// One record for a CSV file in the given style (by default: ours, quoted when needed or padded,
+// ending with CR LF). Quotes inside a quoted field are doubled.
+std::string csvRecord(const std::vector<std::string>& fields, const CsvStyle& style = {});
 
 }  // namespace svk

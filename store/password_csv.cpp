@@ -7,7 +7,7 @@
 
 #include "cipher/secure_wipe.h"
 #include "store/csv.h"
-#include "platform/core/text_encoding.h"
+#include "store/login_parts.h"
 
 namespace svk {
 
@@ -44,6 +44,8 @@ struct ColumnMap {
     int url = kMissing;
     int defaultForEncryption = kMissing;
     int defaultForDecryption = kMissing;
+    int note = kMissing;             // foreign formats: what an entry has no place for
+    int oneTimePassword = kMissing;
 };
 
 std::optional<ColumnMap> recogniseHeader(const std::vector<std::string>& header) {
@@ -59,11 +61,17 @@ std::optional<ColumnMap> recogniseHeader(const std::vector<std::string>& header)
 
     const int username = column("username"), password = column("password"), url = column("url");
     if (username == kMissing || password == kMissing || url == kMissing) return std::nullopt;
-    if (int title = column("title"); title != kMissing)
-        return ColumnMap{PasswordCsvFormat::KeePass, username, title, password, kMissing, url, kMissing, kMissing};
-    if (int name = column("name"); name != kMissing)
-        return ColumnMap{PasswordCsvFormat::Chromium, username, name, password, kMissing, url, kMissing, kMissing};
-    return ColumnMap{PasswordCsvFormat::Firefox, username, kMissing, password, kMissing, url, kMissing, kMissing};
+    ColumnMap map{PasswordCsvFormat::Firefox, username, kMissing, password, kMissing, url, kMissing, kMissing};
+    if (int title = column("title"); title != kMissing) {
+        map.format = PasswordCsvFormat::KeePass;
+        map.title = title;
+    } else if (int name = column("name"); name != kMissing) {
+        map.format = PasswordCsvFormat::Chromium;
+        map.title = name;
+    }
+    map.note = column("notes") != kMissing ? column("notes") : column("note");
+    map.oneTimePassword = column("totp");
+    return map;
 }
 
 std::string_view field(const std::vector<std::string>& row, int column) {
@@ -89,15 +97,24 @@ std::optional<StoredPassword> entryOfRow(const ColumnMap& map, const std::vector
     }
     if (field(row, map.password).empty()) return std::nullopt;
     e.url = trimmed(field(row, map.url));
-    e.login = trimmed(field(row, map.user));
-    // Picked by name elsewhere, so an entry needs one: the title, else the address.
-    if (e.login.empty()) e.login = trimmed(field(row, map.title));
+    e.login = joinedLogin(trimmed(field(row, map.title)), trimmed(field(row, map.user)));
+    // Picked by name elsewhere, so an entry needs one: else the address.
     if (e.login.empty()) e.login = e.url;
     e.encryptionPassword = field(row, map.password);
     e.decryptionPassword = e.encryptionPassword;
     e.defaultForEncryption = kDefaultMarkClear;
     e.defaultForDecryption = kDefaultMarkClear;
     return e;
+}
+
+// Looked at in place: a note or a one-time password may be a secret, and a copy would stay behind.
+bool holdsText(std::string_view text) { return text.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos; }
+
+unsigned leftOutOfRow(const ColumnMap& map, const std::vector<std::string>& row) {
+    unsigned left = kLeftOutNothing;
+    if (holdsText(field(row, map.note))) left |= kLeftOutNote;
+    if (holdsText(field(row, map.oneTimePassword))) left |= kLeftOutOneTimePassword;
+    return left;
 }
 
 bool isBlank(const std::vector<std::string>& row) { return row.size() == 1 && row[0].empty(); }
@@ -139,6 +156,7 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
         if (auto entry = entryOfRow(*map, row)) {
             out.entries.push_back(std::move(*entry));
             out.rowLines.push_back(reader.recordLine());
+            out.leftOut.push_back(leftOutOfRow(*map, row));
         } else
             ++out.withoutPassword;
     }
@@ -151,30 +169,12 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
         for (StoredPassword& e : out.entries) e.wipe();
         out.entries.clear();
         out.rowLines.clear();
+        out.leftOut.clear();
         out.withoutPassword = 0;
         return out;
     }
     out.ok = true;
     out.format = map->format;
-    return out;
-}
-
-std::string formPasswordCsv(const std::vector<StoredPassword>& entries) {
-    std::string out = csvRecord({std::begin(kPasswordCsvColumns), std::end(kPasswordCsvColumns)});
-    std::size_t size = out.size();
-    for (const StoredPassword& e : entries)
-        size += 4 * (e.login.size() + e.encryptionPassword.size() + e.decryptionPassword.size() + e.url.size()) + 32;
-    out.reserve(size);  // no reallocation leaves copies of the passwords behind
-    for (const StoredPassword& e : entries) {
-        std::vector<std::string> row{utf8FromText(e.login), utf8FromText(e.encryptionPassword),
-                                     utf8FromText(e.decryptionPassword), utf8FromText(e.url),
-                                     e.isDefaultForEncryption() ? kDefaultMarkSet : kDefaultMarkClear,
-                                     e.isDefaultForDecryption() ? kDefaultMarkSet : kDefaultMarkClear};
-        std::string line = csvRecord(row);
-        out += line;
-        secureWipe(line);
-        for (std::string& f : row) secureWipe(f);
-    }
     return out;
 }
 

@@ -8,9 +8,14 @@
 //   KeePass    "Group","Title","Username","Password","URL","Notes",... (the KeePass family)
 //   Chromium   name,url,username,password[,note] (Chrome, Chromium, Edge, ...)
 //   Firefox    "url","username","password","httpRealm",...
-// A row of a foreign format becomes an entry with login := the user name, else the title or
-// name, else the address; both passwords := the password; url := the address; no default marks.
+// A row of a foreign format becomes an entry with login := the title or name and the user name
+// joined as "Title (User)" (store/login_parts.h), or the one of them that is there, else the
+// address; both passwords := the password; url := the address; no default marks. A note or a
+// one-time password (TOTP) has no place in an entry: the read says which rows held one.
 // Our own rows keep their six fields (marks other than "1" read as "0").
+//
+// Formats written: ours (every field of an entry, for another installation of this program), and
+// the KeePass and Chromium forms, which other managers and browsers import (see formPasswordCsv).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +33,18 @@ inline constexpr std::size_t kMaxPasswordCsvSize = 16u << 20;
 inline constexpr const char* kPasswordCsvColumns[6] = {"login", "encryptionPassword", "decryptionPassword",
                                                       "url", "defaultForEncryption", "defaultForDecryption"};
 
+// The formats we write.
+enum class PasswordExportFormat { Ours, KeePass, Chromium };
+
+// What a row held that its entry cannot keep (bits).
+enum RowLeftOut : unsigned { kLeftOutNothing = 0, kLeftOutNote = 1u << 0, kLeftOutOneTimePassword = 1u << 1 };
+
 struct PasswordCsvRead {
     bool ok = false;
     PasswordCsvFormat format = PasswordCsvFormat::Ours;
     std::vector<StoredPassword> entries;  // the rows with a password, in file order
     std::vector<int> rowLines;            // for each entry, the line on which its row begins
+    std::vector<unsigned> leftOut;        // for each entry, the RowLeftOut bits of its row
     int withoutPassword = 0;              // rows skipped because their password is empty
     std::string problem;                  // unless ok: why the text is not an export we read
 
@@ -45,9 +57,17 @@ struct PasswordCsvRead {
 // are). Blank lines are passed over.
 PasswordCsvRead readPasswordCsv(std::string_view text);
 
-// Our export of the entries: the header row and one row per entry, CR LF line ends, UTF-8
-// without a byte-order mark (texts from Windows installations are converted from Windows-1252).
-std::string formPasswordCsv(const std::vector<StoredPassword>& entries);
+// An export of the entries, UTF-8 without a byte-order mark (texts from Windows installations are
+// converted from Windows-1252):
+//   Ours      our header, one row per entry with both passwords and the default marks, CR LF.
+//   KeePass   "Group","Title","Username","Password","URL","Notes": every field quoted, LF line
+//             ends, as KeePassX and KeePassXC write it on every system.
+//   Chromium  name,url,username,password: quoted only where needed, LF line ends, as the
+//             Chromium browsers write it on Linux.
+// The KeePass and Chromium forms have one password column: an entry whose two passwords differ
+// becomes two rows, the one for encryption first. The login is split as splitLogin() says.
+std::string formPasswordCsv(const std::vector<StoredPassword>& entries,
+                            PasswordExportFormat format = PasswordExportFormat::Ours);
 
 // The name of a format for messages.
 const char* passwordCsvFormatName(PasswordCsvFormat format);

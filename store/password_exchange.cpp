@@ -8,7 +8,6 @@
 #include "cipher/secure_wipe.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/files.h"
-#include "store/password_csv.h"
 #include "store/storable_entry.h"
 #include "store/store_messages.h"
 
@@ -113,6 +112,8 @@ std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, cons
         }
         added.push_back(std::move(read.entries[i]));
         addedLines.push_back(read.rowLines[i]);
+        if (read.leftOut[i] & kLeftOutNote) ++counts.notesLeftOut;
+        if (read.leftOut[i] & kLeftOutOneTimePassword) ++counts.oneTimePasswordsLeftOut;
     }
     // One row the list cannot keep stops the whole import: the file is mended and imported again.
     if (auto refusal = refuseImportedEntries(list, added, addedLines)) {
@@ -126,7 +127,8 @@ std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, cons
     return counts;
 }
 
-bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path, bool replaceExisting) {
+bool exportStoredPasswords(const StoredPasswordList& list, const std::string& path, bool replaceExisting,
+                           PasswordExportFormat format) {
     if (refusedWhileLocked(list)) return false;
     // The rules of the file jobs' results: a link that another user planted in a shared folder is
     // not followed, and nothing but a regular file is replaced.
@@ -134,7 +136,7 @@ bool exportStoredPasswords(const StoredPasswordList& list, const std::string& pa
     int error = 0;
     if (target.pin(path, error) && target.seen().exists && !replaceExisting) error = EEXIST;
     if (error == 0) {
-        WipedString text(formPasswordCsv(list.entries()));
+        WipedString text(formPasswordCsv(list.entries(), format));
         error = writePinnedFileAtomically(target, text.get(), 0600);
     }
     if (error != 0) {
@@ -146,12 +148,20 @@ bool exportStoredPasswords(const StoredPasswordList& list, const std::string& pa
 
 std::string importCountsText(const ImportCounts& counts) {
     std::string text = std::to_string(counts.added) + " record(s) imported";
-    if (counts.skipped() == 0) return text + ".";
-    text += ", " + std::to_string(counts.skipped()) + " skipped: ";
-    if (counts.withoutPassword > 0) text += std::to_string(counts.withoutPassword) + " without a password";
-    if (counts.withoutPassword > 0 && counts.alreadyStored > 0) text += ", ";
-    if (counts.alreadyStored > 0) text += std::to_string(counts.alreadyStored) + " already stored";
-    return text + ".";
+    if (counts.skipped() > 0) {
+        text += ", " + std::to_string(counts.skipped()) + " skipped: ";
+        if (counts.withoutPassword > 0) text += std::to_string(counts.withoutPassword) + " without a password";
+        if (counts.withoutPassword > 0 && counts.alreadyStored > 0) text += ", ";
+        if (counts.alreadyStored > 0) text += std::to_string(counts.alreadyStored) + " already stored";
+    }
+    text += ".";
+    if (counts.notesLeftOut > 0)
+        text += " The notes of " + std::to_string(counts.notesLeftOut) +
+                " record(s) were left out: the stored passwords have no place for notes.";
+    if (counts.oneTimePasswordsLeftOut > 0)
+        text += " The one-time password (TOTP) settings of " + std::to_string(counts.oneTimePasswordsLeftOut) +
+                " record(s) were left out: the stored passwords have no place for them.";
+    return text;
 }
 
 std::string exportCountText(int count, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace svk::ui {
@@ -19,7 +20,8 @@ FileDialogSeam* installFileDialogSeam(FileDialogSeam* seam) {
 
 QString askOpenFileName(QWidget* owner, const QString& caption, const QString& filter) {
     if (g_fileDialogSeam != nullptr) return g_fileDialogSeam->openFileName(owner, caption, filter);
-    return QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    // In the user's home: never in the working folder, which holds the program's data files.
+    return QFileDialog::getOpenFileName(owner, caption, QDir::homePath(), filter);
 }
 
 QString askSaveFileName(QWidget* owner, const QString& caption, const QString& suggestedPath, const QString& filter) {

@@ -13,19 +13,28 @@ void add_import_export_page_template(std::vector<DialogTemplate>& out) {
     out.push_back(DialogTemplate{
         ids::kDialogId, "", 330, 270, "MS Shell Dlg", 8,
         {
-            {kNoId, GroupBox, "Import", 5, 4, 278, 74},
+            {kNoId, GroupBox, "Import", 5, 4, 278, 88},
             {kNoId, Static,
              "Adds the passwords of a CSV file exported by KeePass or KeePassXC, by Chrome, Chromium, Edge or "
-             "another browser of their family, by Firefox, or by this program. Rows without a password and "
-             "entries already stored are skipped.",
-             15, 18, 258, 34},
-            {ids::kImportButton, PushButton, "Import", 15, 56, 80, 14, kFlagTabStop},
-            {kNoId, GroupBox, "Export", 5, 84, 278, 66},
+             "another browser of their family, by Firefox, or by this program. A title and a user name become "
+             "one name, for example \"Mail\u00A0(alice@example.com)\". Rows without a password and entries already "
+             "stored are skipped.",
+             15, 18, 258, 50},
+            {ids::kImportButton, PushButton, "Import", 15, 70, 80, 14, kFlagTabStop},
+            {kNoId, GroupBox, "Export", 5, 98, 278, 124},
             {kNoId, Static,
-             "Writes the stored passwords to a CSV file that other password managers can import. The file "
-             "holds the passwords in plain text: keep it safe and delete it when you no longer need it.",
-             15, 98, 258, 26},
-            {ids::kExportButton, PushButton, "Export", 15, 128, 80, 14, kFlagTabStop},
+             "Writes the stored passwords to a CSV file. The file holds the passwords in plain text: keep it "
+             "safe and delete it when you no longer need it.",
+             15, 112, 258, 26},
+            {kNoId, Static, "Format:", 15, 145, 34, 8},
+            {ids::kFormatCombo, ComboBox, "", 52, 142, 221, 14, kFlagTabStop},
+            {kNoId, Static,
+             "This program: for another installation of this program; keeps both passwords of each entry and "
+             "which ones are the defaults.\n"
+             "Password managers and browsers: one password per entry, so an entry whose passwords for "
+             "encryption and decryption differ becomes two rows.",
+             15, 162, 258, 34},
+            {ids::kExportButton, PushButton, "Export", 15, 200, 80, 14, kFlagTabStop},
         }});
 }
 

@@ -59,11 +59,12 @@ inline constexpr int kHiddenCancelButton = 2;
 inline constexpr char kFormatCompatibleLabel[] = "Compatible";
 inline constexpr char kFormatModernLabel[] = "Modern";
 inline constexpr char kFormatCompatibleLine[] = "readable by other installations";
-inline constexpr char kFormatModernLine[] = "Argon2id, AES-256-GCM: detects wrong passwords and changes";
+inline constexpr char kFormatModernLine[] = "stronger, detects any change; read by this program only";
 inline constexpr char kFormatCompatibleMeaning[] =
-    "Readable by other installations of this format. Nothing detects a wrong password or a change.";
+    "Readable by other installations of this format. A wrong password is detected in what this "
+    "program writes; a change is not.";
 inline constexpr char kFormatModernMeaning[] =
-    "Argon2id and AES-256-GCM: detects a wrong password and any change. Read only by this version "
-    "of the program and later ones. Passes and the password check do not apply.";
+    "Stronger protection (Argon2id and AES-256-GCM): detects a wrong password and any change. Read "
+    "only by this version of the program and later ones. Passes and the password check do not apply.";
 
 }  // namespace svk::ui

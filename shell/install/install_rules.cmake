@@ -11,8 +11,10 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
   set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local/opt/Silvervaultkeeperstudio" CACHE PATH "Installation folder" FORCE)
 endif()
 
-# The help file comes from the help build when there is one.
-set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Silvervaultkeeperstudio.chm" CACHE FILEPATH "Compiled help file to install")
+# The help file comes from the help build when there is one. A plain variable, not a cached one:
+# a build folder configured before the file's name changed would otherwise keep installing the old file.
+unset(SVK_HELP_FILE CACHE)
+set(SVK_HELP_FILE "${CMAKE_BINARY_DIR}/help/Silvervaultkeeperstudio.chm")
 
 # Included by the top level once every program is defined. The rules run in this order:
 # programs, help file, record.

@@ -1,8 +1,10 @@
 // The Import/Export page: import through the file dialog with its report and the save, a file
-// that is not an export, cancelling, export after the plain-text warning, and the lock.
+// that is not an export, cancelling, export after the plain-text warning in the chosen format, and
+// the lock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <deque>
@@ -71,9 +73,10 @@ TEST_F(ImportExportPageTest, ImportReportsTheCountsSavesAndTellsTheList) {
     EXPECT_EQ(files.asked, std::vector<QString>{"Import passwords"});
     ASSERT_EQ(seam.messages().size(), 1u);
     EXPECT_EQ(seam.messages()[0].caption, "Silvervaultkeeperstudio");
-    EXPECT_EQ(seam.messages()[0].text, "2 record(s) imported, 1 skipped: 1 without a password.");
+    EXPECT_EQ(seam.messages()[0].text, "2 record(s) imported, 1 skipped: 1 without a password. The notes of 1 "
+                                       "record(s) were left out: the stored passwords have no place for notes.");
     ASSERT_EQ(settings.storedPasswords.count(), 3);
-    EXPECT_EQ(settings.storedPasswords.at(1).login, "carol");
+    EXPECT_EQ(settings.storedPasswords.at(1).login, "example.com (carol)");
     EXPECT_EQ(readPlainForms(test::readFileBytes(settings.storePath)).entries, settings.storedPasswords.entries());
     EXPECT_EQ(changed.count(), 1);
 
@@ -114,11 +117,41 @@ TEST_F(ImportExportPageTest, ExportAsksFirstAndWritesAFileOnlyItsOwnerReads) {
     EXPECT_NE(test::readFileBytes(target).find("kept,k,k,,1,0"), std::string::npos);
 }
 
+TEST_F(ImportExportPageTest, TheFormatChosenInTheListIsWritten) {
+    auto* formats = ui::control<QComboBox>(page.get(), ids::kFormatCombo);
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(formats->accessibleName(), "Export format");
+    const struct {
+        QString choice;
+        std::string bytes;
+    } cases[] = {
+        {"This program", "login,encryptionPassword,decryptionPassword,url,defaultForEncryption,defaultForDecryption"
+                         "\r\nkept,k,k,,1,0\r\n"},
+        {"Password managers (KeePass, KeePassXC and others)",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
+         "\"Silvervaultkeeperstudio\",\"kept\",\"kept\",\"k\",\"\",\"\"\n"},
+        {"Browsers (Chrome, Chromium, Edge and others)", "name,url,username,password\nkept,,kept,k\n"},
+    };
+    ASSERT_EQ(formats->count(), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(formats->currentIndex(), 0);  // ours unless another is chosen
+    for (int i = 0; i < formats->count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(formats->itemText(i), cases[i].choice);
+        formats->setCurrentIndex(i);
+        const std::string target = dir.file("out" + std::to_string(i) + ".csv");
+        files.answers = {target};
+        seam.queueAnswer(true);
+        click(ids::kExportButton);
+        EXPECT_EQ(test::readFileBytes(target), cases[i].bytes);
+    }
+}
+
 TEST_F(ImportExportPageTest, LockedListNeitherImportsNorExports) {
     settings.storedPasswords.storeLocked = true;
     page->Refresh();
     EXPECT_FALSE(page->item(ids::kImportButton)->isEnabled());
     EXPECT_FALSE(page->item(ids::kExportButton)->isEnabled());
+    EXPECT_FALSE(page->item(ids::kFormatCombo)->isEnabled());
     files.answers = {fixture("chrome.csv")};
     ui::enableControl(page.get(), ids::kImportButton, true);  // even if a click got through
     click(ids::kImportButton);

@@ -396,13 +396,15 @@ TEST_F(CliPasswords, ImportsTheExportsOfOtherProgramsAndSkipsWhatItHas) {
     auto csv = [](const std::string& name) { return test::testDataDir() + "/csv/" + name; };
     auto r = passwords({"import", csv("keepassxc.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "2 record(s) imported, 2 skipped: 1 without a password, 1 already stored.\n");
+    EXPECT_EQ(r.out, "3 record(s) imported, 1 skipped: 1 without a password. The notes of 2 record(s) were left "
+                     "out: the stored passwords have no place for notes.\n");
     ASSERT_EQ(passwords({"import", csv("chrome.csv")}).exitCode, 0);
     ASSERT_EQ(passwords({"import", csv("firefox.csv")}).exitCode, 0);
     const std::vector<StoredPassword> expected{
-        {"alice@example.org", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
+        {"Mail (alice@example.org)", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
         {"Bank of Example", "s\xC3\xA9" "cret\xC3\xA9", "s\xC3\xA9" "cret\xC3\xA9", "https://bank.example", "0", "0"},
-        {"carol", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
+        {"Mail copy (alice@example.org)", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
+        {"example.com (carol)", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
         {"site.example", "hunter2", "hunter2", "https://site.example/", "0", "0"},
         {"erin", "fx\xE2\x82\xACpass", "fx\xE2\x82\xACpass", "https://www.mozilla.example", "0", "0"},
         {"https://nouser.example", "only-password", "only-password", "https://nouser.example", "0", "0"},
@@ -451,6 +453,42 @@ TEST_F(CliPasswords, ExportThenImportOnAFreshFolderGivesTheSameList) {
     r = test::runProgram(test::cliPath(), {"passwords", "list", "--data-folder", dir_.file("fresh"), "--json", "--show"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(test::parseReadJson(r.out).entries, original);
+}
+
+TEST_F(CliPasswords, ExportWritesTheChosenFormat) {
+    add("Mail (alice)", "enc\ndec\n");
+    const struct {
+        std::vector<std::string> format;
+        int exitCode;
+        std::string bytes;  // of the file written
+    } cases[] = {
+        {{}, 0, "login,encryptionPassword,decryptionPassword,url,defaultForEncryption,defaultForDecryption\r\n"
+                "Mail (alice),enc,dec,,0,0\r\n"},
+        {{"--format", "ours"}, 0, "login,encryptionPassword,decryptionPassword,url,defaultForEncryption,"
+                                  "defaultForDecryption\r\nMail (alice),enc,dec,,0,0\r\n"},
+        {{"--format", "keepass"}, 0, "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
+                                     "\"Silvervaultkeeperstudio\",\"Mail\",\"alice\",\"enc\",\"\",\"Password for encryption\"\n"
+                                     "\"Silvervaultkeeperstudio\",\"Mail\",\"alice\",\"dec\",\"\",\"Password for decryption\"\n"},
+        {{"--format", "chromium"}, 0, "name,url,username,password\nMail,,alice,enc\nMail,,alice,dec\n"},
+        {{"--format", "firefox"}, 1, ""},
+        {{"--format", "KeePass"}, 1, ""},
+        {{"--format"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir_.file("out.csv");
+        std::filesystem::remove(file);
+        std::vector<std::string> args{"export", file};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        SCOPED_TRACE(args.back());
+        auto r = passwords(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(readFileBytes(file), c.bytes);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST_F(CliPasswords, ImportAndExportOfAnEncryptedListNeedTheStorePassword) {

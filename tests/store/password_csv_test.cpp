@@ -9,6 +9,8 @@
 #include "platform/core/files.h"
 #include "store/app_settings.h"
 #include "store/csv.h"
+#include "store/forms_text.h"
+#include "store/login_parts.h"
 #include "store/password_csv.h"
 #include "store/password_exchange.h"
 #include "tests/store/store_fixtures.h"
@@ -71,12 +73,58 @@ TEST(CsvReader, RefusesBrokenQuotingAndEndlessRecordsWithTheLine) {
     }
 }
 
-TEST(CsvWriter, WritesWhatTheReaderReadsBack) {
+TEST(CsvWriter, WritesEachStyleSoThatTheReaderReadsItBack) {
+    using Quoting = CsvStyle::Quoting;
     const std::vector<std::string> fields{"plain", "with, comma", "\"quoted\"", "two\r\nlines", "lf\nonly",
                                           " padded ", "", "\xC3\xA9t\xC3\xA9"};
-    const std::string record = csvRecord(fields);
-    EXPECT_EQ(record, "plain,\"with, comma\",\"\"\"quoted\"\"\",\"two\r\nlines\",\"lf\nonly\",\" padded \",,\xC3\xA9t\xC3\xA9\r\n");
-    EXPECT_EQ(readAll(record + record), (Rows{fields, fields}));
+    const struct {
+        CsvStyle style;
+        std::string record;
+    } cases[] = {
+        {{}, "plain,\"with, comma\",\"\"\"quoted\"\"\",\"two\r\nlines\",\"lf\nonly\",\" padded \",,\xC3\xA9t\xC3\xA9\r\n"},
+        {{Quoting::WhenNeeded, "\n"},
+         "plain,\"with, comma\",\"\"\"quoted\"\"\",\"two\r\nlines\",\"lf\nonly\", padded ,,\xC3\xA9t\xC3\xA9\n"},
+        {{Quoting::Always, "\n"},
+         "\"plain\",\"with, comma\",\"\"\"quoted\"\"\",\"two\r\nlines\",\"lf\nonly\",\" padded \",\"\",\"\xC3\xA9t\xC3\xA9\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string record = csvRecord(fields, c.style);
+        EXPECT_EQ(record, c.record);
+        EXPECT_EQ(readAll(record + record), (Rows{fields, fields}));
+    }
+}
+
+TEST(LoginParts, JoinsTitleAndUserAndSplitsThemAgain) {
+    const struct {
+        std::string title, user, login;
+        bool splitsBack;  // splitLogin(login) gives title and user again
+    } cases[] = {
+        {"Mail", "alice@example.com", "Mail (alice@example.com)", true},
+        {"Mail (old)", "alice", "Mail (old) (alice)", true},  // parentheses in the title
+        {"", "alice", "alice", false},                         // only one of them: that one
+        {"Bank", "", "Bank", false},
+        {"same", "same", "same", false},
+        {"", "", "", false},
+        {"Mail", "a (b", "Mail (a (b)", false},  // split at the last " (": "Mail (a" and "b"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        EXPECT_EQ(joinedLogin(c.title, c.user), c.login);
+        const LoginParts parts = splitLogin(c.login);
+        if (c.splitsBack) {
+            EXPECT_EQ(parts.title, c.title);
+            EXPECT_EQ(parts.user, c.user);
+        }
+        EXPECT_EQ(joinedLogin(parts.title, parts.user), c.login);
+    }
+    // A name not of the joined form is both the title and the user name.
+    for (const std::string login : {"alice", "alice (work", " (x)", "x ()", "x (x)", "(x)"}) {
+        SCOPED_TRACE(login);
+        const LoginParts parts = splitLogin(login);
+        EXPECT_EQ(parts.title, login);
+        EXPECT_EQ(parts.user, login);
+    }
 }
 
 class PasswordCsvTest : public ::testing::Test {
@@ -93,20 +141,26 @@ TEST_F(PasswordCsvTest, ImportsEachFormatWithItsFields) {
     const struct {
         const char* file;
         std::vector<StoredPassword> entries;
-        int withoutPassword, alreadyStored;
+        int withoutPassword, alreadyStored, notesLeftOut, oneTimePasswordsLeftOut;
     } cases[] = {
-        {"keepassxc.csv",  // BOM, notes with line breaks, one row without password, one duplicate
-         {{"alice@example.org", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
-          {"Bank of Example", "s\xC3\xA9" "cret\xC3\xA9", "s\xC3\xA9" "cret\xC3\xA9", "https://bank.example", "0", "0"}},
-         1, 1},
+        {"keepassxc.csv",  // BOM, notes with line breaks, one row without password, two titles of one login
+         {{"Mail (alice@example.org)", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"},
+          {"Bank of Example", "s\xC3\xA9" "cret\xC3\xA9", "s\xC3\xA9" "cret\xC3\xA9", "https://bank.example", "0", "0"},
+          {"Mail copy (alice@example.org)", "p@ss, word", "p@ss, word", "https://mail.example.org", "0", "0"}},
+         1, 0, 2, 0},
+        {"keepassxc_totp.csv",  // the same title as user name, a one-time password, LF line ends
+         {{"Caf\xC3\xA9 (b\xC3\xA9" "a)", "\"q\"", "\"q\"", "https://cafe.example", "0", "0"},
+          {"dave", "pw", "pw", "", "0", "0"},
+          {"https://title-less.example", "x", "x", "https://title-less.example", "0", "0"}},
+         0, 0, 0, 1},
         {"chrome.csv",  // CR LF, a quoted password with comma and quote, a note over two lines
-         {{"carol", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
+         {{"example.com (carol)", "pa\"ss,1", "pa\"ss,1", "https://example.com/login", "0", "0"},
           {"site.example", "hunter2", "hunter2", "https://site.example/", "0", "0"}},
-         1, 0},
+         1, 0, 1, 0},
         {"firefox.csv",  // no title column: an empty user name falls back to the address
          {{"erin", "fx\xE2\x82\xACpass", "fx\xE2\x82\xACpass", "https://www.mozilla.example", "0", "0"},
           {"https://nouser.example", "only-password", "only-password", "https://nouser.example", "0", "0"}},
-         1, 0},
+         1, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -117,6 +171,8 @@ TEST_F(PasswordCsvTest, ImportsEachFormatWithItsFields) {
         EXPECT_EQ(counts->added, static_cast<int>(c.entries.size()));
         EXPECT_EQ(counts->withoutPassword, c.withoutPassword);
         EXPECT_EQ(counts->alreadyStored, c.alreadyStored);
+        EXPECT_EQ(counts->notesLeftOut, c.notesLeftOut);
+        EXPECT_EQ(counts->oneTimePasswordsLeftOut, c.oneTimePasswordsLeftOut);
     }
     EXPECT_TRUE(seam_.messages().empty());
 
@@ -188,6 +244,105 @@ TEST_F(PasswordCsvTest, ExportThenImportGivesTheSameListInAFileOnlyItsOwnerReads
     EXPECT_EQ(counts->added, 3);
     EXPECT_EQ(fresh.storedPasswords.entries(), entries);
     EXPECT_TRUE(seam_.messages().empty());
+}
+
+// A small list with what each writer must get right: a joined name, two passwords, quotes,
+// commas and line breaks, UTF-8 and Windows-1252 texts.
+const std::vector<StoredPassword> kSmallList{
+    {"Mail (alice@example.com)", "p\"w,1", "p\"w,1", "https://mail.example", "1", "0"},
+    {"bob", "enc", "dec", "", "0", "1"},
+    {"Caf\xC3\xA9", "line1\nline2", "line1\nline2", "https://caf\xC3\xA9.example", "0", "0"},
+    {"J\xFCrgen", "x", "x", "", "0", "0"},
+};
+
+TEST(PasswordCsvWriter, WritesTheFormsOfOtherManagersByteForByte) {
+    const struct {
+        PasswordExportFormat format;
+        std::string bytes;
+    } cases[] = {
+        {PasswordExportFormat::KeePass,
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
+         "\"Silvervaultkeeperstudio\",\"Mail\",\"alice@example.com\",\"p\"\"w,1\",\"https://mail.example\",\"\"\n"
+         "\"Silvervaultkeeperstudio\",\"bob\",\"bob\",\"enc\",\"\",\"Password for encryption\"\n"
+         "\"Silvervaultkeeperstudio\",\"bob\",\"bob\",\"dec\",\"\",\"Password for decryption\"\n"
+         "\"Silvervaultkeeperstudio\",\"Caf\xC3\xA9\",\"Caf\xC3\xA9\",\"line1\nline2\",\"https://caf\xC3\xA9.example\",\"\"\n"
+         "\"Silvervaultkeeperstudio\",\"J\xC3\xBCrgen\",\"J\xC3\xBCrgen\",\"x\",\"\",\"\"\n"},
+        {PasswordExportFormat::Chromium,
+         "name,url,username,password\n"
+         "Mail,https://mail.example,alice@example.com,\"p\"\"w,1\"\n"
+         "bob,,bob,enc\n"
+         "bob,,bob,dec\n"
+         "Caf\xC3\xA9,https://caf\xC3\xA9.example,Caf\xC3\xA9,\"line1\nline2\"\n"
+         "J\xC3\xBCrgen,,J\xC3\xBCrgen,x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        EXPECT_EQ(formPasswordCsv(kSmallList, c.format), c.bytes);
+    }
+}
+
+TEST_F(PasswordCsvTest, EachExportImportsBackWithItsNamesAndPasswords) {
+    for (const StoredPassword& e : kSmallList) list().append(e);
+    // What the formats with one password column give back: no marks, one entry per password.
+    const std::vector<StoredPassword> onePasswordEach{
+        {"Mail (alice@example.com)", "p\"w,1", "p\"w,1", "https://mail.example", "0", "0"},
+        {"bob", "enc", "enc", "", "0", "0"},
+        {"bob", "dec", "dec", "", "0", "0"},
+        {"Caf\xC3\xA9", "line1\nline2", "line1\nline2", "https://caf\xC3\xA9.example", "0", "0"},
+        {"J\xC3\xBCrgen", "x", "x", "", "0", "0"},
+    };
+    std::vector<StoredPassword> ours = kSmallList;
+    ours[3].login = "J\xC3\xBCrgen";  // the export is UTF-8
+    const struct {
+        PasswordExportFormat format;
+        PasswordCsvFormat readAs;
+        std::vector<StoredPassword> back;
+        int notesLeftOut;  // the notes that say which password a row holds
+    } cases[] = {
+        {PasswordExportFormat::Ours, PasswordCsvFormat::Ours, ours, 0},
+        {PasswordExportFormat::KeePass, PasswordCsvFormat::KeePass, onePasswordEach, 2},
+        {PasswordExportFormat::Chromium, PasswordCsvFormat::Chromium, onePasswordEach, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const std::string path = dir_.file("export.csv");
+        ASSERT_TRUE(exportStoredPasswords(list(), path, /*replaceExisting=*/true, c.format));
+        EXPECT_EQ(readPasswordCsv(test::readFileBytes(path)).format, c.readAs);
+        AppSettings fresh;
+        fresh.setDataFolder(dir_.path() + "/");
+        auto counts = importStoredPasswords(fresh.storedPasswords, path);
+        ASSERT_TRUE(counts.has_value());
+        EXPECT_EQ(fresh.storedPasswords.entries(), c.back);
+        EXPECT_EQ(counts->notesLeftOut, c.notesLeftOut);
+    }
+    EXPECT_TRUE(seam_.messages().empty());
+}
+
+TEST_F(PasswordCsvTest, WhatAnImportLeavesOutIsSaid) {
+    const struct {
+        ImportCounts counts;
+        std::string text;
+    } cases[] = {
+        {{3, 0, 0, 0, 0}, "3 record(s) imported."},
+        {{2, 1, 0, 2, 0}, "2 record(s) imported, 1 skipped: 1 without a password. The notes of 2 record(s) were "
+                          "left out: the stored passwords have no place for notes."},
+        {{1, 0, 1, 0, 1}, "1 record(s) imported, 1 skipped: 1 already stored. The one-time password (TOTP) settings "
+                          "of 1 record(s) were left out: the stored passwords have no place for them."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(importCountsText(c.counts), c.text);
+}
+
+// The joined name breaks a rule of the store only where the title or the user name does, and is
+// then refused like any other field: never cut to fit.
+TEST_F(PasswordCsvTest, ATitleTheStoreCannotKeepRefusesTheImport) {
+    const std::string file = dir_.file("separator.csv");
+    test::writeBytes(file, "name,url,username,password\nok,,u,p\nA" + std::string(kStoreSeparator) + ",,u,p\n");
+    EXPECT_FALSE(importStoredPasswords(list(), file).has_value());
+    ASSERT_EQ(seam_.texts().size(), 1u);
+    EXPECT_NE(seam_.texts()[0].find("in the row on line 3, the user name/login holds a blank followed by eight"),
+              std::string::npos)
+        << seam_.texts()[0];
+    EXPECT_EQ(list().count(), 0);
 }
 
 TEST_F(PasswordCsvTest, ImportedMarksNeverMakeASecondDefault) {
