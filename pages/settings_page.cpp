@@ -73,13 +73,11 @@ CWindowProxySettings::CWindowProxySettings(QWidget* parent)
     }
 }
 
-CWindowProxySettings::~CWindowProxySettings() {
-    if (services_.hotKeys != nullptr) services_.hotKeys->setTriggersChangedHandler({});
-}
-
 void CWindowProxySettings::initialise(AppSettings& settings, SettingsPageServices services) {
     settings_ = &settings;
     services_ = std::move(services);
+    // The platform may outlive the page (or end before it, with the main window's members): the
+    // handler holds the page weakly and the page never calls the platform from its destructor.
     if (services_.hotKeys != nullptr)
         services_.hotKeys->setTriggersChangedHandler([self = QPointer<CWindowProxySettings>(this)] {
             if (self) self->showHotKeySession();

@@ -64,7 +64,6 @@ public:
     static constexpr int kMinimumHeight = 450;
 
     explicit CWindowProxySettings(QWidget* parent);
-    ~CWindowProxySettings() override;
 
     // Set-up once the settings are loaded: loads the page from them (the page's initialisation).
     void initialise(AppSettings& settings, SettingsPageServices services);

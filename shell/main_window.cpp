@@ -70,7 +70,10 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
 }
 
 CMainWindow::~CMainWindow() {
-    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) hotKeys->setHotKeyHandler({});
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
+        hotKeys->setHotKeyHandler({});
+        hotKeys->setTriggersChangedHandler({});
+    }
     quickHotKeys_.reset();  // before the platform it uses
     registry_.clear();
     delete trayMenu_.data();
