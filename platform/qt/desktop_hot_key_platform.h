@@ -6,7 +6,9 @@
 //   on the clipboard alone, since keys synthesised through XWayland reach X11 programs only;
 // - Wayland without the portal: key grabs through XWayland, which fire only while an X11 program
 //   has the focus, and that program then also gets the synthesised keys.
-// Null when the program runs on no X server (nor XWayland).
+// Null when the program runs on no X server (a Wayland desktop without XWayland): as a Wayland
+// client it would see the clipboard only while one of its own windows has the focus, so a hot key
+// could transform an older clipboard than the user's.
 #include <QDBusConnection>
 #include <memory>
 
