@@ -66,8 +66,8 @@ protected:
 TEST_F(PortalHotKeysTest, TheFourShortcutsAreBoundWithTheirCaptionsAndTheUsersKeys) {
     settings.hotKeyEncryptCopy = platform::packHotKey('E', platform::kHotKeyControl | platform::kHotKeyAlt);
     settings.hotKeyDecryptCopy = platform::packHotKey(0x70, platform::kHotKeyShift);  // F1
-    CQuickHotKeys quick(settings, *client, nullptr);
-    quick.RegisterQuickHotKeys();
+    auto quick = std::make_unique<CQuickHotKeys>(settings, *client, nullptr);
+    quick->RegisterQuickHotKeys();
     ASSERT_TRUE(waitForBinds(4));
     const QStringList calls = portal->backendCalls();
     EXPECT_TRUE(calls.first().startsWith("CreateSession")) << calls.join('\n').toStdString();
@@ -83,11 +83,17 @@ TEST_F(PortalHotKeysTest, TheFourShortcutsAreBoundWithTheirCaptionsAndTheUsersKe
     EXPECT_EQ(client->desktopTrigger(HOTKEY_ENCRYPT_REPLACE), "CTRL+1");
 
     // Registering the same keys again (as "Apply" does) binds nothing new.
-    quick.UnregisterQuickHotKeys();
-    quick.RegisterQuickHotKeys();
+    quick->UnregisterQuickHotKeys();
+    quick->RegisterQuickHotKeys();
     QCoreApplication::processEvents();
     test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(portal->backendCalls().filter("BindShortcuts ").size(), 4);
+
+    // The program's end closes its session: the desktop forgets the bindings of this run.
+    quick.reset();
+    client.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return !portal->backendCalls().filter("Close ").isEmpty(); }, kWaitMs, 50))
+        << portal->backendCalls().join('\n').toStdString();
 }
 
 TEST_F(PortalHotKeysTest, EncryptAndCopyThenDecryptAndCopyOnTheClipboard) {
