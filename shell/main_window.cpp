@@ -109,9 +109,11 @@ bool CMainWindow::InitialiseMainWindow() {
         pages_.settings->initialise(settings_, std::move(pageServices));
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
     }
-    // Locking and unlocking empty and fill the table of stored passwords.
+    // Locking and unlocking empty and fill the table of stored passwords and grey the import and export.
     if (pages_.storedPasswords != nullptr)
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.storedPasswords, &CWindowStoredPasswords::Refresh);
+    if (pages_.importExport != nullptr)
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.importExport, &CWindowImportExport::Refresh);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
