@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -11,12 +12,17 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/help/chm_file.h"
 #include "platform/help/help_contents.h"
@@ -26,6 +32,7 @@ namespace svk {
 namespace {
 
 constexpr int kTopicRole = Qt::UserRole + 1;
+constexpr int kNaturalSizeProperty = QTextFormat::UserProperty + 1;
 
 // The path inside the help file that a chm: address names, without its fragment.
 std::string pathInFile(const QUrl& url) { return url.path(QUrl::FullyDecoded).toStdString(); }
@@ -52,6 +59,13 @@ QIcon printIcon() {
     p.drawLine(6, 12, 10, 12);
     p.end();
     return QIcon(picture);
+}
+
+// A picture as the document holds it: the file's bytes at first, a drawn picture once shown.
+QSize pictureSize(const QVariant& resource) {
+    if (resource.typeId() == QMetaType::QImage) return resource.value<QImage>().size();
+    if (resource.typeId() == QMetaType::QPixmap) return resource.value<QPixmap>().size();
+    return QImage::fromData(resource.toByteArray()).size();
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -95,6 +109,50 @@ QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
     if (!bytes) return {};
     if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+    QTextBrowser::doSetSource(name, type);
+    fitImages();
+}
+
+void CHelpBrowser::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    fitImages();
+}
+
+void CHelpBrowser::fitImages() {
+    QTextDocument* doc = document();
+    // Room beside a vertical scroll bar, present or not, so that its coming and going changes nothing.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
+                     2 * static_cast<int>(doc->documentMargin()) - 4;
+    if (room <= 0) return;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!image.isValid()) continue;
+            // The size the topic asks for (or the picture's own), kept with the format.
+            QSizeF natural = image.property(kNaturalSizeProperty).toSizeF();
+            if (natural.isEmpty()) {
+                natural = QSizeF(image.width(), image.height());
+                if (natural.width() <= 0 || natural.height() <= 0) {
+                    const QSize picture = pictureSize(doc->resource(QTextDocument::ImageResource, QUrl(image.name())));
+                    if (picture.isEmpty()) continue;
+                    natural = QSizeF(picture);
+                }
+                image.setProperty(kNaturalSizeProperty, natural);
+            }
+            const qreal shown = std::min<qreal>(natural.width(), room);
+            if (std::abs(shown - image.width()) < 1 && image.height() > 0) continue;
+            image.setWidth(shown);
+            image.setHeight(natural.height() * shown / natural.width());
+            QTextCursor cursor(doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
 }
 
 CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent) {

@@ -40,7 +40,14 @@ public:
     void setHelpFile(const ChmFile* file) { file_ = file; }
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Pictures wider than the pane are drawn narrower (keeping their shape), never cut.
+    void fitImages();
+
     const ChmFile* file_ = nullptr;
 };
 

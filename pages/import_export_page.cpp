@@ -56,6 +56,7 @@ void CWindowImportExport::Refresh() {
     ui::enableControl(this, ids::kImportButton, !locked);
     ui::enableControl(this, ids::kExportButton, !locked);
     ui::enableControl(this, ids::kFormatCombo, !locked);
+    ui::showControl(this, ids::kLockedNote, locked);
 }
 
 void CWindowImportExport::showEvent(QShowEvent* event) {

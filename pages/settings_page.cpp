@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "platform/qt/virtual_keys.h"
+#include "pages/hot_key_session_note.h"
 #include "pages/password_entry_dialog.h"
 #include "resources/templates/password_entry_template.h"
 #include "resources/templates/settings_page_template.h"
@@ -80,7 +82,38 @@ CWindowProxySettings::CWindowProxySettings(QWidget* parent)
 void CWindowProxySettings::initialise(AppSettings& settings, SettingsPageServices services) {
     settings_ = &settings;
     services_ = std::move(services);
+    // The platform may outlive the page (or end before it, with the main window's members): the
+    // handler holds the page weakly and the page never calls the platform from its destructor.
+    if (services_.hotKeys != nullptr)
+        services_.hotKeys->setTriggersChangedHandler([self = QPointer<CWindowProxySettings>(this)] {
+            if (self) self->showHotKeySession();
+        });
     load();
+    showHotKeySession();
+}
+
+void CWindowProxySettings::showHotKeySession() {
+    const QString detail = QString::fromLatin1(hotKeySessionDetail(services_.sessionKind));
+    ui::writeText(this, ids::kHotKeySessionNote, hotKeySessionNote(services_.sessionKind));
+    if (QWidget* note = item(ids::kHotKeySessionNote)) {
+        note->setToolTip(detail);
+        note->setAccessibleDescription(detail);
+    }
+    const bool desktopOwns = services_.hotKeys != nullptr && services_.hotKeys->desktopOwnsKeys();
+    for (auto [fieldId, triggerId] : {std::pair{ids::kHotKeyEncryptReplace, ids::kDesktopTriggerEncryptReplace},
+                                      std::pair{ids::kHotKeyEncryptCopy, ids::kDesktopTriggerEncryptCopy},
+                                      std::pair{ids::kHotKeyDecryptReplace, ids::kDesktopTriggerDecryptReplace},
+                                      std::pair{ids::kHotKeyDecryptCopy, ids::kDesktopTriggerDecryptCopy}}) {
+        if (QWidget* field = item(fieldId)) field->setVisible(!desktopOwns);
+        QWidget* trigger = item(triggerId);
+        if (trigger == nullptr) continue;
+        trigger->setVisible(desktopOwns);
+        if (!desktopOwns) continue;
+        const std::string given = services_.hotKeys->desktopTrigger(fieldId);
+        ui::writeText(this, triggerId, given.empty() ? std::string(kNoDesktopTrigger) : given);
+        trigger->setToolTip(detail);
+        trigger->setAccessibleDescription(detail);
+    }
 }
 
 // --- loading, the state and the controls --------------------------------------------------------

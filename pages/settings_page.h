@@ -25,6 +25,7 @@
 #include <string>
 
 #include "pages/page_window.h"
+#include "platform/qt/session_kind.h"
 #include "store/encryption_format.h"
 
 namespace svk {
@@ -46,8 +47,11 @@ std::string formatNotSavedText(const std::string& path, int error);
 
 // What the page needs from the program around it.
 struct SettingsPageServices {
-    // Re-registers the hot keys on "Apply"; null: the values are only stored.
+    // Re-registers the hot keys on "Apply"; null: the values are only stored. Where the desktop
+    // owns the keys, the page shows the keys it gave and follows its changes.
     platform::HotKeyPlatform* hotKeys = nullptr;
+    // The kind of desktop session, which the hot-key note under the passes explains.
+    platform::SessionKind sessionKind = platform::SessionKind::X11;
     // "Unlock" (1082): asks the stored-passwords password; true when the store is open then.
     std::function<bool()> unlockStore;
     // The program the autostart entry starts, and where the entry lives (empty: the user's).
@@ -94,6 +98,8 @@ private:
     // Writes a changed format choice into the configuration file; false after reporting why.
     bool saveFormatChoice();
     void normaliseHotKey(int id);
+    // The session note, and the desktop's keys in place of the fields where it owns them.
+    void showHotKeySession();
     std::uint32_t& hotKeySetting(int id);
 
     AppSettings* settings_ = nullptr;

@@ -129,6 +129,8 @@ void CWindowStoredPasswords::updateSelection() {
     const bool locked = settings_.storedPasswords.storeLocked;
     const bool any = !selected_.empty();
     ui::enableControl(this, ids::kAddButton, !locked);
+    // Nothing to show while locked: the box waits for the unlock.
+    ui::enableControl(this, ids::kShowPasswordsCheck, !locked);
     ui::enableControl(this, ids::kModifyButton, any && !locked);
     ui::enableControl(this, ids::kDeleteButton, any && !locked);
 }

@@ -31,6 +31,7 @@ public:
     void rememberFocus() override;
     void restoreFocus() override;
     void pause(int milliseconds) override;
+    bool synthesisedKeysReachFocus() const override { return keysReachFocus; }
 
     // A hot key pressed: the handler runs at once.
     void press(int id) { deliverHotKey(id); }
@@ -40,6 +41,7 @@ public:
     ClipboardStatus readStatus = ClipboardStatus::Ok;
     ClipboardStatus openStatus = ClipboardStatus::Ok;
     bool blockRefused = false;
+    bool keysReachFocus = true;  // false: a desktop where no program types into another
     std::function<void(const std::string& step)> onStep;
 
     // What the fake holds and saw.

@@ -1,8 +1,9 @@
 #pragma once
 // What the hot-key sequence needs of the desktop: global hot keys, synthesised key presses,
 // blocking the user's input, the clipboard's plain text and the sequence's short waits. The X11
-// implementation is platform/qt/x11_hot_key_platform.h; tests use FakeHotKeyPlatform, which
-// records every call.
+// implementation is platform/qt/x11_hot_key_platform.h; on Wayland desktops with the desktop
+// portal, platform/qt/portal_hot_key_platform.h takes the hot keys; tests use
+// FakeHotKeyPlatform, which records every call.
 //
 // User-interface thread only.
 #include <cstdint>
@@ -36,6 +37,22 @@ public:
     // Where pressed hot keys go (their id), called later from the event loop, never from inside
     // registerHotKey or another call of this interface.
     void setHotKeyHandler(HotKeyHandler handler) { handler_ = std::move(handler); }
+    // Called when the desktop changed the keys of its own accord (desktopOwnsKeys()).
+    void setTriggersChangedHandler(std::function<void()> handler) { triggersChanged_ = std::move(handler); }
+
+    // Names a hot key for the desktop before it is registered: a stable name ("encrypt-and-copy")
+    // and the caption the user sees in the desktop's shortcut settings. Only platforms where the
+    // desktop lists the program's shortcuts use it.
+    virtual void describeHotKey(int /*id*/, const std::string& /*name*/, const std::string& /*caption*/) {}
+    // Whether the desktop decides the keys (the user changes them in its own shortcut settings);
+    // registerHotKey then only proposes the user's keys.
+    virtual bool desktopOwnsKeys() const { return false; }
+    // The key the desktop has given the id, in its own words ("Ctrl+Alt+E"); empty when none (or
+    // the desktop does not own the keys).
+    virtual std::string desktopTrigger(int /*id*/) const { return {}; }
+    // Whether synthesised keys reach the program that has the focus. False where the desktop lets
+    // no program type into another (Wayland): the sequence then works on the clipboard alone.
+    virtual bool synthesisedKeysReachFocus() const { return true; }
 
     // Registers the key (a virtual-key code) with registration modifiers (kModAlt, kModControl,
     // kModShift) under the id, replacing what the id had. False when the system refuses it (another
@@ -77,9 +94,13 @@ protected:
     void deliverHotKey(int id) const {
         if (handler_) handler_(id);
     }
+    void notifyTriggersChanged() const {
+        if (triggersChanged_) triggersChanged_();
+    }
 
 private:
     HotKeyHandler handler_;
+    std::function<void()> triggersChanged_;
 };
 
 // Registers a packed hot-key value of settings.dat under the id: nothing when its key code is 0,

@@ -13,7 +13,7 @@
 #include "platform/core/folders.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
-#include "platform/qt/x11_hot_key_platform.h"
+#include "platform/qt/desktop_hot_key_platform.h"
 #include "resources/page_ids.h"
 #include "resources/window_messages.h"
 #include "shell/check_password.h"
@@ -57,16 +57,24 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     trayHost_ = std::move(services_.trayIconHost);
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
     if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
-    if (services_.hotKeyPlatform == nullptr) ownedHotKeyPlatform_ = platform::X11HotKeyPlatform::create();
+    sessionKind_ = services_.sessionKind ? *services_.sessionKind
+                                         : platform::detectSessionKind(QProcessEnvironment::systemEnvironment(),
+                                                                       QDBusConnection::sessionBus());
+    if (services_.hotKeyPlatform == nullptr)
+        ownedHotKeyPlatform_ = platform::createDesktopHotKeyPlatform(sessionKind_, QDBusConnection::sessionBus());
     if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
         quickHotKeys_ = std::make_unique<CQuickHotKeys>(settings_, *hotKeys, this);
+        quickHotKeys_->setPutWindowAway([this] { putAway(); });
         hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
     }
     settings_.unlockPurpose = 0;
 }
 
 CMainWindow::~CMainWindow() {
-    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) hotKeys->setHotKeyHandler({});
+    if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
+        hotKeys->setHotKeyHandler({});
+        hotKeys->setTriggersChangedHandler({});
+    }
     quickHotKeys_.reset();  // before the platform it uses
     registry_.clear();
     delete trayMenu_.data();
@@ -96,14 +104,17 @@ bool CMainWindow::InitialiseMainWindow() {
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
         pageServices.hotKeys = hotKeyPlatform();
+        pageServices.sessionKind = sessionKind_;
         pageServices.unlockStore = [this] { return unlockStoredPasswords(); };
         pageServices.autostartEntryPath = services_.autostartEntryPath;
         pages_.settings->initialise(settings_, std::move(pageServices));
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
     }
-    // Locking and unlocking empty and fill the table of stored passwords.
+    // Locking and unlocking empty and fill the table of stored passwords and grey the import and export.
     if (pages_.storedPasswords != nullptr)
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.storedPasswords, &CWindowStoredPasswords::Refresh);
+    if (pages_.importExport != nullptr)
+        connect(this, &CMainWindow::storedPasswordsChanged, pages_.importExport, &CWindowImportExport::Refresh);
 
     if (settings_.storedPasswords.storeMode == kStorePlain)
         settings_.storedPasswords.loadStoredPasswords(settings_.storePath);
@@ -129,12 +140,19 @@ bool CMainWindow::InitialiseMainWindow() {
     if (!settings_.invisibleMode) {
         connect(trayHost_.get(), &platform::TrayIconHost::mouseMessage, this,
                 [this](int message) { ui::postWindowMessage(this, WM_TRAY_NOTIFY, kTrayIconId, message); });
-        trayHost_->add(ui::iconById(ui::kIconTrayPadlock), QString::fromLatin1(kProductDisplayName) + " \n");
+        trayIconWanted_ = true;
+        addTrayIcon();
+        trayWasAvailable_ = trayHost_->available();
+        connect(&trayWatch_, &QTimer::timeout, this, &CMainWindow::watchTray);
+        trayWatch_.start(kTrayWatchMs);
     }
 
     move(settings_.windowLeft, settings_.windowTop);
     resize(settings_.windowWidth, settings_.windowHeight);
-    if (settings_.windowShowState != 0) showWithCommand(settings_.windowShowState);
+    if (settings_.windowShowState != 0)
+        showWithCommand(settings_.windowShowState);
+    else if (!keepsToTray())
+        minimiseInPlaceOfTray();  // hidden with no tray, nothing could bring it back
     return true;
 }
 
@@ -205,7 +223,11 @@ void CMainWindow::showEvent(QShowEvent* event) {
 
 void CMainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) layoutChildren();
+    if (event->type() != QEvent::WindowStateChange) return;
+    layoutChildren();
+    // Restored from the task bar (or by a second launch): after this event, not inside it.
+    if (contentsGuarded_ && !isMinimized() && isVisible())
+        QTimer::singleShot(0, this, [this] { askRestorePassword(); });
 }
 
 // --- window messages ----------------------------------------------------------------------------
@@ -244,9 +266,71 @@ void CMainWindow::onTrayNotify(int iconId, int mouseMessage) {
 // --- closing, showing ---------------------------------------------------------------------------
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
-    // Closing only hides; the window ends through the exit routine alone.
+    // Closing only puts the window away; it ends through the exit routine alone.
     event->ignore();
-    if (ConfirmLeaveSettings()) hide();
+    if (ConfirmLeaveSettings()) putAway();
+}
+
+// --- without a tray -----------------------------------------------------------------------------
+
+bool CMainWindow::keepsToTray() const {
+    // Invisible mode has no icon by design: a second launch brings the window back.
+    if (settings_.invisibleMode) return true;
+    return trayHost_->added() && trayHost_->available();
+}
+
+void CMainWindow::addTrayIcon() {
+    if (!trayIconWanted_ || shutDown_ || shutdownRunning_) return;
+    trayHost_->add(ui::iconById(ui::kIconTrayPadlock), QString::fromLatin1(kProductDisplayName) + " \n");
+}
+
+void CMainWindow::putAway() {
+    if (keepsToTray()) {
+        hide();
+        return;
+    }
+    minimiseInPlaceOfTray();
+}
+
+void CMainWindow::minimiseInPlaceOfTray() {
+    // Hidden, the window would be guarded by the start-up password on its way back; minimised in
+    // its place it is guarded the same way.
+    if (settings_.protectWithPassword) guardContents(true);
+    showMinimized();
+}
+
+void CMainWindow::guardContents(bool guard) {
+    contentsGuarded_ = guard;
+    for (QWidget* part : {static_cast<QWidget*>(toolbar_), static_cast<QWidget*>(leftPanel_),
+                          static_cast<QWidget*>(splitter_), static_cast<QWidget*>(rightPanel_)})
+        if (part != nullptr) part->setVisible(!guard);
+    if (!guard) layoutChildren();
+}
+
+void CMainWindow::askRestorePassword() {
+    if (!contentsGuarded_ || askingRestorePassword_ || isMinimized() || !isVisible() || shutDown_) return;
+    askingRestorePassword_ = true;
+    settings_.unlockPurpose = 0;
+    CCheckPassword dialog(settings_, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    askingRestorePassword_ = false;
+    if (accepted) {
+        guardContents(false);
+        raise();
+        activateWindow();
+    } else {
+        showMinimized();
+    }
+}
+
+void CMainWindow::watchTray() {
+    if (shutDown_ || shutdownRunning_) return;
+    const bool available = trayHost_->available();
+    if (available && !trayWasAvailable_) addTrayIcon();
+    trayWasAvailable_ = available;
+    // Hidden with no tray to come back from (the host ended, also between two looks): the task
+    // bar takes the window.
+    if (!keepsToTray() && !isVisible()) minimiseInPlaceOfTray();
 }
 
 void CMainWindow::showWithCommand(int showCommand) {
@@ -273,7 +357,7 @@ void CMainWindow::bringToForeground() {
 }
 
 void CMainWindow::ShowMainWindow() {
-    if (settings_.protectWithPassword && !isVisible()) {
+    if (settings_.protectWithPassword && (!isVisible() || contentsGuarded_)) {
         settings_.unlockPurpose = 0;
         CCheckPassword dialog(settings_);
         dialog.renewStartupPasswordForm();
@@ -281,6 +365,7 @@ void CMainWindow::ShowMainWindow() {
             settings_.windowShowState = 0;
             return;
         }
+        guardContents(false);
         if (settings_.windowShowState == 0) settings_.windowShowState = kShowNormal;
     }
     int showCommand = settings_.windowShowState;
@@ -477,8 +562,11 @@ void CMainWindow::storeWindowState() {
     settings_.windowTop = restored.top() + frameOffset.y();
     settings_.windowWidth = restored.width();
     settings_.windowHeight = restored.height();
-    settings_.windowShowState = !isVisible() ? 0 : isMinimized() ? kShowMinimised : isMaximized() ? kShowMaximised
-                                                                                                 : kShowNormal;
+    // A window guarded in the task bar stands for a hidden one.
+    settings_.windowShowState = !isVisible() || contentsGuarded_ ? 0
+                                : isMinimized()                  ? kShowMinimised
+                                : isMaximized()                  ? kShowMaximised
+                                                                 : kShowNormal;
     if (splitter_ != nullptr) settings_.splitterPosition = splitter_->x();
 }
 
@@ -493,6 +581,7 @@ void CMainWindow::Shutdown() {
 
     deleteTemporaryFiles(services_.workFolder);
 
+    trayWatch_.stop();
     trayHost_->remove();
     delete trayMenu_.data();
 

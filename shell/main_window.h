@@ -1,12 +1,17 @@
 #pragma once
 // CMainWindow: the program's only top-level window. A toolbar along the top, below it the
 // navigation panel, the splitter bar and the right panel with the current page; the tray icon and
-// its menu; the commands; the exit routine. Closing the window only hides it.
+// its menu; the commands; the exit routine. Closing the window only hides it; where no tray host
+// runs (GNOME without an extension, say), it is minimised instead, so that the task bar brings it
+// back, behind the start-up password when one is set.
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/qt/session_kind.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/tray_icon_host.h"
 #include "shell/navigation/page_registry.h"
@@ -40,8 +45,11 @@ struct MainWindowServices {
     // The tray icon; null: the desktop's tray.
     std::unique_ptr<platform::TrayIconHost> trayIconHost;
     // Global hot keys, synthesised keys, input blocking and the clipboard of the hot-key
-    // sequence; null: the X server's when the program runs on one, else no hot keys.
+    // sequence; null: the one for the session (the X server's, or the desktop portal's on a
+    // Wayland desktop that offers it), else no hot keys.
     platform::HotKeyPlatform* hotKeyPlatform = nullptr;
+    // The kind of desktop session; unset: told from the environment and the session bus.
+    std::optional<platform::SessionKind> sessionKind;
     // Reach running file jobs at exit; null: the Encryption and Decryption pages, when they offer it.
     FileJobOwner* encryptionJobs = nullptr;
     FileJobOwner* decryptionJobs = nullptr;
@@ -107,8 +115,17 @@ public:
     PageRegistry& pageRegistry() { return registry_; }
     const PageSet& pages() const { return pages_; }
     AppSettings& settings() const { return settings_; }
+    platform::SessionKind sessionKind() const { return sessionKind_; }
     // True once the exit routine has run to its end.
     bool shutDown() const { return shutDown_; }
+    // Whether the window stands minimised in the task bar in place of the tray, its contents out
+    // of sight until the start-up password is given.
+    bool contentsGuarded() const { return contentsGuarded_; }
+    // Closing, or a hot key's sequence: into the tray when there is one to come back from (or in
+    // invisible mode), else minimised into the task bar.
+    void putAway();
+    // How often the tray host is looked for: one may start or end at any time.
+    static constexpr int kTrayWatchMs = 2000;
 
 public slots:
     // The session ends (log-off, SIGTERM, SIGHUP, SIGINT): the exit routine.
@@ -144,9 +161,21 @@ private:
     void storeWindowState();
     // The services' hot-key platform, else the X server's; null without either.
     platform::HotKeyPlatform* hotKeyPlatform() const;
+    // Whether closing may hide the window: a tray icon to come back from, or invisible mode.
+    bool keepsToTray() const;
+    void addTrayIcon();
+    // A tray host started or ended: the icon appears, or a hidden window comes back minimised.
+    // Looks every kTrayWatchMs.
+    void watchTray();
+    // Hides the window's contents (true) while it waits minimised behind the start-up password.
+    void guardContents(bool guard);
+    void minimiseInPlaceOfTray();
+    // A guarded window was restored from the task bar: the start-up password, or minimised again.
+    void askRestorePassword();
 
     AppSettings& settings_;
     MainWindowServices services_;
+    platform::SessionKind sessionKind_ = platform::SessionKind::X11;
     std::unique_ptr<platform::TrayIconHost> trayHost_;
     std::unique_ptr<platform::HotKeyPlatform> ownedHotKeyPlatform_;
     std::unique_ptr<CQuickHotKeys> quickHotKeys_;
@@ -158,6 +187,11 @@ private:
     PageRegistry registry_;
     PageSet pages_;
     int initialSplitterPosition_ = 0;
+    QTimer trayWatch_;
+    bool trayWasAvailable_ = false;
+    bool trayIconWanted_ = false;
+    bool contentsGuarded_ = false;
+    bool askingRestorePassword_ = false;
     bool shutdownRunning_ = false;
     bool shutDown_ = false;
 };

@@ -21,6 +21,7 @@
 #include "platform/core/text_encoding.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
+#include "store/app_config.h"
 #include "store/app_settings.h"
 #include "store/encryption_format.h"
 
@@ -36,10 +37,34 @@ constexpr int kWaitRead = 10;
 constexpr int kWaitBeforeWrite = 111;
 constexpr int kWaitBeforePaste = 100;
 
+struct HotKeyText {
+    int id;
+    const char* name;
+    const char* caption;
+};
+constexpr HotKeyText kHotKeyTexts[] = {
+    {HOTKEY_ENCRYPT_REPLACE, "encrypt-and-replace", "Encrypt and Replace"},
+    {HOTKEY_DECRYPT_REPLACE, "decrypt-and-replace", "Decrypt and Replace"},
+    {HOTKEY_ENCRYPT_COPY, "encrypt-and-copy", "Encrypt and Copy"},
+    {HOTKEY_DECRYPT_COPY, "decrypt-and-copy", "Decrypt and Copy"},
+};
+
 bool isEncryption(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_ENCRYPT_COPY; }
 bool isReplace(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_DECRYPT_REPLACE; }
 
 }  // namespace
+
+const char* hotKeyName(int id) {
+    for (const HotKeyText& t : kHotKeyTexts)
+        if (t.id == id) return t.name;
+    return "";
+}
+
+const char* hotKeyCaption(int id) {
+    for (const HotKeyText& t : kHotKeyTexts)
+        if (t.id == id) return t.caption;
+    return "";
+}
 
 // One run of the sequence: on every way out the input is unblocked, the wait box goes, and hot
 // keys that had to wait are delivered afterwards.
@@ -100,8 +125,10 @@ std::uint32_t CQuickHotKeys::packedValue(int id) const {
 }
 
 void CQuickHotKeys::RegisterQuickHotKeys() {
-    for (int id = HOTKEY_ENCRYPT_REPLACE; id <= HOTKEY_DECRYPT_COPY; ++id)
+    for (int id = HOTKEY_ENCRYPT_REPLACE; id <= HOTKEY_DECRYPT_COPY; ++id) {
+        platform_.describeHotKey(id, hotKeyName(id), hotKeyCaption(id));
         platform::RegisterPackedHotKey(platform_, id, packedValue(id));
+    }
 }
 
 void CQuickHotKeys::UnregisterQuickHotKeys() {
@@ -145,6 +172,19 @@ void CQuickHotKeys::showPlain(const char* text) {
     withUserInteraction([&] { ShowPlainMessage(window_, text); });
 }
 
+void CQuickHotKeys::noticeClipboardOnceOnly() {
+    const std::string path = appConfigPath(settings_.dataFolder);
+    AppConfig config;
+    // An unreadable file is not saved over (its other lines would be lost); the message then
+    // comes again next time, which is the lesser harm.
+    const bool readable = config.load(path) == 0;
+    if (readable && config.get(kClipboardNoticeKey).has_value()) return;
+    withUserInteraction([&] { ShowOwnedMessage(window_, "Hot Keys", "", kClipboardHotKeysNotice, kIconInformation); });
+    if (!readable) return;
+    config.set(kClipboardNoticeKey, "shown");
+    config.save(path);
+}
+
 void CQuickHotKeys::OnQuickHotKey(int id) {
     if (id < HOTKEY_ENCRYPT_REPLACE || id > HOTKEY_DECRYPT_COPY) return;
     if (working_) {
@@ -162,24 +202,33 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
 
     // 2. The main window goes away (and stays away), so the copy reaches the other program.
     if (window_ != nullptr && window_->isVisible()) {
-        window_->hide();
+        if (putWindowAway_)
+            putWindowAway_();
+        else
+            window_->hide();
         platform_.pause(kWaitHidden);
     }
 
-    // 3. Release the hot key's own keys, so that they do not mix with the shortcut.
-    if (flags & platform::kHotKeyAlt) platform_.sendKey(platform::kVkAlt, false);
-    if (flags & platform::kHotKeyControl) platform_.sendKey(platform::kVkControl, false);
-    if (flags & platform::kHotKeyShift) platform_.sendKey(platform::kVkShift, false);
-    platform_.sendKey(key, false);
+    // Without keys that reach the other program, the user has copied the text already.
+    const bool keys = platform_.synthesisedKeysReachFocus();
+    if (keys) {
+        // 3. Release the hot key's own keys, so that they do not mix with the shortcut.
+        if (flags & platform::kHotKeyAlt) platform_.sendKey(platform::kVkAlt, false);
+        if (flags & platform::kHotKeyControl) platform_.sendKey(platform::kVkControl, false);
+        if (flags & platform::kHotKeyShift) platform_.sendKey(platform::kVkShift, false);
+        platform_.sendKey(key, false);
 
-    // 4., 5. Block the user, copy the selection.
-    blockInput();
-    const int copyKey = platform_.virtualKeyOf('c');
-    platform_.sendKey(platform::kVkControl, true);
-    platform_.sendKey(copyKey, true);
-    platform_.sendKey(platform::kVkControl, false);
-    platform_.sendKey(copyKey, false);
-    platform_.pause(kWaitCopied);
+        // 4., 5. Block the user, copy the selection.
+        blockInput();
+        const int copyKey = platform_.virtualKeyOf('c');
+        platform_.sendKey(platform::kVkControl, true);
+        platform_.sendKey(copyKey, true);
+        platform_.sendKey(platform::kVkControl, false);
+        platform_.sendKey(copyKey, false);
+        platform_.pause(kWaitCopied);
+    } else {
+        noticeClipboardOnceOnly();
+    }
 
     // 6. The wait box.
     sequence.showWaitBox(encryption);
@@ -222,11 +271,11 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
 
     // 11., 12. The wait box goes; the result onto the clipboard. A decrypted text is a secret.
     sequence.waitBox.reset();
-    if (replace) platform_.pause(kWaitBeforePaste);
+    if (replace && keys) platform_.pause(kWaitBeforePaste);
     platform_.putClipboardText(encryption ? result.get() : utf8FromText(result.get()), !encryption);
 
     // 13. The "Replace" keys paste it over the selection.
-    if (replace) {
+    if (replace && keys) {
         const int pasteKey = platform_.virtualKeyOf('v');
         platform_.sendKey(platform::kVkControl, true);
         platform_.sendKey(pasteKey, true);

@@ -15,12 +15,19 @@
 // folder of the settings). Nothing written here carries a password check value, and a text with a
 // zero character is refused in the compatible format: it cannot carry it.
 //
+// Where synthesised keys cannot reach the program that has the focus (a Wayland desktop, whose
+// hot keys come through the desktop portal), the sequence works on the clipboard alone: the user
+// copies, presses the hot key and pastes; the "... and Replace" keys leave their result on the
+// clipboard like the "... and Copy" ones. The first such use says so once (remembered in the
+// configuration file of the data folder).
+//
 // A selection in the modern format (told by its armor, whatever format new encryptions use) is
 // decrypted with the password asked once, since a wrong one is detected; its key derivation runs
 // off this thread behind the sequence's wait box.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,20 @@ inline constexpr int HOTKEY_DECRYPT_REPLACE = 161;
 inline constexpr int HOTKEY_ENCRYPT_COPY = 162;
 inline constexpr int HOTKEY_DECRYPT_COPY = 163;
 
+// The first use of a hot key on a desktop where it works on the clipboard alone.
+inline constexpr char kClipboardHotKeysNotice[] =
+    "On this desktop the program cannot press keys in other programs, so the hot keys work on the "
+    "clipboard: copy the text first (Ctrl+C), press the hot key, then paste the result (Ctrl+V). "
+    "\"Encrypt and Replace\" and \"Decrypt and Replace\" also leave their result on the clipboard.\n"
+    "This message is shown once.";
+// The key of the configuration file that remembers the message was shown.
+inline constexpr char kClipboardNoticeKey[] = "clipboard-hot-keys-notice";
+
+// The name the desktop lists a hot key under (stable across runs) and its caption; empty for an
+// id that is not a hot key.
+const char* hotKeyName(int id);
+const char* hotKeyCaption(int id);
+
 inline constexpr char kSelectionWithZeroCharacter[] =
     "The text contains a zero character, which an encrypted text cannot carry. Nothing was encrypted.";
 
@@ -52,6 +73,9 @@ public:
     ~CQuickHotKeys();
     CQuickHotKeys(const CQuickHotKeys&) = delete;
     CQuickHotKeys& operator=(const CQuickHotKeys&) = delete;
+
+    // How the main window goes out of the way at the start of a sequence; unset: it is hidden.
+    void setPutWindowAway(std::function<void()> putAway) { putWindowAway_ = std::move(putAway); }
 
     // Registers ids 160 to 163 with the four settings (a refused key is silent).
     void RegisterQuickHotKeys();
@@ -85,10 +109,13 @@ private:
     // QuickDecrypt of a selection in the modern format.
     std::string quickDecryptModern(const ModernTextInput& input);
     void showPlain(const char* text);
+    // The message of the clipboard-only sequence, the first time only.
+    void noticeClipboardOnceOnly();
 
     AppSettings& settings_;
     platform::HotKeyPlatform& platform_;
     QPointer<QWidget> window_;
+    std::function<void()> putWindowAway_;
     bool inputBlocked_ = false;
     bool working_ = false;  // a sequence is between its user interactions
     int depth_ = 0;         // sequences running, nested ones included

@@ -21,20 +21,26 @@ void add_import_export_page_template(std::vector<DialogTemplate>& out) {
              "stored are skipped.",
              15, 18, 258, 50},
             {ids::kImportButton, PushButton, "Import", 15, 70, 80, 14, kFlagTabStop},
-            {kNoId, GroupBox, "Export", 5, 98, 278, 124},
+            {kNoId, GroupBox, "Export", 5, 98, 278, 132},
             {kNoId, Static,
-             "Writes the stored passwords to a CSV file. The file holds the passwords in plain text: keep it "
-             "safe and delete it when you no longer need it.",
-             15, 112, 258, 26},
-            {kNoId, Static, "Format:", 15, 145, 34, 8},
-            {ids::kFormatCombo, ComboBox, "", 52, 142, 221, 14, kFlagTabStop},
+             "Writes the stored passwords to a CSV file, a table in plain text that spreadsheets and password "
+             "managers read. The file holds the passwords in plain text: keep it safe and delete it when you no "
+             "longer need it.",
+             15, 112, 258, 34},
+            {kNoId, Static, "Format:", 15, 153, 34, 8},
+            {ids::kFormatCombo, ComboBox, "", 52, 150, 221, 14, kFlagTabStop},
             {kNoId, Static,
              "This program: for another installation of this program; keeps both passwords of each entry and "
              "which ones are the defaults.\n"
              "Password managers and browsers: one password per entry, so an entry whose passwords for "
              "encryption and decryption differ becomes two rows.",
-             15, 162, 258, 34},
-            {ids::kExportButton, PushButton, "Export", 15, 200, 80, 14, kFlagTabStop},
+             15, 170, 258, 34},
+            {ids::kExportButton, PushButton, "Export", 15, 208, 80, 14, kFlagTabStop},
+            // Shown only while the stored passwords are locked, the reason the buttons are greyed.
+            {ids::kLockedNote, Static,
+             "The stored passwords are locked. Press \"Unlock\" on the toolbar and enter their password to "
+             "import or export them.",
+             5, 236, 278, 18, kFlagHidden},
         }});
 }
 

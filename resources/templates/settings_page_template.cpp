@@ -65,6 +65,12 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kHotKeyDecryptReplace, HotKey, "", 200, 240, 74, 12, kFlagTabStop},
             {kNoId, Static, "Decrypt and Copy", 123, 256, 74, 8},
             {ids::kHotKeyDecryptCopy, HotKey, "", 200, 254, 74, 12, kFlagTabStop},
+            // Shown in place of the four fields where the desktop owns the keys.
+            {ids::kDesktopTriggerEncryptReplace, Static, "", 200, 214, 78, 8, kFlagHidden},
+            {ids::kDesktopTriggerEncryptCopy, Static, "", 200, 228, 78, 8, kFlagHidden},
+            {ids::kDesktopTriggerDecryptReplace, Static, "", 200, 242, 78, 8, kFlagHidden},
+            {ids::kDesktopTriggerDecryptCopy, Static, "", 200, 256, 78, 8, kFlagHidden},
+            {ids::kHotKeySessionNote, Static, "", 7, 230, 105, 24},
             {ids::kApplyButton, PushButton, "Apply", 7, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             {ids::kResetButton, PushButton, "Reset", 62, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             // The page never closes itself: Enter and Escape land on these and do nothing.

@@ -34,6 +34,14 @@ inline constexpr int kPassesGroup = 711;
 inline constexpr int kPassesLabel = 712;
 // The label of the first start-up password box.
 inline constexpr int kProtectPasswordLabel = 713;
+// Under the passes: what the hot keys can do in this kind of desktop session (not a control of the
+// Windows dialog). Where the desktop owns the keys, the four keys it gave take the place of the
+// hot-key fields.
+inline constexpr int kHotKeySessionNote = 714;
+inline constexpr int kDesktopTriggerEncryptReplace = 715;
+inline constexpr int kDesktopTriggerEncryptCopy = 716;
+inline constexpr int kDesktopTriggerDecryptReplace = 717;
+inline constexpr int kDesktopTriggerDecryptCopy = 718;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;
@@ -51,11 +59,12 @@ inline constexpr int kHiddenCancelButton = 2;
 inline constexpr char kFormatCompatibleLabel[] = "Compatible";
 inline constexpr char kFormatModernLabel[] = "Modern";
 inline constexpr char kFormatCompatibleLine[] = "readable by other installations";
-inline constexpr char kFormatModernLine[] = "Argon2id, AES-256-GCM: detects wrong passwords and changes";
+inline constexpr char kFormatModernLine[] = "stronger, detects any change; read by this program only";
 inline constexpr char kFormatCompatibleMeaning[] =
-    "Readable by other installations of this format. Nothing detects a wrong password or a change.";
+    "Readable by other installations of this format. A wrong password is detected in what this "
+    "program writes; a change is not.";
 inline constexpr char kFormatModernMeaning[] =
-    "Argon2id and AES-256-GCM: detects a wrong password and any change. Read only by this version "
-    "of the program and later ones. Passes and the password check do not apply.";
+    "Stronger protection (Argon2id and AES-256-GCM): detects a wrong password and any change. Read "
+    "only by this version of the program and later ones. Passes and the password check do not apply.";
 
 }  // namespace svk::ui

@@ -51,7 +51,7 @@ TEST(HelpFile, HoldsEveryTopicOfTheContentsWithItsLinksAndPictures) {
         "Introduction/introduction.html", "Pages/encryption.html", "Pages/decryption.html",
         "Pages/stored_passwords.html", "Pages/password_generator.html", "Pages/import_export.html",
         "Pages/settings.html", "Pages/check_for_updates.html", "Dialogs/password_dialog.html",
-        "HotKeys/hot_keys.html", "Security/encrypted_texts_and_files.html", "Security/formats.html",
+        "HotKeys/hot_keys.html", "HotKeys/desktops.html", "Security/encrypted_texts_and_files.html", "Security/formats.html",
         "Security/startup_password.html", "CommandLine/command_line.html", "Troubleshooting/troubleshooting.html"};
     EXPECT_EQ(std::set<std::string>(topics.begin(), topics.end()), expected);
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextImageFormat>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -158,6 +159,47 @@ TEST(HelpPage, ContentsTitlesAreShownWhole) {
     EXPECT_GE(checked, 10);
     EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "nothing hidden sideways";
     EXPECT_GE(viewer->browser()->width(), viewer->width() / 2 - 10) << "the topic keeps the larger part";
+}
+
+// At the page's smallest size every topic fits its pane's width: nothing, not even the logo on the
+// first page, is cut at the right edge or has to be scrolled to sideways. Example command lines
+// alone keep their lines whole.
+bool holdsExampleLines(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().nonBreakableLines()) return true;
+    return false;
+}
+
+TEST(HelpPage, EveryTopicFitsThePaneWidth) {
+    Hosted<CWindowHelp> h;
+    h.page->setHelpFile(builtHelpFile());
+    h.showPage({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight});
+    CHelpViewer* viewer = h.page->viewer();
+    ASSERT_TRUE(viewer->errorText().isEmpty());
+    QTreeWidget* tree = viewer->contentsTree();
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        tree->setCurrentItem(*it);
+        QApplication::processEvents();
+        if (holdsExampleLines(*viewer->browser()->document())) continue;
+        EXPECT_EQ(viewer->browser()->horizontalScrollBar()->maximum(), 0) << (*it)->text(0).toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    // Wider, the logo is shown at its own size again.
+    viewer->home();
+    h.page->resize(1200, 800);
+    QApplication::processEvents();
+    bool logoSeen = false;
+    for (QTextBlock block = viewer->browser()->document()->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+            if (!image.isValid() || !image.name().endsWith("logo.png")) continue;
+            logoSeen = true;
+            EXPECT_EQ(image.width(), 355);
+            EXPECT_EQ(image.height(), 140);
+        }
+    EXPECT_TRUE(logoSeen);
 }
 
 TEST(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {

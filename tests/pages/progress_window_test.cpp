@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/job_progress.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
@@ -202,6 +204,19 @@ TEST_F(ProgressWindowTest, TheBarAndTheLineShowTheWholeJob) {
         ASSERT_TRUE(test::waitUntil([&] { return w.statusText()->text() == step.line; }));
         EXPECT_EQ(w.progressBar()->value(), step.bar);
     }
+}
+
+// The longest lines of every stage fit under the bar on one line, in the label's own font.
+TEST_F(ProgressWindowTest, EveryLineFitsUnderTheBar) {
+    CWindowProgress& w = openEncryption(false, false);
+    const QLabel* line = w.statusText();
+    const QFontMetrics metrics(line->font());
+    std::vector<std::string> texts{"Paused"};
+    for (JobKind kind : {JobKind::Encryption, JobKind::Decryption})
+        for (JobStage stage : {JobStage::Starting, JobStage::PreparingKey, JobStage::Passes, JobStage::WritingResult})
+            texts.push_back(describeProgress(JobProgress{kind, stage, 10, 10, kJobProgressScale}));
+    for (const std::string& text : texts)
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)), line->contentsRect().width()) << text;
 }
 
 // While the job stands still for the Cancel question, the line says so; after "No" the job goes

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -54,6 +55,7 @@ public:
         };
         services.executablePath = QString::fromStdString(programPath);
         services.autostartEntryPath = autostartPath();
+        services.sessionKind = sessionKind;
         page->initialise(settings, services);
         page->show();
         return *page;
@@ -81,6 +83,7 @@ public:
     std::string programPath = "/opt/Silvervaultkeeperstudio/silvervaultkeeperstudio";
     std::string unlockAnswer;
     int unlockRequests = 0;
+    platform::SessionKind sessionKind = platform::SessionKind::X11;
 };
 
 TEST_F(SettingsPageTest, LoadsTheSettingsWithoutBecomingDirty) {
@@ -614,6 +617,30 @@ TEST_F(SettingsPageTest, AFailedWriteOfTheChoiceIsReportedAndAppliesNothing) {
         std::filesystem::remove_all(appConfigPath(settings.dataFolder));
     }
     EXPECT_EQ(chosenEncryptionFormat(settings.dataFolder), EncryptionFormat::Compatible);
+}
+
+TEST_F(SettingsPageTest, TheHotKeyNoteSaysWhatWorksInThisKindOfSession) {
+    const std::pair<platform::SessionKind, const char*> cases[] = {
+        {platform::SessionKind::X11, "X11: the hot keys work in every program."},
+        {platform::SessionKind::WaylandWithoutPortal, "Wayland: the hot keys work only while an X11 program has the focus."},
+        {platform::SessionKind::WaylandWithPortal,
+         "Wayland: the desktop owns the hot keys. Change them in its shortcut settings."},
+    };
+    for (const auto& [kind, note] : cases) {
+        sessionKind = kind;
+        delete page;
+        CWindowProxySettings& p = open();
+        EXPECT_EQ(ui::readText(&p, ids::kHotKeySessionNote), note);
+        EXPECT_FALSE(p.item(ids::kHotKeySessionNote)->toolTip().isEmpty());
+        // This platform grabs keys of its own: the fields stay, the desktop's keys are not shown.
+        EXPECT_TRUE(p.item(ids::kHotKeyEncryptCopy)->isVisible());
+        EXPECT_FALSE(p.item(ids::kDesktopTriggerEncryptCopy)->isVisible());
+        // The note fits its place beside the hot keys.
+        const auto* shown = qobject_cast<const QLabel*>(p.item(ids::kHotKeySessionNote));
+        ASSERT_NE(shown, nullptr);
+        const int needed = shown->wordWrap() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
+        EXPECT_LE(needed, shown->height() + 2) << note;
+    }
 }
 
 }  // namespace

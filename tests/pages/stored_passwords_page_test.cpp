@@ -115,6 +115,7 @@ TEST_F(StoredPasswordsPageTest, ButtonsFollowTheSelectionAndTheLock) {
     page->Refresh();
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_FALSE(enabled(ids::kAddButton));
+    EXPECT_FALSE(enabled(ids::kShowPasswordsCheck));
     // In the list's place, a note says that the list is locked and where to unlock it.
     QWidget* note = page->item(ids::kLockedNote);
     EXPECT_TRUE(note->isVisible());
@@ -127,6 +128,7 @@ TEST_F(StoredPasswordsPageTest, ButtonsFollowTheSelectionAndTheLock) {
     page->Refresh();
     EXPECT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_TRUE(enabled(ids::kAddButton));
+    EXPECT_TRUE(enabled(ids::kShowPasswordsCheck));
     EXPECT_FALSE(note->isVisible());
     EXPECT_TRUE(list()->isVisible());
 }

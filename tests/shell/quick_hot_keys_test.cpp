@@ -169,6 +169,27 @@ TEST_F(QuickHotKeysTest, CopyKeysLeaveTheSelectionAndReleaseEveryModifier) {
     expectUnblockedAtTheEnd(hotKeys.log);
 }
 
+TEST_F(QuickHotKeysTest, WhereKeysCannotReachTheOtherProgramReplaceWorksOnTheClipboardAndSaysSoOnce) {
+    useDefaults("same", "same");
+    hotKeys.keysReachFocus = false;
+    hotKeys.press(160);
+    // No keys (nor a block of input that only they would need): the clipboard in, the clipboard out.
+    EXPECT_EQ(hotKeys.log, (Log{"wait 50", "read-clipboard", "wait 10", "wait 111", "open-clipboard",
+                                "write-clipboard"}));
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "same"), "Hello, world\nsecond line ");
+    EXPECT_EQ(recorder->texts(), std::vector<std::string>{kClipboardHotKeysNotice});
+    AppConfig config;
+    ASSERT_EQ(config.load(appConfigPath(settings.dataFolder)), 0);
+    EXPECT_EQ(config.get(kClipboardNoticeKey), std::optional<std::string>("shown"));
+
+    // Decrypt and Replace, later (another run reads the same file): no second notice.
+    hotKeys.clearLog();
+    hotKeys.press(161);
+    EXPECT_EQ(hotKeys.clipboard, "Hello, world\nsecond line ");
+    EXPECT_EQ(recorder->texts().size(), 1u);
+    EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "key-down 86"), 0) << "no paste";
+}
+
 TEST_F(QuickHotKeysTest, DecryptAndReplacePastesThePlainText) {
     useDefaults("enc", "dec");
     hotKeys.clipboard = encrypt("Grüße", "dec");

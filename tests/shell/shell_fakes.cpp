@@ -43,16 +43,26 @@ void ShellFixture::writeSettings(const std::function<void(PersistedSettings&)>& 
     ASSERT_TRUE(written.saveSettings());
 }
 
-CMainWindow& ShellFixture::startWindow() {
+void ShellFixture::protectWith(PersistedSettings& s, const std::string& password) {
+    AppSettings digest;
+    digest.setProtectPassword(password);
+    s.protectWithPassword = true;
+    s.protectPasswordDigest = digest.protectPasswordDigest;
+}
+
+CMainWindow& ShellFixture::startWindow(const std::function<void(MainWindowServices&)>& adjust) {
     MainWindowServices services;
     auto fakeTray = std::make_unique<FakeTrayIconHost>();
     tray = fakeTray.get();
     services.trayIconHost = std::move(fakeTray);
     services.hotKeyPlatform = &hotKeys;
+    services.sessionKind = platform::SessionKind::X11;  // whatever desktop runs the tests
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
     services.workFolder = work.path();
     services.autostartEntryPath = autostartEntryPath();
+    if (adjust) adjust(services);
+    if (services.trayIconHost.get() != tray) tray = nullptr;
     window = std::make_unique<CMainWindow>(settings, std::move(services));
     EXPECT_TRUE(window->InitialiseMainWindow());
     QCoreApplication::processEvents();

@@ -20,12 +20,13 @@ namespace svk::test {
 
 class FakeTrayIconHost : public platform::TrayIconHost {
 public:
-    bool available() const override { return true; }
+    bool available() const override { return hostRunning; }
     bool add(const QIcon& icon, const QString& toolTip) override;
     void remove() override;
     bool added() const override { return added_; }
     QRect geometry() const override { return {}; }
 
+    bool hostRunning = true;  // a tray host (panel) runs
     QIcon icon;
     QString toolTip;
     int adds = 0;
@@ -58,8 +59,11 @@ public:
 
     // Writes settings.dat with the changes applied to the defaults.
     void writeSettings(const std::function<void(PersistedSettings&)>& change);
-    // Constructs and sets up the main window.
-    CMainWindow& startWindow();
+    // Constructs and sets up the main window, with the fakes below; `adjust` may change its
+    // services first (a null tray host: the desktop's own; `tray` is then null too).
+    CMainWindow& startWindow(const std::function<void(MainWindowServices&)>& adjust = {});
+    // Turns the start-up password on in settings about to be written.
+    static void protectWith(PersistedSettings& s, const std::string& password);
     std::string settingsPath() const { return data.file("settings.dat"); }
     // Where the Settings page keeps "Start at login" (never the user's own entry).
     std::string autostartEntryPath() const { return data.file("autostart/Silvervaultkeeperstudio.desktop"); }

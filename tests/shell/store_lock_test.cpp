@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "resources/templates/check_password_template.h"
+#include "resources/templates/import_export_page_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "shell/check_password.h"
 #include "shell/command_ids.h"
@@ -45,6 +46,13 @@ protected:
     }
     QString lockButtonText() { return window->toolbar()->button(kCmdLock)->text(); }
     bool pageControlEnabled(int id) { return window->pages().settings->item(id)->isEnabled(); }
+    // The Import/Export page follows the lock at once, even while it is the page on screen.
+    void expectImportExportFollowsLock(bool locked) {
+        CWindowImportExport* page = window->pages().importExport;
+        EXPECT_EQ(page->item(ui::import_export_page::kImportButton)->isEnabled(), !locked);
+        EXPECT_EQ(page->item(ui::import_export_page::kExportButton)->isEnabled(), !locked);
+        EXPECT_EQ(page->item(ui::import_export_page::kLockedNote)->isHidden(), !locked);
+    }
 };
 
 TEST_F(StoreLockTest, LockOnAPlainStoreSaysWhereToEncryptIt) {
@@ -74,6 +82,7 @@ TEST_F(StoreLockTest, LockAndUnlockRoundTrip) {
     EXPECT_FALSE(pageControlEnabled(page_ids::kEncryptStoreCheck));
     EXPECT_TRUE(pageControlEnabled(page_ids::kUnlockButton));
     EXPECT_TRUE(pageControlEnabled(page_ids::kUnlockNote));
+    expectImportExportFollowsLock(true);
 
     // A cancelled unlock leaves it locked.
     answerUnlock({});
@@ -94,6 +103,7 @@ TEST_F(StoreLockTest, LockAndUnlockRoundTrip) {
     EXPECT_EQ(refreshed.count(), 2);
     EXPECT_TRUE(pageControlEnabled(page_ids::kEncryptStoreCheck));
     EXPECT_FALSE(pageControlEnabled(page_ids::kUnlockButton));
+    expectImportExportFollowsLock(false);
 }
 
 TEST_F(StoreLockTest, EncryptedStoreStartsLockedAndTheSettingsPageUnlocksIt) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts or stops the X server (Xvfb, on a free display) and the tray host (trayer) that the X11
-# tests use.   x11_session.sh start|stop STATE_DIR
-# `start` writes the display name to STATE_DIR/display.
+# tests use.   x11_session.sh start|stop STATE_DIR [--no-tray]
+# `start` writes the display name to STATE_DIR/display; with --no-tray no tray host is started
+# (the tests of a desktop without a tray start and stop one themselves).
 set -euo pipefail
 command="${1:?usage: x11_session.sh start|stop STATE_DIR}"
 state="${2:?usage: x11_session.sh start|stop STATE_DIR}"
+tray="${3:-}"
 
 stop_session() {
   # Both at once: each takes a moment to end.
@@ -49,6 +51,10 @@ case "$command" in
     done
     [ -f "$state/display" ] || { echo "no free display for Xvfb"; cat "$state/xvfb.log" 2>/dev/null; exit 1; }
     display="$(cat "$state/display")"
+    if [ "$tray" = "--no-tray" ]; then
+      echo "X server $display without a tray host"
+      exit 0
+    fi
     DISPLAY="$display" setsid trayer --edge top --align right --widthtype pixel --width 120 \
       --heighttype pixel --height 24 </dev/null >"$state/trayer.log" 2>&1 &
     echo $! >"$state/trayer.pid"
