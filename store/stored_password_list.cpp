@@ -24,6 +24,24 @@ void wipeAll(std::vector<StoredPassword>& entries) {
     entries.clear();
 }
 
+// The list of an encrypted forms.dat (the bytes are wiped). Not complete also when the file is
+// not whole blocks.
+StoreTextReadResult openEncryptedForms(std::string& bytes, const std::string& key, const std::string& iv) {
+    CCipher opener;
+    opener.keyMaterial = key;
+    opener.ivText = iv;
+    std::string text = opener.DecryptBytes(bytes.data(), bytes.size());
+    const bool wholeBlocks = bytes.size() % 32 == 0;
+    secureWipe(bytes);
+    StoreTextReadResult read = parseStoreText(text);
+    secureWipe(text);
+    if (read.complete && !wholeBlocks) {
+        read.complete = false;
+        read.problem = "its length is not a whole number of 32-byte blocks";
+    }
+    return read;
+}
+
 }  // namespace
 
 StoredPasswordList::~StoredPasswordList() {
@@ -216,15 +234,8 @@ bool StoredPasswordList::commitPendingForms() {
 bool StoredPasswordList::loadPendingForms() {
     std::string bytes;
     if (readWholeRegularFile(pendingFormsPath(), bytes, kMaxFormsFileSize) != 0) return false;
-    CCipher opener;
-    opener.keyMaterial = storeKey;
-    opener.ivText = storeIv;
-    std::string text = opener.DecryptBytes(bytes.data(), bytes.size());
-    const bool wholeBlocks = bytes.size() % 32 == 0;
-    secureWipe(bytes);
-    StoreTextReadResult read = parseStoreText(text);
-    secureWipe(text);
-    if (!read.complete || !wholeBlocks) {
+    StoreTextReadResult read = openEncryptedForms(bytes, storeKey, storeIv);
+    if (!read.complete) {
         for (StoredPassword& e : read.entries) e.wipe();
         return false;
     }
@@ -348,18 +359,10 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
         unreadPath_ = path;
         return false;
     }
-    CCipher opener;
-    opener.keyMaterial = storeKey;
-    opener.ivText = storeIv;
-    std::string text = opener.DecryptBytes(bytes.data(), bytes.size());
-    const bool wholeBlocks = bytes.size() % 32 == 0;
-    secureWipe(bytes);
-    StoreTextReadResult read = parseStoreText(text);
-    secureWipe(text);
+    StoreTextReadResult read = openEncryptedForms(bytes, storeKey, storeIv);
     takeEntries(read.entries);
-    if (read.complete && wholeBlocks) return true;
-    reportStoreError(damagedPasswordFileText(
-        read.complete ? "its length is not a whole number of 32-byte blocks" : read.problem));
+    if (read.complete) return true;
+    reportStoreError(damagedPasswordFileText(read.problem));
     unreadPath_ = path;
     return false;
 }
