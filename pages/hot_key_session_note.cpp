@@ -11,7 +11,7 @@ const char* hotKeySessionNote(platform::SessionKind kind) {
         case platform::SessionKind::X11:
             break;
     }
-    return "X11: the hot keys work in every program.";
+    return "The hot keys work in every program.";
 }
 
 const char* hotKeySessionDetail(platform::SessionKind kind) {

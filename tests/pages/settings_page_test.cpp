@@ -621,7 +621,7 @@ TEST_F(SettingsPageTest, AFailedWriteOfTheChoiceIsReportedAndAppliesNothing) {
 
 TEST_F(SettingsPageTest, TheHotKeyNoteSaysWhatWorksInThisKindOfSession) {
     const std::pair<platform::SessionKind, const char*> cases[] = {
-        {platform::SessionKind::X11, "X11: the hot keys work in every program."},
+        {platform::SessionKind::X11, "The hot keys work in every program."},
         {platform::SessionKind::WaylandWithoutPortal, "Wayland: the hot keys work only while an X11 program has the focus."},
         {platform::SessionKind::WaylandWithPortal,
          "Wayland: the desktop owns the hot keys. Change them in its shortcut settings."},

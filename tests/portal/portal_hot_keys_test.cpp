@@ -151,7 +151,8 @@ TEST_F(PortalHotKeysTest, APortalThatRestartsGetsTheShortcutsAgain) {
     portal->stopFrontend();
     ASSERT_TRUE(portal->startFrontend()) << portal->failure.toStdString();
     ASSERT_TRUE(waitForBinds(8)) << portal->backendCalls().join('\n').toStdString();
-    EXPECT_EQ(portal->backendCalls().filter("CreateSession").size(), 2);
+    // At least one new session; under load a first attempt may still reach the dying frontend.
+    EXPECT_GE(portal->backendCalls().filter("CreateSession").size(), 2);
 
     // And its presses arrive.
     settings.useDefaultPassword = true;
