@@ -64,6 +64,12 @@ CWindowProxySettings::CWindowProxySettings(QWidget* parent)
     ui::enableControl(this, ids::kPasswordCheckCheck, false);
     ui::writeChecked(this, ids::kPasswordCheckCheck, false);
     if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) spin->setRange(kMinimumPasses, kMaximumPasses);
+    // The labels beside the password boxes are separate texts: a screen reader needs the boxes' names.
+    for (auto [id, name] : {std::pair{ids::kProtectPasswordBox, "Start-up password"},
+                            std::pair{ids::kProtectConfirmBox, "Re-enter start-up password"},
+                            std::pair{ids::kStorePasswordBox, "Password of the stored passwords"},
+                            std::pair{ids::kStoreConfirmBox, "Confirm the password of the stored passwords"}})
+        if (QWidget* box = item(id)) box->setAccessibleName(QString::fromLatin1(name));
     // The lines under the two formats are short; the tooltips say it in full.
     for (auto [radioId, noteId, meaning] : {std::tuple{ids::kFormatCompatibleRadio, ids::kFormatCompatibleNote,
                                                        ui::kFormatCompatibleMeaning},

@@ -189,6 +189,18 @@ TEST_P(ApplyChecks, RefuseWithTheirMessageAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, ApplyChecks, ::testing::ValuesIn(kApplyChecks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A screen reader tells the four password boxes apart by their names.
+TEST_F(SettingsPageTest, PasswordBoxesHaveNamesOfTheirOwn) {
+    open();
+    const std::pair<int, const char*> boxes[] = {
+        {ids::kProtectPasswordBox, "Start-up password"},
+        {ids::kProtectConfirmBox, "Re-enter start-up password"},
+        {ids::kStorePasswordBox, "Password of the stored passwords"},
+        {ids::kStoreConfirmBox, "Confirm the password of the stored passwords"},
+    };
+    for (const auto& [id, name] : boxes) EXPECT_EQ(box(id)->accessibleName().toStdString(), name) << id;
+}
+
 TEST_F(SettingsPageTest, PlaceholdersNeverBecomePasswords) {
     open();
     click(ids::kProtectCheck);
