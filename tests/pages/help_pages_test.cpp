@@ -139,7 +139,7 @@ TEST(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
 }
 
 // The contents pane is as wide as its longest title needs (up to half the viewer), so at the page's
-// smallest size no title is cut short ("About and Check for updates", "The two formats: ...").
+// smallest size no title is cut short ("About and Check for updates", "The start-up password and locking").
 TEST(HelpPage, ContentsTitlesAreShownWhole) {
     Hosted<CWindowHelp> h;
     h.page->setHelpFile(builtHelpFile());
