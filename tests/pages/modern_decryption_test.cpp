@@ -101,12 +101,7 @@ protected:
         QApplication::processEvents();  // a retry posted at the job's end
         ASSERT_TRUE(test::waitUntil([&] { return !running(); }, 60000));
     }
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-            if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
-        return found;
-    }
+    std::vector<std::string> leftovers() const { return test::temporaryFilesBelow(dir.path()); }
 
     test::TempDir dir;
     test::ScopedEnvironment dataHome{"XDG_DATA_HOME", dir.file("data")};

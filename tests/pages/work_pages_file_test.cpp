@@ -71,12 +71,7 @@ protected:
         return static_cast<RunningFileJob*>(page->progressWindow()->job())->thread();
     }
     // Temporary files of the jobs, in the work folder and beside the files.
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-            if (entry.path().extension() == ".tmp") found.push_back(entry.path().string());
-        return found;
-    }
+    std::vector<std::string> leftovers() const { return test::temporaryFilesBelow(dir.path()); }
     bool noteShown(CWorkPage* page) const {
         return ui::controlById(page, page == encryption ? enc::kJobNote : dec::kJobNote)->isVisibleTo(page);
     }

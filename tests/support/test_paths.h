@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace svk::test {
 
@@ -12,6 +13,9 @@ std::string readFileBytes(const std::string& path);
 // Upper- or lower-case hexadecimal to bytes.
 std::string fromHex(const std::string& hex);
 std::string toHex(const std::string& bytes);
+
+// The paths of the ".tmp" files anywhere below `folder`: what a job left behind.
+std::vector<std::string> temporaryFilesBelow(const std::string& folder);
 
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class TempDir {
