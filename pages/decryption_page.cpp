@@ -14,7 +14,7 @@
 #include "jobs/modern_decryption_thread.h"
 #include "jobs/prepare_decryption.h"
 #include "pages/modern_text_task.h"
-#include "pages/operation_password.h"
+#include "operations/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
@@ -177,7 +177,10 @@ std::optional<std::string> CWindowDecryption::askPassword(bool confirm, bool off
     request.mode = PasswordMode::Decryption;
     request.confirm = confirm;
     PasswordAnswer answer;
-    const bool ok = offerDefault ? takeOperationPassword(settings(), passwordPrompt(), this, request, answer)
+    const PasswordCallback ask = [this](const PasswordRequest& r, PasswordAnswer& a) {
+        return passwordPrompt().askPassword(this, r, a);
+    };
+    const bool ok = offerDefault ? takeOperationPassword(settings(), ask, request, answer)
                                  : passwordPrompt().askPassword(this, request, answer);
     WipedString password(std::move(answer.password));
     secureWipe(answer.password);

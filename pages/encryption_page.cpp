@@ -7,7 +7,7 @@
 #include "jobs/encryption_thread.h"
 #include "jobs/modern_encryption_thread.h"
 #include "pages/modern_text_encryption.h"
-#include "pages/operation_password.h"
+#include "operations/operation_password.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
 #include "pages/text_limit.h"
@@ -112,7 +112,9 @@ void CWindowEncryption::runMain() {
     request.checkFlag = checkFlag_;
     request.modernFormat = modern;
     PasswordAnswer answer;
-    const bool ok = takeOperationPassword(settings(), passwordPrompt(), this, request, answer);
+    const bool ok = takeOperationPassword(
+        settings(), [this](const PasswordRequest& r, PasswordAnswer& a) { return passwordPrompt().askPassword(this, r, a); },
+        request, answer);
     WipedString password(std::move(answer.password));
     secureWipe(answer.password);
     if (!ok) return;
@@ -132,7 +134,7 @@ void CWindowEncryption::runMain() {
     }
     // Nothing we write carries a check value (in this format it is the key material itself),
     // whatever the flag says.
-    const int passes = settings().passesForOperation;
+    const int passes = answer.passes;
     if (mode_ == Mode::Text) {
         resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
     } else {

@@ -17,6 +17,7 @@ bool PasswordDialogPrompt::askPassword(QWidget* owner, const PasswordRequest& re
     if (dialog.exec() != QDialog::Accepted) return false;
     answer.password = dialog.takePassword();
     answer.checkFlag = dialog.checkFlag();
+    answer.passes = dialog.passes();
     return true;
 }
 

@@ -286,7 +286,6 @@ void CWindowPasswordEncDec::onOk() {
     }
     secureWipe(result_);
     result_ = std::move(trimmed.get());
-    if (!(encryption && modernFormat_)) settings_.passesForOperation = passes_;
     accept();
 }
 

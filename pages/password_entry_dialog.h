@@ -9,7 +9,7 @@
 //     dialog.setConfirmFlag(settings.confirmOnDecrypt);   // decryption of data without check value
 //     if (dialog.exec() != QDialog::Accepted) return;      // given up: stop without a message
 //     WipedString password(dialog.takePassword());         // blanks around it removed
-//     int passes = settings.passesForOperation;             // set by "Ok" (encryption)
+//     int passes = dialog.passes();                          // chosen with "Ok" (encryption)
 //
 // At most one is open at a time: exec() of a second one returns Rejected at once without
 // showing anything, so a hot key pressed while the dialog is open ends silently.
@@ -56,6 +56,8 @@ public:
     std::string takePassword();
     // After Accepted: the password-check option; never on.
     bool checkFlag() const { return false; }
+    // Encryption: the number of passes chosen (clamped to 1..10) when "Ok" was pressed.
+    int passes() const { return passes_; }
 
     // Whether a password dialog is open in this program.
     static bool anyOpen();

@@ -15,7 +15,7 @@
 #include "dialogs/wait_box.h"
 #include "pages/modern_text_encryption.h"
 #include "pages/modern_text_task.h"
-#include "pages/operation_password.h"
+#include "operations/operation_password.h"
 #include "pages/password_dialog_prompt.h"
 #include "pages/password_entry_dialog.h"
 #include "platform/core/text_encoding.h"
@@ -285,24 +285,6 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     // 14. The sequence's end unblocks the input.
 }
 
-namespace {
-
-// The password dialog the way the hot keys show it (input unblocked, the other program's focus
-// kept), behind the pages' prompt so that both take their password in one place.
-class HotKeyPasswordPrompt : public PasswordPrompt {
-public:
-    explicit HotKeyPasswordPrompt(std::function<bool(const PasswordRequest&, PasswordAnswer&)> ask)
-        : ask_(std::move(ask)) {}
-    bool askPassword(QWidget*, const PasswordRequest& request, PasswordAnswer& answer) override {
-        return ask_(request, answer);
-    }
-
-private:
-    std::function<bool(const PasswordRequest&, PasswordAnswer&)> ask_;
-};
-
-}  // namespace
-
 std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat) {
     PasswordRequest request;
     request.mode = mode == CWindowPasswordEncDec::kEncryption ? PasswordMode::Encryption : PasswordMode::Decryption;
@@ -310,7 +292,9 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat
     request.checkFlag = settings_.encryptWithPasswordCheck;
     request.modernFormat = modernFormat;
     bool asked = false;
-    HotKeyPasswordPrompt prompt([&](const PasswordRequest& r, PasswordAnswer& a) {
+    // The password dialog the way the hot keys show it: input unblocked, the other program's
+    // focus kept.
+    const PasswordCallback ask = [&](const PasswordRequest& r, PasswordAnswer& a) {
         asked = true;
         return withUserInteraction([&] {
             // The dialog takes the focus; the paste that follows must reach the other program again.
@@ -319,9 +303,9 @@ std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat
             platform_.restoreFocus();
             return ok;
         });
-    });
+    };
     PasswordAnswer answer;
-    if (!takeOperationPassword(settings_, prompt, nullptr, request, answer)) {
+    if (!takeOperationPassword(settings_, ask, request, answer)) {
         secureWipe(answer.password);
         return {};
     }

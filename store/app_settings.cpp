@@ -36,7 +36,6 @@ void AppSettings::applyDefaults() {
 
 bool AppSettings::loadSettings() {
     const std::string path = settingsPath();
-    passesForOperation = 1;
     unreadSettingsPath_.clear();
     if (!pathExists(path)) {
         applyDefaults();

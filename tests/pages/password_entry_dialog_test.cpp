@@ -127,7 +127,6 @@ TEST_F(PasswordDialogTest, PassesOutsideTheRangeAreClampedAndShown) {
     const std::pair<const char*, int> cases[] = {{"7", 7}, {"0", 1}, {"", 1}, {"11", 10}, {"99999999999", 10}};
     for (const auto& [typed, used] : cases) {
         SCOPED_TRACE(typed);
-        settings.passesForOperation = 4;
         CWindowPasswordEncDec dialog(settings, CWindowPasswordEncDec::kEncryption);
         QString shown;
         ASSERT_EQ(run(dialog,
@@ -139,7 +138,7 @@ TEST_F(PasswordDialogTest, PassesOutsideTheRangeAreClampedAndShown) {
                           shown = box(&d, ids::kPassesBox)->text();
                       }),
                   QDialog::Accepted);
-        EXPECT_EQ(settings.passesForOperation, used);
+        EXPECT_EQ(dialog.passes(), used);
         EXPECT_EQ(shown, QString::number(used));
     }
 }
@@ -244,7 +243,6 @@ TEST_F(PasswordDialogTest, StoredEntryIsPickedByNameWithoutTyping) {
 TEST_F(PasswordDialogTest, SourceChoiceIsRememberedEvenWhenCancelled) {
     settings.storedPasswords.append(entry("mail", "enc-mail", "dec-mail"));
     settings.passwordSource = 0;
-    settings.passesForOperation = 5;
     CWindowPasswordEncDec dialog(settings, CWindowPasswordEncDec::kEncryption);
     run(dialog, [](CWindowPasswordEncDec& d) {
         click(&d, ids::kManualRadio);
@@ -254,7 +252,6 @@ TEST_F(PasswordDialogTest, SourceChoiceIsRememberedEvenWhenCancelled) {
         d.reject();
     });
     EXPECT_EQ(settings.passwordSource, 1);
-    EXPECT_EQ(settings.passesForOperation, 5) << "a cancel leaves the passes alone";
 
     CWindowPasswordEncDec next(settings, CWindowPasswordEncDec::kEncryption);
     run(next, [](CWindowPasswordEncDec& d) {
@@ -322,16 +319,15 @@ TEST_F(PasswordDialogTest, ModernFormatShowsPassesAndCheckDisabledAndKeepsThePas
         bool modern;
         bool passesShown;
         bool passesEnabled;
-        std::optional<int> passesAfter;  // passesForOperation after "Ok" with 6 typed into the passes box
+        std::optional<int> passesAfter;  // the answer's passes after "Ok" with 6 typed into the passes box
     };
     const Case cases[] = {
         {"compatible", PasswordMode::Encryption, false, true, true, 6},
-        {"modern", PasswordMode::Encryption, true, true, false, 9},
+        {"modern", PasswordMode::Encryption, true, true, false, std::nullopt},
         {"decryption of the modern format", PasswordMode::Decryption, true, false, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.passesForOperation = 9;
         std::vector<bool> shown, enabled;
         QString passesTip, checkTip, note;
         test::whenModalOpens<CWindowPasswordEncDec>([&](CWindowPasswordEncDec* d) {
@@ -356,7 +352,9 @@ TEST_F(PasswordDialogTest, ModernFormatShowsPassesAndCheckDisabledAndKeepsThePas
         EXPECT_EQ(answer.password, "typed");
         EXPECT_EQ(shown, std::vector<bool>(4, c.passesShown));
         EXPECT_EQ(enabled, std::vector<bool>(4, c.passesEnabled));
-        if (c.passesAfter) EXPECT_EQ(settings.passesForOperation, *c.passesAfter);
+        if (c.passesAfter) {
+            EXPECT_EQ(answer.passes, *c.passesAfter);
+        }
         const bool modernEncryption = c.modern && c.mode == PasswordMode::Encryption;
         EXPECT_EQ(passesTip, modernEncryption ? QString::fromLatin1(kModernHasNoPasses) : QString());
         EXPECT_EQ(checkTip, QString::fromLatin1(modernEncryption ? kModernHasNoCheckValue : ui::kPasswordCheckOffReason));

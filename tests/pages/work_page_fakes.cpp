@@ -19,7 +19,7 @@ bool FakePasswordPrompt::askPassword(QWidget*, const PasswordRequest& request, P
     if (!next.password) return false;
     answer.password = *next.password;
     answer.checkFlag = next.checkFlag;
-    if (request.mode == PasswordMode::Encryption) settings_.passesForOperation = next.passes;
+    if (request.mode == PasswordMode::Encryption) answer.passes = next.passes;
     return true;
 }
 

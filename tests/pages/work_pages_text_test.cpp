@@ -344,7 +344,6 @@ TEST_F(WorkPagesTextTest, MailWrappedTextDecryptsAndTheBoxShowsItNormalised) {
 TEST_F(WorkPagesTextTest, DefaultPasswordsTakeTheLastMarkedEntryWithoutDialog) {
     settings.useDefaultPassword = true;
     settings.defaultPasses = 4;
-    settings.passesForOperation = 1;
     settings.storedPasswords.append({"first", "enc-first", "dec-first", "", "1", "1"});
     settings.storedPasswords.append({"second", "enc-second", "dec-second", "", "1", "0"});
     settings.storedPasswords.append({"third", "enc-third", "dec-third", "", "0", "0"});

@@ -87,12 +87,10 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsSilentlyAndMarksItMissing) {
     EXPECT_EQ(readFileBytes(path()), storeVectorBytes("settings_defaults.dat"));
 }
 
-TEST_F(SettingsFileTest, LoadDiscardsShowStoredPasswordsAndResetsPassesForOperation) {
+TEST_F(SettingsFileTest, LoadDiscardsShowStoredPasswords) {
     test::copyVector("settings_custom.dat", path());
-    settings_.passesForOperation = 7;
     ASSERT_TRUE(settings_.loadSettings());
     EXPECT_FALSE(settings_.showStoredPasswords);
-    EXPECT_EQ(settings_.passesForOperation, 1);
     EXPECT_EQ(settings_.reserved1, 3735928559u);
     EXPECT_EQ(settings_.reserved2, -2);
 

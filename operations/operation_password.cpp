@@ -1,4 +1,4 @@
-#include "pages/operation_password.h"
+#include "operations/operation_password.h"
 
 #include "store/app_settings.h"
 
@@ -11,15 +11,15 @@ std::string defaultPasswordFor(const AppSettings& settings, PasswordMode mode) {
                                             : settings.storedPasswords.defaultDecryptionPassword();
 }
 
-bool takeOperationPassword(AppSettings& settings, PasswordPrompt& prompt, QWidget* owner,
-                           const PasswordRequest& request, PasswordAnswer& answer) {
+bool takeOperationPassword(const AppSettings& settings, const PasswordCallback& ask, const PasswordRequest& request,
+                           PasswordAnswer& answer) {
     answer.password = defaultPasswordFor(settings, request.mode);
     if (!answer.password.empty()) {
         answer.checkFlag = request.checkFlag;
-        if (request.mode == PasswordMode::Encryption) settings.passesForOperation = settings.defaultPasses;
+        answer.passes = static_cast<int>(settings.defaultPasses);
         return true;
     }
-    return prompt.askPassword(owner, request, answer);
+    return ask(request, answer);
 }
 
 }  // namespace svk
