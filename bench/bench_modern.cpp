@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/chunk_runner.h"
 #include "cipher/modern_chunk_run.h"
 #include "cipher/modern_chunks.h"
 #include "cipher/modern_header.h"
@@ -110,7 +111,7 @@ void BM_Argon2WriterParameters(benchmark::State& state) {
 
 void workerCounts(benchmark::internal::Benchmark* b) {
     b->Arg(1);
-    if (svk::modernWorkerCount() > 1) b->Arg(svk::modernWorkerCount());
+    if (svk::chunkWorkerCount() > 1) b->Arg(svk::chunkWorkerCount());
 }
 
 }  // namespace

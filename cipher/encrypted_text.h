@@ -25,8 +25,9 @@ inline constexpr std::size_t kMaxPlainTextBytes = 2u << 20;
 // text (35.5 MiB) with room for the line breaks a mail program adds.
 inline constexpr std::size_t kMaxEncryptedTextBytes = 40u << 20;
 
-// Every writer uses 1 to 10 passes; a header outside that range is "not encrypted" (a hostile
-// pass count would keep a decryption busy for weeks).
+// Every writer uses 1 to 10 passes, and every place that takes a pass count (the password dialog,
+// the Settings page, the command line) holds it to these; a header outside that range is "not
+// encrypted" (a hostile pass count would keep a decryption busy for weeks).
 inline constexpr std::int32_t kMinPasses = 1;
 inline constexpr std::int32_t kMaxPasses = 10;
 

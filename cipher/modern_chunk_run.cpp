@@ -1,35 +1,20 @@
 #include "cipher/modern_chunk_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
+#include "cipher/chunk_runner.h"
 #include "cipher/secure_wipe.h"
 
 namespace svk {
 
-int modernWorkerCount() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int n = 0;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
-    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(n, 1, 64);
-}
-
 namespace {
 
 using Direction = ModernChunkCipher::Direction;
-constexpr auto kProgressInterval = std::chrono::milliseconds(33);
 
 // Where a chunk's input is and where its output goes: through a worker's buffer and the caller's
 // callbacks, or straight between two buffers in memory.
@@ -190,63 +175,33 @@ private:
     }
 
     void work() {
-        {
-            Worker worker(*this);
-            if (!worker.ready()) fail(worker.status());
-            while (worker.ready() && !stop_.load()) {
-                if (io_.proceed && !io_.proceed()) {
-                    fail(ModernStatus::Cancelled);
-                    break;
-                }
-                // Claimed chunks are always finished, so every chunk below the highest claimed
-                // one is done or failed when the run ends.
-                const std::uint64_t index = next_.fetch_add(1);
-                if (index >= run_.endIndex) break;
-                ModernStatus status = worker.process(index, run_.layout.isLast(index));
-                if (status != ModernStatus::Ok) {
-                    fail(status);
-                    break;
-                }
-                done_.fetch_add(1);
+        Worker worker(*this);
+        if (!worker.ready()) fail(worker.status());
+        while (worker.ready() && !stop_.load()) {
+            if (io_.proceed && !io_.proceed()) {
+                fail(ModernStatus::Cancelled);
+                break;
             }
+            // Claimed chunks are always finished, so every chunk below the highest claimed
+            // one is done or failed when the run ends.
+            const std::uint64_t index = next_.fetch_add(1);
+            if (index >= run_.endIndex) break;
+            ModernStatus status = worker.process(index, run_.layout.isLast(index));
+            if (status != ModernStatus::Ok) {
+                fail(status);
+                break;
+            }
+            done_.fetch_add(1);
         }
-        std::lock_guard lock(runningMutex_);
-        if (--running_ == 0) finished_.notify_all();
     }
 
     void runWorkers() {
         const std::uint64_t left = run_.endIndex - next_.load();
         const int wanted = static_cast<int>(
-            std::min<std::uint64_t>(run_.workers > 0 ? run_.workers : modernWorkerCount(), left));
-        std::vector<std::thread> threads;
-        running_ = wanted;
-        // A single worker still gets its own thread when there is progress to show meanwhile.
-        if (wanted > 1 || (io_.progress && left > 1)) {
-            for (int i = 0; i < wanted; ++i) {
-                try {
-                    threads.emplace_back([this] { work(); });
-                } catch (const std::system_error&) {
-                    std::lock_guard lock(runningMutex_);
-                    --running_;
-                }
-            }
-        }
-        if (threads.empty()) {
-            // One chunk, or no thread to be had: the calling thread does the work.
-            running_ = 1;
-            work();
-            return;
-        }
-        {
-            std::unique_lock lock(runningMutex_);
-            while (!finished_.wait_for(lock, kProgressInterval, [this] { return running_ == 0; })) {
-                if (!io_.progress) continue;
-                lock.unlock();
-                io_.progress(done_.load());
-                lock.lock();
-            }
-        }
-        for (std::thread& t : threads) t.join();
+            std::min<std::uint64_t>(run_.workers > 0 ? run_.workers : chunkWorkerCount(), left));
+        std::function<void()> tick;
+        if (io_.progress && left > 1) tick = [this] { io_.progress(done_.load()); };
+        runChunkWorkers(wanted, [this] { work(); }, tick);
     }
 
     const ModernChunkRun& run_;
@@ -257,9 +212,6 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex failureMutex_;
     ModernStatus failure_ = ModernStatus::Ok;
-    std::mutex runningMutex_;
-    std::condition_variable finished_;
-    int running_ = 0;
 };
 
 }  // namespace

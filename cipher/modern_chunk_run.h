@@ -33,7 +33,7 @@ struct ModernChunkRun {
     // The chunks [firstIndex, endIndex) of the layout.
     std::uint64_t firstIndex = 0;
     std::uint64_t endIndex = 0;
-    // 0: one per processor this process may run on.
+    // 0: chunkWorkerCount().
     int workers = 0;
 };
 
@@ -50,9 +50,6 @@ struct ModernChunkIo {
     // Optional. Chunks done so far, about 30 times a second and once at the end.
     std::function<void(std::uint64_t chunksDone)> progress;
 };
-
-// Workers of a run with `workers` = 0.
-int modernWorkerCount();
 
 ModernStatus runModernChunks(const ModernChunkRun& run, const ModernChunkIo& io);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cipher/secure_wipe.h"
+
 namespace svk {
 
 namespace {
@@ -28,37 +30,44 @@ bool isOn(Group g, const GeneratorGroups& groups) {
     return false;
 }
 
-Group chooseGroup(const GeneratorGroups& groups, RandomSource& random) {
-    const std::uint32_t u = random.below(31);
-    const Band& band = *std::find_if(std::begin(kBands), std::end(kBands), [u](const Band& b) { return u < b.upTo; });
+std::optional<Group> chooseGroup(const GeneratorGroups& groups, RandomSource& random) {
+    const std::optional<std::uint32_t> u = random.below(31);
+    if (!u) return std::nullopt;
+    const Band& band = *std::find_if(std::begin(kBands), std::end(kBands), [&](const Band& b) { return *u < b.upTo; });
     for (Group g : band.order)
         if (isOn(g, groups)) return g;
     return kLetter;  // not reached: the caller made sure a group is on
 }
 
-char drawCharacter(Group g, RandomSource& random) {
-    switch (g) {
-    case kLetter: return static_cast<char>('a' + random.below(26));
-    case kCapital: return static_cast<char>('A' + random.below(26));
-    case kDigit: return static_cast<char>('0' + random.below(10));
-    }
-    return '?';
+std::optional<char> drawCharacter(Group g, RandomSource& random) {
+    const char first = g == kLetter ? 'a' : g == kCapital ? 'A' : '0';
+    const std::optional<std::uint32_t> offset = random.below(g == kDigit ? 10 : 26);
+    if (!offset) return std::nullopt;
+    return static_cast<char>(first + static_cast<char>(*offset));
 }
 
 }  // namespace
 
 int clampGeneratorLength(int length, int limit) { return std::clamp(length, 1, limit); }
 
-std::string GeneratePassword(int length, GeneratorGroups groups, RandomSource& random) {
+std::optional<std::string> GeneratePassword(int length, GeneratorGroups groups, RandomSource& random) {
     std::string password;
     if (length < 1 || !groups.any()) return password;
     // Reserved up front so that growing never leaves copies of the password in freed memory.
     password.reserve(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) password.push_back(drawCharacter(chooseGroup(groups, random), random));
+    for (int i = 0; i < length; ++i) {
+        const std::optional<Group> group = chooseGroup(groups, random);
+        const std::optional<char> c = group ? drawCharacter(*group, random) : std::nullopt;
+        if (!c) {
+            secureWipe(password);
+            return std::nullopt;
+        }
+        password.push_back(*c);
+    }
     return password;
 }
 
-std::string GeneratePassword(int length, GeneratorGroups groups) {
+std::optional<std::string> GeneratePassword(int length, GeneratorGroups groups) {
     SystemRandomSource random;
     return GeneratePassword(length, groups, random);
 }

@@ -6,6 +6,7 @@
 // characters is about equally likely, and a group that is off passes its band on. Then the
 // character is drawn within the group. Every draw comes from a RandomSource: the system's
 // cryptographic source in the program, so a password cannot be guessed from the time it was made.
+#include <optional>
 #include <string>
 
 #include "platform/core/random.h"
@@ -29,10 +30,14 @@ int clampGeneratorLength(int length, int limit);
 
 // Shown when no group is on; nothing is generated then.
 inline constexpr char kNoGroupChosen[] = "Password can't be generated, as you haven't chosen any symbols.";
+// Shown when the system has no random source; nothing is generated then.
+inline constexpr char kNoRandomSourceForPassword[] =
+    "The system's random source is not available. No password was generated.";
 
-// `length` characters (none for a length below 1, or when no group is on).
-std::string GeneratePassword(int length, GeneratorGroups groups, RandomSource& random);
+// `length` characters (none for a length below 1, or when no group is on). Nothing when the
+// source runs dry: a password is never made from made-up draws.
+std::optional<std::string> GeneratePassword(int length, GeneratorGroups groups, RandomSource& random);
 // The same from the system's cryptographic random source.
-std::string GeneratePassword(int length, GeneratorGroups groups);
+std::optional<std::string> GeneratePassword(int length, GeneratorGroups groups);
 
 }  // namespace svk

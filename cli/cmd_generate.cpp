@@ -1,6 +1,7 @@
 // generate-password: the desktop program's password generator, with the installation's
 // generator settings as defaults.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cipher/password_generator.h"
@@ -95,7 +96,12 @@ int runGeneratePassword(const Args& argv) {
         return kExitUsage;
     }
     for (int i = 0; i < *count; ++i) {
-        std::string password = GeneratePassword(options.length, options.groups);
+        std::optional<std::string> generated = GeneratePassword(options.length, options.groups);
+        if (!generated) {
+            ShowMessage("Error", "", kNoRandomSourceForPassword);
+            return kExitIoError;
+        }
+        std::string password = std::move(*generated);
         std::fputs(password.c_str(), stdout);
         std::fputc('\n', stdout);
         secureWipe(password);

@@ -219,7 +219,8 @@ private:
         StoreConfig config;
         if (readStoreConfig(folder, config) == 0 && config.modern) return true;
         std::string bytes;
-        if (readWholeRegularFile(settingsPath, bytes) != 0) return false;
+        int cause = 0;
+        if (!readWholeRegularFile(settingsPath, bytes, cause)) return false;
         SettingsReadResult read = readSettingsBytes(bytes);
         secureWipe(bytes);
         return read.status == SettingsReadStatus::Complete && read.values.encryptStoredPasswords;

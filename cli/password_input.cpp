@@ -55,8 +55,8 @@ std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args,
     std::string all;
     int cause = 0;
     if (auto file = args.value(fileOption)) {
-        if (int error = readWholeFile(*file, all, kMaxPasswordSource)) {
-            std::fprintf(stderr, "Cannot read %s: %s\n", file->c_str(), std::strerror(error));
+        if (int cause = 0; !readWholeFile(*file, all, cause, kMaxPasswordSource)) {
+            std::fprintf(stderr, "Cannot read %s: %s\n", file->c_str(), std::strerror(cause));
             return std::nullopt;
         }
     } else if (fdOption != nullptr && args.value(fdOption)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cipher/encrypted_text.h"
 #include "cli/data_folder.h"
 #include "platform/core/files.h"
 #include "store/app_settings.h"
@@ -19,7 +20,7 @@ EncryptionOptions dataFolderDefaults(const Arguments& args) {
     AppSettings settings;
     settings.setDataFolder(*folder);
     if (!pathExists(settings.settingsPath()) || !settings.loadSettings()) return out;
-    out.passes = static_cast<int>(std::clamp<std::uint32_t>(settings.defaultPasses, 1, 10));
+    out.passes = static_cast<int>(std::clamp<std::uint32_t>(settings.defaultPasses, kMinPasses, kMaxPasses));
     return out;
 }
 
@@ -32,7 +33,7 @@ std::optional<EncryptionOptions> readEncryptionOptions(const Arguments& args) {
     }
     std::optional<int> passes;
     if (auto text = args.value(kPassesOption)) {
-        passes = parseIntInRange(*text, 1, 10);
+        passes = parseIntInRange(*text, kMinPasses, kMaxPasses);
         if (!passes) {
             std::fprintf(stderr, "--passes takes a number from 1 to 10.\n");
             return std::nullopt;

@@ -1,17 +1,11 @@
 #include "jobs/block_workers.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
+#include "cipher/chunk_runner.h"
 #include "cipher/secure_wipe.h"
 
 namespace svk {
@@ -31,18 +25,7 @@ std::int32_t BlockCounter::value() {
     return count;
 }
 
-int blockWorkerCount() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int n = 0;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
-    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(n, 1, 32);
-}
-
 namespace {
-
-constexpr auto kProgressInterval = std::chrono::milliseconds(33);
 
 class Pass {
 public:
@@ -52,31 +35,8 @@ public:
           chunks_((plan.length + static_cast<std::int64_t>(kChunkBytes) - 1) / static_cast<std::int64_t>(kChunkBytes)) {}
 
     PassResult run(const std::function<void(std::int32_t)>& progress) {
-        int wanted = static_cast<int>(std::min<std::int64_t>(blockWorkerCount(), chunks_));
-        std::vector<std::thread> workers;
-        running_ = wanted;
-        for (int i = 0; i < wanted; ++i) {
-            try {
-                workers.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                std::lock_guard lock(doneMutex_);
-                --running_;
-            }
-        }
-        if (workers.empty() && chunks_ > 0) {
-            running_ = 1;
-            work();
-        }
-        {
-            std::unique_lock lock(doneMutex_);
-            while (running_ > 0) {
-                if (done_.wait_for(lock, kProgressInterval, [this] { return running_ == 0; })) break;
-                lock.unlock();
-                progress(counter_.value());
-                lock.lock();
-            }
-        }
-        for (std::thread& t : workers) t.join();
+        const int wanted = static_cast<int>(std::min<std::int64_t>(chunkWorkerCount(), chunks_));
+        runChunkWorkers(wanted, [this] { work(); }, [&] { progress(counter_.value()); });
         progress(counter_.value());
         // Workers stop early only on a failure or a cancel request.
         if (failure_.status == PassStatus::Done && !allChunksDone()) failure_.status = PassStatus::Cancelled;
@@ -104,8 +64,6 @@ private:
             finished_.fetch_add(1);
         }
         if (buffer) secureWipe(buffer.get(), kChunkBytes);
-        std::lock_guard lock(doneMutex_);
-        if (--running_ == 0) done_.notify_all();
     }
 
     bool doChunk(std::int64_t k, std::uint8_t* buffer) {
@@ -147,9 +105,6 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex failureMutex_;
     PassResult failure_;
-    std::mutex doneMutex_;
-    std::condition_variable done_;
-    int running_ = 0;
 };
 
 }  // namespace

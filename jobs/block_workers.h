@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 
+#include "cipher/chunk_runner.h"
 #include "cipher/rijndael.h"
 #include "jobs/job_gate.h"
 #include "platform/core/files.h"
@@ -52,10 +53,7 @@ struct PassResult {
     int cause = 0;  // errno of a failed read or write
 };
 
-// Workers for a pass: one per processor this process may run on.
-int blockWorkerCount();
-
-// Runs the pass on worker threads and returns when it is done, cancelled or failed. Workers pass
+// Runs the pass on worker threads (chunkWorkerCount() of them at most) and returns when it is done, cancelled or failed. Workers pass
 // the gate before every chunk and stop when `cancelRequested` is set. `progress` is called on the
 // calling thread with the block counter, about 30 times a second and once at the end.
 PassResult runBlockPass(const PassPlan& plan, JobGate& gate, const std::atomic<std::int32_t>& cancelRequested,

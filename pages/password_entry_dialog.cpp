@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "platform/message_seam.h"
@@ -22,9 +23,6 @@ namespace {
 
 // The shared "a password dialog is open" flag (user-interface thread only).
 bool g_passwordDialogOpen = false;
-
-constexpr int kMinimumPasses = 1;
-constexpr int kMaximumPasses = 10;
 
 // Only blanks count: tabs and other white space stay part of the password.
 std::string trimBlanks(const std::string& text) {
@@ -98,7 +96,7 @@ void CWindowPasswordEncDec::readControls() {
     if (auto* combo = ui::control<QComboBox>(this, ids::kStoredCombo)) storedIndex_ = combo->currentIndex();
     // The box takes digits only; anything outside 1 to 10 (or nothing) becomes the nearest end.
     const std::string passesText = ui::readText(this, ids::kPassesBox);
-    passes_ = passesText.empty() ? kMinimumPasses : std::clamp(ui::readInt(this, ids::kPassesBox), kMinimumPasses, kMaximumPasses);
+    passes_ = passesText.empty() ? kMinPasses : std::clamp(ui::readInt(this, ids::kPassesBox), kMinPasses, kMaxPasses);
 }
 
 void CWindowPasswordEncDec::writeControls() {
@@ -151,9 +149,9 @@ void CWindowPasswordEncDec::initialise() {
     showFormat(encryption && modernFormat_);
     fitToShownControls();
     if (encryption) {
-        passes_ = std::clamp(static_cast<int>(settings_.defaultPasses), kMinimumPasses, kMaximumPasses);
+        passes_ = std::clamp(static_cast<int>(settings_.defaultPasses), kMinPasses, kMaxPasses);
         if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) {
-            spin->setRange(kMinimumPasses, kMaximumPasses);
+            spin->setRange(kMinPasses, kMaxPasses);
             spin->setValue(passes_);
         }
     }

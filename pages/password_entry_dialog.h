@@ -56,7 +56,7 @@ public:
     std::string takePassword();
     // After Accepted: the password-check option; never on.
     bool checkFlag() const { return false; }
-    // Encryption: the number of passes chosen (clamped to 1..10) when "Ok" was pressed.
+    // Encryption: the number of passes chosen (clamped to kMinPasses..kMaxPasses) when "Ok" was pressed.
     int passes() const { return passes_; }
 
     // Whether a password dialog is open in this program.

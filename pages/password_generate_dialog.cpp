@@ -43,8 +43,13 @@ void CPassGenerate::generate() {
     settings_.generatorLetters = options_.groups.letters;
     settings_.generatorCapitals = options_.groups.capitals;
     settings_.generatorDigits = options_.groups.digits;
+    std::optional<std::string> generated = GeneratePassword(length, options_.groups);
+    if (!generated) {
+        ShowOwnedMessage(this, "Error", "", kNoRandomSourceForPassword, kIconExclamation);
+        return;
+    }
     secureWipe(password_);
-    password_ = GeneratePassword(length, options_.groups);
+    password_ = std::move(*generated);
     accept();
 }
 

@@ -52,8 +52,13 @@ bool CWindowPasswordGenerator::generate() {
         return false;
     }
     options_.length = clampGeneratorLength(options_.length, kGeneratorPageMaxLength);
+    std::optional<std::string> generated = GeneratePassword(options_.length, options_.groups);
+    if (!generated) {
+        ShowOwnedMessage(this, "Error", "", kNoRandomSourceForPassword, kIconExclamation);
+        return false;
+    }
     secureWipe(password_);
-    password_ = GeneratePassword(options_.length, options_.groups);
+    password_ = std::move(*generated);
     writeControls();
     return true;
 }

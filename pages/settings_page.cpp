@@ -8,6 +8,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "platform/core/autostart_entry.h"
@@ -30,8 +31,6 @@ namespace ids = ui::settings_page;
 
 namespace {
 
-constexpr int kMinimumPasses = 1;
-constexpr int kMaximumPasses = 10;
 constexpr std::array<int, 4> kHotKeyIds = {ids::kHotKeyEncryptReplace, ids::kHotKeyDecryptReplace,
                                            ids::kHotKeyEncryptCopy, ids::kHotKeyDecryptCopy};
 
@@ -63,7 +62,7 @@ CWindowProxySettings::CWindowProxySettings(QWidget* parent)
         if (QWidget* w = item(id)) w->setToolTip(reason);
     ui::enableControl(this, ids::kPasswordCheckCheck, false);
     ui::writeChecked(this, ids::kPasswordCheckCheck, false);
-    if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) spin->setRange(kMinimumPasses, kMaximumPasses);
+    if (auto* spin = ui::control<ui::CUpDownControl>(this, ids::kPassesSpin)) spin->setRange(kMinPasses, kMaxPasses);
     // The labels beside the password boxes are separate texts: a screen reader needs the boxes' names.
     for (auto [id, name] : {std::pair{ids::kProtectPasswordBox, "Start-up password"},
                             std::pair{ids::kProtectConfirmBox, "Re-enter start-up password"},
@@ -143,8 +142,8 @@ void CWindowProxySettings::load() {
     storeConfirmation_ = storePassword_;
     storePasswordChanged_ = false;
     confirmFlag_ = s.confirmOnDecrypt;
-    passes_ = std::clamp(static_cast<int>(std::min<std::uint32_t>(s.defaultPasses, kMaximumPasses)), kMinimumPasses,
-                         kMaximumPasses);
+    passes_ = std::clamp(static_cast<int>(std::min<std::uint32_t>(s.defaultPasses, kMaxPasses)), kMinPasses,
+                         kMaxPasses);
     hotKeys_ = {s.hotKeyEncryptReplace, s.hotKeyDecryptReplace, s.hotKeyEncryptCopy, s.hotKeyDecryptCopy};
     format_ = chosenEncryptionFormat(s.dataFolder);
     synchroniseAutostart();
@@ -171,8 +170,8 @@ void CWindowProxySettings::readControls() {
     confirmFlag_ = ui::readChecked(this, ids::kConfirmOnDecryptCheck);
     // Digits only; outside 1 to 10 (or nothing) becomes the nearest end of the range.
     passes_ = ui::readText(this, ids::kPassesBox).empty()
-                  ? kMinimumPasses
-                  : std::clamp(ui::readInt(this, ids::kPassesBox), kMinimumPasses, kMaximumPasses);
+                  ? kMinPasses
+                  : std::clamp(ui::readInt(this, ids::kPassesBox), kMinPasses, kMaxPasses);
     for (int id : kHotKeyIds)
         if (auto* edit = ui::control<ui::CHotKeyEdit>(this, id))
             hotKeys_[hotKeyIndex(id)] = platform::packedHotKeyFromQt(edit->keyCombination());

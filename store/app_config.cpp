@@ -42,9 +42,8 @@ AppConfig::AppConfig(std::string_view text) {
 int AppConfig::load(const std::string& path) {
     lines_.clear();
     std::string text;
-    const int error = readWholeRegularFile(path, text, kMaxAppConfigSize);
-    if (error == ENOENT) return 0;
-    if (error != 0) return error;
+    int error = 0;
+    if (!readWholeRegularFile(path, text, error, kMaxAppConfigSize)) return error == ENOENT ? 0 : error;
     *this = AppConfig(text);
     return 0;
 }

@@ -43,7 +43,7 @@ bool AppSettings::loadSettings() {
         return false;
     }
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes)) {
+    if (int error = 0; !readWholeRegularFile(path, bytes, error)) {
         reportStoreError(fileOpenErrorText(error));
         applyDefaults();
         unreadSettingsPath_ = path;

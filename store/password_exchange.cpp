@@ -84,7 +84,7 @@ void settleImportedMarks(std::vector<StoredPassword>& added, bool listHasEncrypt
 std::optional<ImportCounts> importStoredPasswords(StoredPasswordList& list, const std::string& path) {
     if (refusedWhileLocked(list)) return std::nullopt;
     WipedString text;
-    if (int error = readWholeFile(path, text.get(), kMaxPasswordCsvSize); error != 0) {
+    if (int error = 0; !readWholeFile(path, text.get(), error, kMaxPasswordCsvSize)) {
         if (error == EFBIG)
             reportStoreError("\"" + path + "\" cannot be imported: it is larger than " +
                              std::to_string(kMaxPasswordCsvSize >> 20) + " MB, more than a password export holds.");

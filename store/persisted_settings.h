@@ -58,7 +58,7 @@ struct PersistedSettings {
     std::uint32_t storeSeed2 = 0;
     std::uint32_t storeSeed3 = 0;
 
-    std::uint32_t defaultPasses = 1;  // 1 to 10
+    std::uint32_t defaultPasses = 1;  // kMinPasses to kMaxPasses
 
     bool operator==(const PersistedSettings&) const = default;
 };

@@ -1,7 +1,6 @@
 #include "store/store_encryption.h"
 
 #include <optional>
-#include <stdexcept>
 
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
@@ -178,18 +177,19 @@ bool toCompatible(AppSettings& s, std::string password) {
     StoredPasswordList& list = s.storedPasswords;
     const StoreVariant from = storeVariantOf(list);
     StoreSetup next;
-    try {
-        next.salt1 = makeStoreSalt();
-        next.salt2 = makeStoreSalt();
-        next.salt3 = makeStoreSalt();
-        next.seed1 = makeStoreSeed();
-        next.seed2 = makeStoreSeed();
-        next.seed3 = makeStoreSeed();
-    } catch (const std::runtime_error& e) {
+    std::optional<std::string> salts[3] = {makeStoreSalt(), makeStoreSalt(), makeStoreSalt()};
+    std::optional<std::uint32_t> seeds[3] = {makeStoreSeed(), makeStoreSeed(), makeStoreSeed()};
+    if (!salts[0] || !salts[1] || !salts[2] || !seeds[0] || !seeds[1] || !seeds[2]) {
         secureWipe(password);
-        reportStoreError(std::string("Stored passwords cannot be encrypted: ") + e.what() + ".");
+        reportStoreError("Stored passwords cannot be encrypted: the system's random source is not available.");
         return false;
     }
+    next.salt1 = std::move(*salts[0]);
+    next.salt2 = std::move(*salts[1]);
+    next.salt3 = std::move(*salts[2]);
+    next.seed1 = *seeds[0];
+    next.seed2 = *seeds[1];
+    next.seed3 = *seeds[2];
     next.encryptStoredPasswords = true;
     next.mode = kStoreEncrypted;
     std::string digest = Sha256Hex(password);
@@ -280,14 +280,18 @@ StoreVariant encryptedStoreVariant(EncryptionFormat format) {
     return format == EncryptionFormat::Modern ? StoreVariant::Modern : StoreVariant::Compatible;
 }
 
-std::string makeStoreSalt() {
+std::optional<std::string> makeStoreSalt() {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::string salt;
-    while (salt.size() < 16) salt.push_back(kAlphabet[randomBelow(sizeof kAlphabet - 1)]);
+    while (salt.size() < 16) {
+        const std::optional<std::uint32_t> letter = randomBelow(sizeof kAlphabet - 1);
+        if (!letter) return std::nullopt;
+        salt.push_back(kAlphabet[*letter]);
+    }
     return salt;
 }
 
-std::uint32_t makeStoreSeed() { return randomBelow(32768); }
+std::optional<std::uint32_t> makeStoreSeed() { return randomBelow(32768); }
 
 bool switchStoreVariant(AppSettings& settings, StoreVariant target, std::string password) {
     StoredPasswordList& list = settings.storedPasswords;

@@ -9,6 +9,7 @@
 // is in force are written in an order that always names a complete one; docs/stored-passwords.md
 // lists the steps. A failed switch is reported, undoes what it wrote and leaves the run as it was.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/encryption_format.h"
@@ -44,9 +45,9 @@ bool disableStoreEncryption(AppSettings& settings);
 // store was locked). True when nothing needed doing or the switch succeeded.
 bool followEncryptionFormat(AppSettings& settings);
 
-// A new salt: 16 letters and digits from the system's random source.
-std::string makeStoreSalt();
-// A new seed, 0 to 32767 like the seeds of an encrypted header.
-std::uint32_t makeStoreSeed();
+// A new salt: 16 letters and digits from the system's random source; nothing when it has none.
+std::optional<std::string> makeStoreSalt();
+// A new seed, 0 to 32767 like the seeds of an encrypted header; nothing without a random source.
+std::optional<std::uint32_t> makeStoreSeed();
 
 }  // namespace svk

@@ -138,7 +138,7 @@ bool StoredPasswordList::loadStoredPasswords(const std::string& path) {
     unreadPath_.clear();
     if (!pathExists(path)) return false;
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
+    if (int error = 0; !readWholeRegularFile(path, bytes, error, kMaxFormsFileSize)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;
@@ -233,7 +233,7 @@ bool StoredPasswordList::commitPendingForms() {
 
 bool StoredPasswordList::loadPendingForms() {
     std::string bytes;
-    if (readWholeRegularFile(pendingFormsPath(), bytes, kMaxFormsFileSize) != 0) return false;
+    if (int cause = 0; !readWholeRegularFile(pendingFormsPath(), bytes, cause, kMaxFormsFileSize)) return false;
     StoreTextReadResult read = openEncryptedForms(bytes, storeKey, storeIv);
     if (!read.complete) {
         for (StoredPassword& e : read.entries) e.wipe();
@@ -270,7 +270,7 @@ StoreUnlock StoredPasswordList::openModernStore(std::string password) {
     WipedString kept(password);
     const std::string path = modernFormsPath();
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
+    if (int error = 0; !readWholeRegularFile(path, bytes, error, kMaxFormsFileSize)) {
         secureWipe(password);
         reportStoreError(couldNotOpenFileText(path, error));
         return StoreUnlock::Failed;
@@ -342,7 +342,7 @@ bool StoredPasswordList::loadStoredPasswordsEncrypted() {
     if (fileExists(pendingFormsPath()) && loadPendingForms()) return true;
     if (!pathExists(path)) return true;  // nothing stored yet
     std::string bytes;
-    if (int error = readWholeRegularFile(path, bytes, kMaxFormsFileSize)) {
+    if (int error = 0; !readWholeRegularFile(path, bytes, error, kMaxFormsFileSize)) {
         reportStoreError(couldNotOpenFileText(path, error));
         unreadPath_ = path;
         return false;

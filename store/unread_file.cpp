@@ -25,7 +25,7 @@ std::string datedName(const std::string& path, int attempt) {
 // A copy for file systems without hard links. 0, or the errno value.
 int copyExclusive(const std::string& from, const std::string& to) {
     std::string bytes;
-    if (int error = readWholeRegularFile(from, bytes)) return error;
+    if (int error = 0; !readWholeRegularFile(from, bytes, error)) return error;
     int cause = 0;
     File copy = createNewFile(to, cause);
     const bool copied = copy.isOpen() && writeAll(copy, bytes, cause) && syncFile(copy, cause) && copy.close(cause);

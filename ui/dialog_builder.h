@@ -3,8 +3,9 @@
 // Windows-style way of working with them: controls looked up by numeric id, their events
 // dispatched by id with a notification code, texts read and written as 8-bit strings.
 //
-// Positions: a template is laid out in dialog units of its font. One horizontal unit is a quarter
-// of the font's average character width, one vertical unit an eighth of its character height.
+// Positions: a template is laid out in dialog units. One horizontal unit is a quarter of the base
+// unit x, one vertical unit an eighth of the base unit y; the base units are fixed for the
+// template's font size, not measured (see dialogBaseUnits()).
 // "MS Sans Serif" 8 and "MS Shell Dlg" 8 are not found on Linux; the sans-serif font at a pixel size
 // of 11 stands in for them (the size the 8-point font has at 96 dpi). See dialogFont().
 //
@@ -56,8 +57,9 @@ namespace svk::ui {
 QFont dialogFont(const std::string& fontName, int pointSize);
 inline QFont dialogFont(const DialogTemplate& t) { return dialogFont(t.fontName, t.fontPointSize); }
 
-// Base units of a font, in pixels: x = average width of "A".."Z" "a".."z" (rounded), y = the
-// font's character height (ascent + descent).
+// Base units of a font, in pixels: the units the layouts were designed with (6 x 13 at 11 pixels)
+// scaled with the font's pixel size and rounded. The font is not measured, so positions are the
+// same on every machine whatever fonts it has.
 struct DialogBaseUnits {
     int x = 0;
     int y = 0;

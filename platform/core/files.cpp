@@ -251,20 +251,16 @@ bool writeAll(int fd, std::string_view bytes, int& cause) {
     return true;
 }
 
-int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize) {
+bool readWholeFile(const std::string& path, std::string& out, int& cause, std::size_t maxSize) {
     out.clear();
-    int cause = 0;
     File file = openForReading(path, cause);
-    if (!file.isOpen() || !readAll(file, out, maxSize, cause)) return cause;
-    return 0;
+    return file.isOpen() && readAll(file, out, maxSize, cause);
 }
 
-int readWholeRegularFile(const std::string& path, std::string& out, std::size_t maxSize) {
+bool readWholeRegularFile(const std::string& path, std::string& out, int& cause, std::size_t maxSize) {
     out.clear();
-    int cause = 0;
     File file = openRegularFile(path, O_RDONLY, cause);
-    if (!file.isOpen() || !readAll(file, out, maxSize, cause)) return cause;
-    return 0;
+    return file.isOpen() && readAll(file, out, maxSize, cause);
 }
 
 bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offset, std::size_t& got,
@@ -374,7 +370,7 @@ int processUmask() {
     // umask() can only be read by changing it, which races with other threads; the kernel shows it.
     int mask = 022;
     std::string status;
-    if (readWholeFile("/proc/self/status", status, 64 * 1024) == 0) {
+    if (int cause = 0; readWholeFile("/proc/self/status", status, cause, 64 * 1024)) {
         const std::size_t at = status.find("\nUmask:");
         if (at != std::string::npos) mask = static_cast<int>(std::strtol(status.c_str() + at + 7, nullptr, 8));
     }
@@ -528,7 +524,11 @@ void ReplacementTarget::release() {
 std::string temporaryFileName() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = "svk" + std::to_string(::getpid()) + "-";
-    for (int i = 0; i < 6; ++i) name.push_back(kLetters[randomBelow(sizeof kLetters - 1)]);
+    for (int i = 0; i < 6; ++i) {
+        const auto letter = randomBelow(sizeof kLetters - 1);
+        if (!letter) return {};
+        name.push_back(kLetters[*letter]);
+    }
     return name + ".tmp";
 }
 

@@ -85,13 +85,14 @@ bool writeAll(int fd, std::string_view bytes, int& cause);
 inline bool writeAll(const File& file, std::string_view bytes, int& cause) {
     return writeAll(file.fd(), bytes, cause);
 }
-// The whole file at `path` in `out`. 0, or the errno value (EFBIG beyond maxSize, EISDIR for a
-// folder); on a failure `out` is empty.
-int readWholeFile(const std::string& path, std::string& out, std::size_t maxSize = kMaxDataFileSize);
+// The whole file at `path` in `out` (EFBIG beyond maxSize, EISDIR for a folder); on a failure
+// `out` is empty.
+bool readWholeFile(const std::string& path, std::string& out, int& cause, std::size_t maxSize = kMaxDataFileSize);
 
 // The same for a data file that must be a regular file: anything else (a named pipe that would
 // hang the reader, a device) fails with EINVAL, a folder with EISDIR, without waiting.
-int readWholeRegularFile(const std::string& path, std::string& out, std::size_t maxSize = kMaxDataFileSize);
+bool readWholeRegularFile(const std::string& path, std::string& out, int& cause,
+                          std::size_t maxSize = kMaxDataFileSize);
 
 // Reads up to `size` bytes at `offset`; `got` is less than `size` only at the end of the file.
 bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offset, std::size_t& got,
@@ -176,6 +177,8 @@ File createTemporaryFileIn(const File& folder, std::string& name, int& cause);
 // Gives a file made without a name the name `name` in `folder`; EEXIST when the name is taken.
 bool nameUnnamedFile(const File& file, const File& folder, const std::string& name, int& cause);
 // A fresh name for a temporary file: "svk", the process number, "-", six random characters, ".tmp".
+// Empty when the system has no random source (a file of that name cannot be made, so whatever
+// tries fails with a cause).
 std::string temporaryFileName();
 // Removes from `folder` the temporary files (named as temporaryFileName() makes them) of the user's
 // processes that no longer run: a process killed in the instant its result had a name of its own.

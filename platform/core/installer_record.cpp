@@ -58,7 +58,8 @@ std::string formatInstallerRecord(const InstallerRecord& record) {
 
 std::optional<std::string> findInstallLocation(std::string_view productCode, const std::string& recordPath) {
     std::string text;
-    if (readWholeFile(recordPath.empty() ? installerRecordPath() : recordPath, text, kMaxRecordSize) != 0)
+    int cause = 0;
+    if (!readWholeFile(recordPath.empty() ? installerRecordPath() : recordPath, text, cause, kMaxRecordSize))
         return std::nullopt;
     auto record = parseInstallerRecord(text);
     if (!record || record->productCode != productCode) return std::nullopt;

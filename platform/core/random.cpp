@@ -3,7 +3,6 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 namespace svk {
 
@@ -20,13 +19,13 @@ bool fillRandomBytes(void* out, std::size_t size) {
     return true;
 }
 
-std::uint32_t randomBelow(std::uint32_t n) {
+std::optional<std::uint32_t> randomBelow(std::uint32_t n) {
     if (n <= 1) return 0;
     // The largest multiple of n that fits in 2^32; draws at or above it would favour small values.
     const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % n);
     for (;;) {
         std::uint32_t draw = 0;
-        if (!fillRandomBytes(&draw, sizeof draw)) throw std::runtime_error("the system's random source is not available");
+        if (!fillRandomBytes(&draw, sizeof draw)) return std::nullopt;
         if (draw < limit) return draw % n;
     }
 }

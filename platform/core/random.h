@@ -3,6 +3,7 @@
 // else an attacker must not be able to guess.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace svk {
 
@@ -11,22 +12,22 @@ namespace svk {
 bool fillRandomBytes(void* out, std::size_t size);
 
 // A number from 0 to n - 1, every value equally likely (draws at or above the largest multiple
-// of n are rejected, so there is no modulo bias); 0 for n <= 1. Throws std::runtime_error when the
-// kernel has no random source: no number may be made up then.
-std::uint32_t randomBelow(std::uint32_t n);
+// of n are rejected, so there is no modulo bias); 0 for n <= 1. Nothing when the kernel has no
+// random source: no number may be made up then.
+std::optional<std::uint32_t> randomBelow(std::uint32_t n);
 
 // Where a consumer takes its draws from: the system's source in the program, a scripted or
 // seeded one in tests.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    // A number from 0 to n - 1, uniform; n >= 1.
-    virtual std::uint32_t below(std::uint32_t n) = 0;
+    // A number from 0 to n - 1, uniform; n >= 1. Nothing when the source has none to give.
+    virtual std::optional<std::uint32_t> below(std::uint32_t n) = 0;
 };
 
 class SystemRandomSource final : public RandomSource {
 public:
-    std::uint32_t below(std::uint32_t n) override { return randomBelow(n); }
+    std::optional<std::uint32_t> below(std::uint32_t n) override { return randomBelow(n); }
 };
 
 }  // namespace svk

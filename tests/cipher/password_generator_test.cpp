@@ -17,7 +17,7 @@ namespace {
 class SeededSource : public RandomSource {
 public:
     explicit SeededSource(std::uint32_t seed) : engine_(seed) {}
-    std::uint32_t below(std::uint32_t n) override { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_); }
+    std::optional<std::uint32_t> below(std::uint32_t n) override { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_); }
 
 private:
     std::mt19937 engine_;
@@ -27,7 +27,7 @@ private:
 class ScriptedSource : public RandomSource {
 public:
     explicit ScriptedSource(std::deque<std::pair<std::uint32_t, std::uint32_t>> draws) : draws_(std::move(draws)) {}
-    std::uint32_t below(std::uint32_t n) override {
+    std::optional<std::uint32_t> below(std::uint32_t n) override {
         EXPECT_FALSE(draws_.empty());
         if (draws_.empty()) return 0;
         auto [range, value] = draws_.front();
@@ -74,20 +74,20 @@ TEST(PasswordGenerator, BandsPickTheFirstGroupThatIsOnInTheirOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("expected ") + c.expected);
         ScriptedSource source({{31, c.band}, {c.range, c.value}});
-        EXPECT_EQ(GeneratePassword(1, c.groups, source), std::string(1, c.expected));
+        EXPECT_EQ(GeneratePassword(1, c.groups, source).value(), std::string(1, c.expected));
         EXPECT_TRUE(source.usedUp());
     }
 }
 
 TEST(PasswordGenerator, OnlyTheChosenGroupsAppear) {
     SeededSource source(7);
-    const std::string digits = GeneratePassword(2000, {false, false, true}, source);
+    const std::string digits = GeneratePassword(2000, {false, false, true}, source).value();
     EXPECT_EQ(countIf(digits, isdigit), 2000);
-    const std::string capitals = GeneratePassword(2000, {false, true, false}, source);
+    const std::string capitals = GeneratePassword(2000, {false, true, false}, source).value();
     EXPECT_EQ(countIf(capitals, isupper), 2000);
-    const std::string letters = GeneratePassword(2000, {true, false, false}, source);
+    const std::string letters = GeneratePassword(2000, {true, false, false}, source).value();
     EXPECT_EQ(countIf(letters, islower), 2000);
-    const std::string noDigits = GeneratePassword(2000, {true, true, false}, source);
+    const std::string noDigits = GeneratePassword(2000, {true, true, false}, source).value();
     EXPECT_EQ(countIf(noDigits, isalpha), 2000);
     // Every character of a group turns up.
     EXPECT_EQ(std::set<char>(digits.begin(), digits.end()).size(), 10u);
@@ -108,7 +108,7 @@ TEST(PasswordGenerator, BandSharesOverManyDraws) {
     };
     for (const Case& c : cases) {
         SeededSource source(12345);
-        const std::string password = GeneratePassword(kLength, c.groups, source);
+        const std::string password = GeneratePassword(kLength, c.groups, source).value();
         ASSERT_EQ(password.size(), static_cast<std::size_t>(kLength));
         // About 6 standard deviations of a share near 1/2 at this length.
         constexpr double kTolerance = 0.012;
@@ -120,10 +120,10 @@ TEST(PasswordGenerator, BandSharesOverManyDraws) {
 
 TEST(PasswordGenerator, LengthsAndNoGroup) {
     SeededSource source(1);
-    EXPECT_EQ(GeneratePassword(0, {}, source), "");
-    EXPECT_EQ(GeneratePassword(-3, {}, source), "");
-    EXPECT_EQ(GeneratePassword(5, {false, false, false}, source), "");
-    EXPECT_EQ(GeneratePassword(100, {}, source).size(), 100u);
+    EXPECT_EQ(GeneratePassword(0, {}, source).value(), "");
+    EXPECT_EQ(GeneratePassword(-3, {}, source).value(), "");
+    EXPECT_EQ(GeneratePassword(5, {false, false, false}, source).value(), "");
+    EXPECT_EQ(GeneratePassword(100, {}, source).value().size(), 100u);
 
     const struct {
         int typed, limit, kept;
@@ -131,11 +131,27 @@ TEST(PasswordGenerator, LengthsAndNoGroup) {
     for (const auto& c : clamps) EXPECT_EQ(clampGeneratorLength(c.typed, c.limit), c.kept) << c.typed << " " << c.limit;
 }
 
+TEST(PasswordGenerator, ASourceThatRunsDryGivesNoPassword) {
+    // Draws run out in the middle of the third character: nothing of a half-made password is given.
+    class DrySource : public RandomSource {
+    public:
+        std::optional<std::uint32_t> below(std::uint32_t) override {
+            if (left_ == 0) return std::nullopt;
+            --left_;
+            return 0;
+        }
+
+    private:
+        int left_ = 5;
+    } source;
+    EXPECT_EQ(GeneratePassword(8, {true, true, true}, source), std::nullopt);
+}
+
 TEST(PasswordGenerator, SystemSourceGivesDifferentPasswordsEveryTime) {
     // Two generations at once differ: the draws do not depend on the time.
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
-        std::string p = GeneratePassword(16, {true, true, true});
+        std::string p = GeneratePassword(16, {true, true, true}).value();
         ASSERT_EQ(p.size(), 16u);
         EXPECT_EQ(countIf(p, isalnum), 16);
         seen.insert(p);
@@ -144,11 +160,11 @@ TEST(PasswordGenerator, SystemSourceGivesDifferentPasswordsEveryTime) {
 }
 
 TEST(RandomSource, BelowStaysInRangeAndCoversIt) {
-    EXPECT_EQ(randomBelow(1), 0u);
-    EXPECT_EQ(randomBelow(0), 0u);
+    EXPECT_EQ(randomBelow(1).value(), 0u);
+    EXPECT_EQ(randomBelow(0).value(), 0u);
     std::set<std::uint32_t> values;
     for (int i = 0; i < 2000; ++i) {
-        std::uint32_t v = randomBelow(7);
+        std::uint32_t v = randomBelow(7).value();
         ASSERT_LT(v, 7u);
         values.insert(v);
     }
@@ -157,7 +173,7 @@ TEST(RandomSource, BelowStaysInRangeAndCoversIt) {
     const std::uint32_t big = 0xC0000000u;
     bool high = false;
     for (int i = 0; i < 200 && !high; ++i) {
-        std::uint32_t v = randomBelow(big);
+        std::uint32_t v = randomBelow(big).value();
         ASSERT_LT(v, big);
         high = v >= 0x80000000u;
     }

@@ -1,5 +1,5 @@
 // Every form of the batched Rijndael transform the CPU offers, against the known answers and
-// against the portable form on random keys, vectors and data.
+// (the hardware forms) against the portable form on random keys, vectors and data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,48 +104,85 @@ TEST_P(RijndaelBackendTest, KnownAnswerInEverySlotOfABatch) {
     }
 }
 
-// Random keys, vectors and data, transformed in place at odd addresses with guard bytes on both
-// sides; decryption is checked on random data too, not only as a round trip.
-TEST_P(RijndaelBackendTest, AgreesWithPortableFormOnAnyCountAndAlignment) {
-    const RijndaelBackend& backend = *GetParam();
-    const RijndaelBackend& portable = portableRijndael();
+// Random keys, vectors and data at odd addresses with guard bytes on both sides: every tail length
+// alone and after whole groups (the widest form takes 32 blocks at a time).
+struct RandomBatch {
+    static constexpr std::size_t kGuard = 64;
+    static constexpr std::uint8_t kGuardByte = 0xA5;
+    std::size_t count = 0;
+    std::size_t offset = 0;  // start addresses of every alignment
+    RijndaelKey key;
+    RijndaelIv iv;
+    std::vector<std::uint8_t> original;  // guard, blocks, guard
+
+    std::uint8_t* blocks(std::vector<std::uint8_t>& copy) const { return copy.data() + offset + kGuard; }
+    bool guardsIntact(const std::vector<std::uint8_t>& copy) const {
+        auto guard = [](std::uint8_t b) { return b == kGuardByte; };
+        const std::size_t end = offset + kGuard + count * kRijndaelBlockBytes;
+        return std::all_of(copy.begin(), copy.begin() + offset + kGuard, guard) &&
+               std::all_of(copy.begin() + end, copy.end(), guard);
+    }
+};
+
+std::vector<RandomBatch> randomBatches() {
     std::mt19937 random(20240531);
     auto randomByte = [&random] { return static_cast<std::uint8_t>(random()); };
-    // Every tail length alone and after whole groups (the widest form takes 32 blocks at a time).
     std::vector<std::size_t> counts;
     for (std::size_t n = 0; n <= 72; ++n) counts.push_back(n);
     counts.insert(counts.end(), {1000, 4099});
-    constexpr std::size_t kGuard = 64;
-    constexpr std::uint8_t kGuardByte = 0xA5;
+    std::vector<RandomBatch> batches;
     for (std::size_t count : counts) {
-        SCOPED_TRACE("count " + std::to_string(count));
-        const std::size_t offset = count % 61;  // start addresses of every alignment
+        RandomBatch b;
+        b.count = count;
+        b.offset = count % 61;
         char keyText[kRijndaelKeyTextLength + 1];
         for (int i = 0; i < kRijndaelKeyTextLength; ++i) keyText[i] = "0123456789abcdef"[random() % 16];
         keyText[kRijndaelKeyTextLength] = '\0';
-        RijndaelKey key;
-        ASSERT_EQ(makeKey(&key, kDirectionEncrypt, keyText), kRijndaelOk);
-        RijndaelIv iv;
-        std::generate(std::begin(iv.bytes), std::end(iv.bytes), randomByte);
-
+        EXPECT_EQ(makeKey(&b.key, kDirectionEncrypt, keyText), kRijndaelOk);
+        std::generate(std::begin(b.iv.bytes), std::end(b.iv.bytes), randomByte);
         const std::size_t bytes = count * kRijndaelBlockBytes;
-        std::vector<std::uint8_t> original(offset + kGuard + bytes + kGuard, kGuardByte);
-        std::generate_n(original.begin() + offset + kGuard, bytes, randomByte);
+        b.original.assign(b.offset + RandomBatch::kGuard + bytes + RandomBatch::kGuard, RandomBatch::kGuardByte);
+        std::generate_n(b.original.begin() + b.offset + RandomBatch::kGuard, bytes, randomByte);
+        batches.push_back(std::move(b));
+    }
+    return batches;
+}
+
+// Decryption is checked on random data too, not only as a round trip.
+TEST_P(RijndaelBackendTest, AgreesWithPortableFormOnAnyCountAndAlignment) {
+    const RijndaelBackend& backend = *GetParam();
+    const RijndaelBackend& portable = portableRijndael();
+    if (&backend == &portable) {
+        GTEST_SKIP() << (availableRijndaelBackends().size() == 1
+                             ? "this CPU has no AES instructions: no hardware form to compare"
+                             : "the portable form is the reference here (the known answers check it)");
+    }
+    for (const RandomBatch& b : randomBatches()) {
+        SCOPED_TRACE("count " + std::to_string(b.count));
         for (int decrypt = 0; decrypt < 2; ++decrypt) {
             SCOPED_TRACE(decrypt ? "decrypt" : "encrypt");
-            std::vector<std::uint8_t> expected = original;
-            std::vector<std::uint8_t> actual = original;
-            (decrypt ? portable.decrypt : portable.encrypt)(key, iv, expected.data() + offset + kGuard, count);
-            (decrypt ? backend.decrypt : backend.encrypt)(key, iv, actual.data() + offset + kGuard, count);
+            std::vector<std::uint8_t> expected = b.original;
+            std::vector<std::uint8_t> actual = b.original;
+            (decrypt ? portable.decrypt : portable.encrypt)(b.key, b.iv, b.blocks(expected), b.count);
+            (decrypt ? backend.decrypt : backend.encrypt)(b.key, b.iv, b.blocks(actual), b.count);
             EXPECT_TRUE(actual == expected);
-            ASSERT_TRUE(std::all_of(actual.begin() + offset + kGuard + bytes, actual.end(),
-                                    [](std::uint8_t b) { return b == kGuardByte; }))
-                << "wrote past the last block";
-            ASSERT_TRUE(std::all_of(actual.begin(), actual.begin() + offset + kGuard,
-                                    [](std::uint8_t b) { return b == kGuardByte; }))
-                << "wrote before the first block";
-            (decrypt ? backend.encrypt : backend.decrypt)(key, iv, actual.data() + offset + kGuard, count);
-            EXPECT_TRUE(actual == original) << "no round trip";
+        }
+    }
+}
+
+// Every form, the portable one too: nothing written outside the blocks, and each direction undoes
+// the other.
+TEST_P(RijndaelBackendTest, StaysInsideItsBlocksAndRoundTrips) {
+    const RijndaelBackend& backend = *GetParam();
+    for (const RandomBatch& b : randomBatches()) {
+        SCOPED_TRACE("count " + std::to_string(b.count));
+        for (int decrypt = 0; decrypt < 2; ++decrypt) {
+            SCOPED_TRACE(decrypt ? "decrypt" : "encrypt");
+            std::vector<std::uint8_t> actual = b.original;
+            (decrypt ? backend.decrypt : backend.encrypt)(b.key, b.iv, b.blocks(actual), b.count);
+            ASSERT_TRUE(b.guardsIntact(actual)) << "wrote outside the blocks";
+            (decrypt ? backend.encrypt : backend.decrypt)(b.key, b.iv, b.blocks(actual), b.count);
+            EXPECT_TRUE(actual == b.original) << "no round trip";
         }
     }
 }

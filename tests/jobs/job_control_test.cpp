@@ -103,7 +103,7 @@ TEST_F(JobControl, PausedJobWaitsWithoutLocksAndResumesToTheSameResult) {
         if (phase == 2) observer.thread.load()->pause();
     };
     auto control = [&](CFileJobThread& t) {
-        const int workers = std::min(blockWorkerCount(), 5);
+        const int workers = std::min(chunkWorkerCount(), 5);
         ASSERT_TRUE(eventually([&] { return t.threadsHeld() == workers; }));
         // Held workers own no lock: the block counter is free, and nothing moves.
         EXPECT_EQ(CEncryptionThread::blockCounter.value(), 0);

@@ -1,11 +1,15 @@
 // The chunk run the file jobs use: chunks read and written through callbacks on all cores, in
-// ranges, with cancel, progress and failing reads or writes, against the in-memory form.
+// ranges, with cancel, progress and failing reads or writes, against the in-memory form; and the
+// worker threads beneath it.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include "cipher/chunk_runner.h"
 #include "cipher/modern_chunk_run.h"
 #include "cipher/modern_container.h"
 #include "tests/modern/modern_vectors.h"
@@ -207,6 +211,39 @@ TEST_F(ModernChunkRunIo, WrongKeyIsToldByChunkZeroAlone) {
     EXPECT_EQ(runModernChunks(runFor(Direction::Open, layout, 4), io), ModernStatus::WrongPassword);
     EXPECT_EQ(writes.load(), 0);
     EXPECT_EQ(read, std::set<std::uint64_t>{0});
+}
+
+// The runner under both formats' passes: every worker runs, and progress ticks come on the calling
+// thread while they do.
+TEST(ChunkRunner, RunsEveryWorkerAndTicksOnTheCallingThreadMeanwhile) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> started{0};
+    std::atomic<bool> ticked{false};
+    std::atomic<bool> tickedElsewhere{false};
+    runChunkWorkers(
+        3,
+        [&] {
+            ++started;
+            // Each worker waits for a tick, so the run cannot end without one.
+            for (int i = 0; i < 10000 && !ticked.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        [&] {
+            if (std::this_thread::get_id() != caller) tickedElsewhere = true;
+            ticked = true;
+        });
+    EXPECT_EQ(started.load(), 3);
+    EXPECT_TRUE(ticked.load());
+    EXPECT_FALSE(tickedElsewhere.load());
+}
+
+TEST(ChunkRunner, NoWorkerRunsNothingAndOneWithoutTicksRunsOnTheCallingThread) {
+    int runs = 0;
+    runChunkWorkers(0, [&] { ++runs; }, {});
+    EXPECT_EQ(runs, 0);
+    std::thread::id where;
+    runChunkWorkers(1, [&] { where = std::this_thread::get_id(); ++runs; }, {});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(where, std::this_thread::get_id());
 }
 
 }  // namespace

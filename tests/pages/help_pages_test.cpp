@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QPushButton>
@@ -58,8 +59,23 @@ struct Hosted {
 
 // ---------------------------------------------------------------------------- Help
 
-TEST(HelpPage, NothingBeforeItIsShownThenTheViewerFillsThePage) {
+// The Help page on the built help file, shown at `size`; its viewer found the file.
+class HelpPage : public testing::Test {
+protected:
+    CHelpViewer* open(QSize size = {600, 480}) {
+        h.page->setHelpFile(builtHelpFile());
+        h.showPage(size);
+        CHelpViewer* viewer = h.page->viewer();
+        EXPECT_NE(viewer, nullptr);
+        if (viewer != nullptr) EXPECT_TRUE(viewer->errorText().isEmpty()) << viewer->errorText().toStdString();
+        return viewer;
+    }
+    CHelpViewer* openSmallest() { return open({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight}); }
+
     Hosted<CWindowHelp> h;
+};
+
+TEST_F(HelpPage, NothingBeforeItIsShownThenTheViewerFillsThePage) {
     h.page->setHelpFile(builtHelpFile());
     h.page->resize(640, 500);
     h.page->update();
@@ -83,12 +99,9 @@ TEST(HelpPage, NothingBeforeItIsShownThenTheViewerFillsThePage) {
     EXPECT_EQ(h.page->viewer(), viewer);
 }
 
-TEST(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
-    Hosted<CWindowHelp> h;
-    h.page->setHelpFile(builtHelpFile());
-    h.showPage({800, 600});
-    CHelpViewer* viewer = h.page->viewer();
-    ASSERT_TRUE(viewer->errorText().isEmpty());
+TEST_F(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
+    CHelpViewer* viewer = open({800, 600});
+    ASSERT_NE(viewer, nullptr);
 
     // The first topic, with its picture and the contents beside it.
     EXPECT_EQ(viewer->currentTopic(), "/Introduction/introduction.html");
@@ -140,12 +153,9 @@ TEST(HelpPage, ShowsTheIntroductionFollowsLinksGoesBackAndHome) {
 
 // The contents pane is as wide as its longest title needs (up to half the viewer), so at the page's
 // smallest size no title is cut short ("About and Check for updates", "The start-up password and locking").
-TEST(HelpPage, ContentsTitlesAreShownWhole) {
-    Hosted<CWindowHelp> h;
-    h.page->setHelpFile(builtHelpFile());
-    h.showPage({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight});
-    CHelpViewer* viewer = h.page->viewer();
-    ASSERT_TRUE(viewer->errorText().isEmpty());
+TEST_F(HelpPage, ContentsTitlesAreShownWhole) {
+    CHelpViewer* viewer = openSmallest();
+    ASSERT_NE(viewer, nullptr);
     QTreeWidget* tree = viewer->contentsTree();
     QApplication::processEvents();
     const QFontMetrics metrics(tree->font());
@@ -170,12 +180,9 @@ bool holdsExampleLines(const QTextDocument& document) {
     return false;
 }
 
-TEST(HelpPage, EveryTopicFitsThePaneWidth) {
-    Hosted<CWindowHelp> h;
-    h.page->setHelpFile(builtHelpFile());
-    h.showPage({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight});
-    CHelpViewer* viewer = h.page->viewer();
-    ASSERT_TRUE(viewer->errorText().isEmpty());
+TEST_F(HelpPage, EveryTopicFitsThePaneWidth) {
+    CHelpViewer* viewer = openSmallest();
+    ASSERT_NE(viewer, nullptr);
     QTreeWidget* tree = viewer->contentsTree();
     int checked = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -202,11 +209,9 @@ TEST(HelpPage, EveryTopicFitsThePaneWidth) {
     EXPECT_TRUE(logoSeen);
 }
 
-TEST(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {
-    Hosted<CWindowHelp> h;
-    h.page->setHelpFile(builtHelpFile());
-    h.showPage();
-    CHelpViewer* viewer = h.page->viewer();
+TEST_F(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {
+    CHelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
     std::vector<QUrl> opened;
     viewer->openExternal = [&](const QUrl& url) { opened.push_back(url); };
     viewer->showLink(QUrl("https://www.rfc-editor.org/rfc/rfc9106"));
@@ -220,20 +225,19 @@ TEST(HelpPage, OutsideLinksGoToTheBrowserOtherSchemesNowhere) {
     EXPECT_TRUE(viewer->browser()->document()->toPlainText().contains("Topic not found"));
 }
 
-TEST(HelpPage, PrintsTheTopic) {
-    Hosted<CWindowHelp> h;
-    h.page->setHelpFile(builtHelpFile());
-    h.showPage();
+TEST_F(HelpPage, PrintsTheTopic) {
+    CHelpViewer* viewer = open();
+    ASSERT_NE(viewer, nullptr);
     test::TempDir dir;
     const QString pdf = QString::fromStdString(dir.file("topic.pdf"));
     bool asked = false;
-    h.page->viewer()->choosePrinter = [&](QPrinter& printer) {
+    viewer->choosePrinter = [&](QPrinter& printer) {
         asked = true;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
     };
-    h.page->viewer()->printAction()->trigger();
+    viewer->printAction()->trigger();
     EXPECT_TRUE(asked);
     EXPECT_EQ(test::readFileBytes(pdf.toStdString()).substr(0, 5), "%PDF-");
 }
@@ -441,14 +445,22 @@ TEST(CheckUpdatesPage, WithoutAServerItSaysWhereToSetOne) {
 
 TEST(CheckUpdatesPage, ClosingThePageDuringACheckStopsIt) {
     test::LoopbackServer slow(test::LoopbackServer::Behaviour::Silent);
+    QPointer<CWindowHelpCheckUpdates> page;
     {
         UpdatePage p;
         p.showPage();
+        page = p.page;
         p.page->settingsSource = [&] { return loopback(slow.port()); };
         p.check()->click();
         waitUntil([&] { return p.page->shownStatus().find("Getting information") != std::string::npos; });
+        // The check is under way, its request at the server, when the page goes.
+        EXPECT_TRUE(p.page->checkRunning());
+        EXPECT_TRUE(test::waitUntil([&] { return slow.requests().size() == 1; }, 60000));
     }
-    QApplication::processEvents();  // messages of the stopped check find no page
+    // The messages of the stopped check find no page, and nothing is shown for them.
+    QApplication::processEvents();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "resources/dialog_templates.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
-#include "resources/templates/settings_page_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
 #include "store/app_settings.h"
 #include "ui/dialog_builder.h"
@@ -161,21 +160,6 @@ TEST(StoredPasswordsLayout, ListGroupAndButtonsFollowTheSize) {
     EXPECT_EQ(geometryOf(page, ids::kModifyButton), QRect(224, 435, 134, 25));  // (600-5)/2 - 73
     EXPECT_EQ(geometryOf(page, ids::kDeleteButton), QRect(446, 435, 134, 25));
     EXPECT_EQ(geometryOf(page, ids::kShowPasswordsCheck), checkAtStart);
-}
-
-// Until loading and applying exist nothing can make the page dirty: leaving it asks nothing, and
-// its "Apply" and "Reset" stay disabled.
-TEST(SettingsPage, StartsCleanAndResetLeavesApplyAndResetDisabled) {
-    namespace ids = ui::settings_page;
-    QWidget panel;
-    auto* page = new CWindowProxySettings(&panel);
-    EXPECT_FALSE(page->isDirty());
-    ui::enableControl(page, ids::kApplyButton, true);
-    ui::enableControl(page, ids::kResetButton, true);
-    page->reset();
-    EXPECT_FALSE(page->isDirty());
-    EXPECT_FALSE(page->item(ids::kApplyButton)->isEnabled());
-    EXPECT_FALSE(page->item(ids::kResetButton)->isEnabled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -324,23 +325,30 @@ TEST_F(CliPasswords, AWriterWaitsForTheFolderLockAndRefusesAPlantedOne) {
 }
 
 TEST_F(CliPasswords, UsageErrorsAndMissingInstallation) {
-    auto r = passwords({"add", "--password-file", secretFile("pw", "x\n")});
-    EXPECT_EQ(r.exitCode, 1);
-    r = add("   ", "x\n");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("You should enter user name"), std::string::npos);
-    r = add("eve", "  \n");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("You should enter password for encryption"), std::string::npos);
-    EXPECT_EQ(passwords({"frob"}).exitCode, 1);
-    EXPECT_EQ(passwords({"list", "extra"}).exitCode, 1);
+    const struct {
+        const char* what;
+        std::function<test::ProgramResult()> run;
+        int exitCode;
+        std::string says;  // part of the error output; empty: anything
+    } cases[] = {
+        {"no login", [&] { return passwords({"add", "--password-file", secretFile("pw", "x\n")}); }, 1, ""},
+        {"blank login", [&] { return add("   ", "x\n"); }, 1, "You should enter user name"},
+        {"blank password", [&] { return add("eve", "  \n"); }, 1, "You should enter password for encryption"},
+        {"unknown command", [&] { return passwords({"frob"}); }, 1, ""},
+        {"extra argument", [&] { return passwords({"list", "extra"}); }, 1, ""},
+        {"no installer record", [&] { return passwords({"list"}, /*withFolder=*/false); }, 2,
+         "Silvervaultkeeperstudio is not installed."},
+        {"missing folder",
+         [&] { return test::runProgram(test::cliPath(), {"passwords", "list", "--data-folder", dir_.file("nowhere")}); },
+         2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ProgramResult r = c.run();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
     EXPECT_FALSE(std::filesystem::exists(forms()));
-
-    r = passwords({"list"}, /*withFolder=*/false);  // no installer record
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("Silvervaultkeeperstudio is not installed."), std::string::npos) << r.err;
-    r = test::runProgram(test::cliPath(), {"passwords", "list", "--data-folder", dir_.file("nowhere")});
-    EXPECT_EQ(r.exitCode, 2);
 }
 
 TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
@@ -354,25 +362,25 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
         EXPECT_TRUE(header);
         return header.value_or(EncryptedHeader{});
     };
-    // No settings anywhere: one pass. Never a check value (it would be the key itself), whatever
-    // the settings say.
-    auto h = encrypt({});
-    EXPECT_EQ(h.passes, 1);
-    EXPECT_TRUE(h.checkValue.empty());
-
-    // settings_custom.dat: ten passes, no check value.
-    test::copyVector("settings_custom.dat", data() + "/settings.dat");
-    h = encrypt({"--data-folder", data()});
-    EXPECT_EQ(h.passes, 10);
-    EXPECT_TRUE(h.checkValue.empty());
-    h = encrypt({"--data-folder", data(), "--passes", "2", "--no-check"});
-    EXPECT_EQ(h.passes, 2);
-    EXPECT_TRUE(h.checkValue.empty());
-    // settings_defaults.dat has "Encrypt with password check confirmation" on: still no check value.
-    test::copyVector("settings_defaults.dat", data() + "/settings.dat");
-    h = encrypt({"--data-folder", data()});
-    EXPECT_EQ(h.passes, 1);
-    EXPECT_TRUE(h.checkValue.empty());
+    // Never a check value (it would be the key itself), whatever the settings say.
+    const struct {
+        const char* settings;  // copied into the data folder first; nullptr: none anywhere
+        std::vector<std::string> args;
+        int passes;
+    } cases[] = {
+        {nullptr, {}, 1},
+        {"settings_custom.dat", {"--data-folder", data()}, 10},  // ten passes, no check value
+        {"settings_custom.dat", {"--data-folder", data(), "--passes", "2", "--no-check"}, 2},
+        // "Encrypt with password check confirmation" on: still no check value.
+        {"settings_defaults.dat", {"--data-folder", data()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings");
+        if (c.settings) test::copyVector(c.settings, data() + "/settings.dat");
+        const EncryptedHeader h = encrypt(c.args);
+        EXPECT_EQ(h.passes, c.passes);
+        EXPECT_TRUE(h.checkValue.empty());
+    }
     test::copyVector("settings_custom.dat", data() + "/settings.dat");
 
     // Files the same way: the header in front of the raw blocks.
@@ -387,7 +395,7 @@ TEST_F(CliPasswords, EncryptingTakesItsDefaultsFromTheDataFolder) {
 
     // The installation's settings when no folder is named.
     ASSERT_EQ(writeInstallerRecord(data()), 0);
-    h = encrypt({});
+    const EncryptedHeader h = encrypt({});
     EXPECT_EQ(h.passes, 10);
     EXPECT_TRUE(h.checkValue.empty());
 }

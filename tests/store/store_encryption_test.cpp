@@ -146,11 +146,11 @@ TEST_F(StoreEncryptionTest, AListTheEncryptedVariantWouldChangeStaysPlain) {
 TEST(StoreSalts, SaltsAndSeedsVaryAndStayInRange) {
     std::set<std::string> salts;
     for (int i = 0; i < 50; ++i) {
-        std::string salt = makeStoreSalt();
+        std::string salt = makeStoreSalt().value();
         ASSERT_EQ(salt.size(), 16u);
         for (char c : salt) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << salt;
         salts.insert(salt);
-        EXPECT_LE(makeStoreSeed(), 32767u);
+        EXPECT_LE(makeStoreSeed().value(), 32767u);
     }
     EXPECT_EQ(salts.size(), 50u);
 }

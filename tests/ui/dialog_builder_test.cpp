@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,17 +72,31 @@ TEST(DialogUnits, ConvertEachEdgeWithRounding) {
     EXPECT_EQ(dialogUnitsToPixelsX(-4, windowsUnits), -6);
 }
 
-TEST(DialogUnits, StandInFontIsElevenPixelSansSerifWithMeasuredBaseUnits) {
-    const QFont font = dialogFont("MS Sans Serif", 8);
-    EXPECT_EQ(font.pixelSize(), 11);
+TEST(DialogUnits, StandInFontIsElevenPixelSansSerif) {
+    EXPECT_EQ(dialogFont("MS Sans Serif", 8).pixelSize(), 11);
     EXPECT_EQ(dialogFont("MS Shell Dlg", 8).pixelSize(), 11);
     EXPECT_EQ(QFontInfo(dialogFont("Courier New", 10)).fixedPitch(), true);
-    const DialogBaseUnits base = dialogBaseUnits(font);
-    const QFontMetrics metrics(font);
-    const double average =
-        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
-    EXPECT_NEAR(base.x, average, 0.5 + 1e-9);
-    EXPECT_EQ(base.y, metrics.ascent() + metrics.descent());
+}
+
+TEST(DialogUnits, BaseUnitsAreTheDesignUnitsScaledWithThePixelSize) {
+    // Not measured: a font of the same pixel size gives the same units whatever its family, so
+    // positions do not depend on the fonts a machine has.
+    const struct {
+        QFont font;
+        int x, y;
+    } cases[] = {
+        {dialogFont("MS Sans Serif", 8), 6, 13},
+        {dialogFont("Courier New", 8), 6, 13},
+        {dialogFont("MS Sans Serif", 15), 11, 24},  // 20 px: 6 * 20 / 11 and 13 * 20 / 11, rounded
+        {dialogFont("MS Sans Serif", 11), 8, 18},   // 15 px
+        {dialogFont("MS Sans Serif", 6), 4, 9},     // 8 px
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font.toString().toStdString());
+        const DialogBaseUnits base = dialogBaseUnits(c.font);
+        EXPECT_EQ(base.x, c.x);
+        EXPECT_EQ(base.y, c.y);
+    }
 }
 
 TEST(BuildDialog, ControlsSitAtTheirConvertedRectangles) {

@@ -91,12 +91,16 @@ TEST(Files, WholeReadsAndWritesAreBoundedAndSayWhyTheyFail) {
     EXPECT_EQ(readFileBytes(path), std::string(10, 'x'));
 
     std::string out = "old";
-    EXPECT_EQ(readWholeFile(path, out, 10), 0);
+    cause = 0;
+    EXPECT_TRUE(readWholeFile(path, out, cause, 10));
     EXPECT_EQ(out, std::string(10, 'x'));
-    EXPECT_EQ(readWholeFile(path, out, 9), EFBIG);
+    EXPECT_FALSE(readWholeFile(path, out, cause, 9));
+    EXPECT_EQ(cause, EFBIG);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(readWholeFile(dir.path(), out), EISDIR);
-    EXPECT_EQ(readWholeFile(dir.file("missing"), out), ENOENT);
+    EXPECT_FALSE(readWholeFile(dir.path(), out, cause));
+    EXPECT_EQ(cause, EISDIR);
+    EXPECT_FALSE(readWholeFile(dir.file("missing"), out, cause));
+    EXPECT_EQ(cause, ENOENT);
 
     // Pipes have no length: read until the writer is done.
     int ends[2];
