@@ -242,7 +242,7 @@ TEST_F(HelpPage, PrintsTheTopic) {
     EXPECT_EQ(test::readFileBytes(pdf.toStdString()).substr(0, 5), "%PDF-");
 }
 
-TEST(HelpPage, MissingOrDamagedFileGivesAMessage) {
+TEST_F(HelpPage, MissingOrDamagedFileGivesAMessage) {
     test::TempDir dir;
     const std::string whole = test::readFileBytes(builtHelpFile().toStdString());
     const std::string damaged = dir.file("Silvervaultkeeperstudio.chm");
@@ -256,10 +256,10 @@ TEST(HelpPage, MissingOrDamagedFileGivesAMessage) {
         {QString(), "could not be opened"},
     };
     for (const Case& c : cases) {
-        Hosted<CWindowHelp> h;
-        h.page->setHelpFile(c.file);
-        h.showPage();
-        CHelpViewer* viewer = h.page->viewer();
+        Hosted<CWindowHelp> each;  // a page of its own for each file
+        each.page->setHelpFile(c.file);
+        each.showPage();
+        CHelpViewer* viewer = each.page->viewer();
         ASSERT_NE(viewer, nullptr);
         EXPECT_TRUE(viewer->errorText().contains(c.says)) << viewer->errorText().toStdString();
         auto* label = viewer->findChild<QLabel*>();
