@@ -356,7 +356,9 @@ std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
     TextDecryption done = decryptText(input, steps);
     secureWipe(input);
     showTextOutcome(done.outcome);
-    return std::move(done.plain);
+    std::string plain = std::move(done.plain);
+    secureWipe(done.plain);  // a moved-from short string keeps its characters in place
+    return plain;
 }
 
 }  // namespace svk
