@@ -41,7 +41,8 @@ struct ModernFailureMessage {
 std::optional<ModernFailureMessage> modernFailureMessage(ModernStatus status, ModernSubject subject,
                                                          std::uint32_t memoryKiB = 0);
 
-// Shows that message through the message seam, for the file jobs, which report on their own.
+// Shows that message through the message seam: for the file jobs and the password store, which
+// still report on their own; the text operations return statuses their front ends map instead.
 void reportModernFailure(ModernStatus status, ModernSubject subject, std::uint32_t memoryKiB = 0);
 
 }  // namespace svk
