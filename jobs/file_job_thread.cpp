@@ -18,15 +18,12 @@ constexpr auto kServeStep = std::chrono::milliseconds(10);
 constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
 }  // namespace
 
-CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
-                               std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
-                               std::atomic<std::int32_t>& runningFlag)
-    : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
-      counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
-      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)),
-      sourcePermissions_(identityOf(sourceFile_).permissions), meter_(kind, 0, 1, 0, 0) {
-    cipher_.keyMaterial = cipher.keyMaterial;
-    cipher_.ivText = cipher.ivText;
+CFileJobThread::CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+                               JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags)
+    : job_(std::move(job)), sourcePath_(job_.sourcePath()), targetPath_(job_.targetPath()),
+      sourceFile_(job_.source()), counter_(counter), kind_(kind), observer_(observer), waiter_(waiter),
+      applicationData_(std::move(applicationData)), runningFlag_(flags != nullptr ? &flags->of(kind) : nullptr),
+      target_(job_.target()), sourcePermissions_(identityOf(sourceFile_).permissions), meter_(kind, 0, 1, 0, 0) {
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
 }
 
@@ -34,14 +31,15 @@ bool CFileJobThread::start() {
     if (started_) return false;
     started_ = true;
     counter_.reset();
-    runningFlag_.store(1);
+    if (runningFlag_ != nullptr) runningFlag_->store(1);
     try {
         thread_ = std::thread([this] { threadMain(); });
         return true;
     } catch (const std::system_error& e) {
         // Never run on the caller's thread instead: that would freeze the user interface.
         sourceFile_.close();
-        cipher_.clear();
+        target_.release();
+        wipeSecrets();
         outcome_.store(JobOutcome::Failed);
         {
             std::lock_guard lock(endedMutex_);
@@ -90,10 +88,7 @@ void CFileJobThread::cancelAndWait() {
 void CFileJobThread::collect() {
     if (collected_) return;
     collected_ = true;
-    runningFlag_.store(0);
-    fileJob_.sourcePath.clear();
-    fileJob_.targetPath.clear();
-    clearJobFields(fileJob_);
+    if (runningFlag_ != nullptr) runningFlag_->store(0);
 }
 
 void CFileJobThread::threadMain() {
@@ -333,19 +328,6 @@ CFileJobThread::Step CFileJobThread::copyBesideTarget(int permissions) {
     return moveIntoPlace(beside, target_.folder(), besideName, true, permissions);
 }
 
-bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv) {
-    if (makeKey(&key, direction, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
-        reportCipherError(kMakeKeyError);
-        return false;
-    }
-    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
-        reportCipherError(kCipherInitError);
-        return false;
-    }
-    iv = cipher_.iv;
-    return true;
-}
-
 void CFileJobThread::finishAfterPasses(const char* completedText) {
     // A job onto its own source keeps it open, and locked, until the result replaces it.
     if (sameFile.load() == 0) sourceFile_.close();
@@ -391,7 +373,8 @@ void CFileJobThread::finish(JobOutcome outcome) {
         tempName.clear();
     }
     sourceFile_.close();
-    cipher_.clear();
+    target_.release();
+    wipeSecrets();
     outcome_.store(outcome);
     observer_.jobEnded(kind_, outcome);
 }

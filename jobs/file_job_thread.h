@@ -10,13 +10,13 @@
 // leaves either the old file or the new one.
 //
 // Threads. The job object belongs to the thread that makes it (the owner: the user-interface
-// thread in the desktop program). It copies what it needs from FileJob and CCipher when it is
-// made and takes over the open source file; its own thread works on those copies only and never
-// writes FileJob or CCipher, so the pages may read both at any time. The owner's thread sets the
-// running flag of FileJob in start() and clears it, with the job's other fields of FileJob, when
-// it collects the ended job (wait(), or the destructor). Pause, resume and cancel may come from
-// any thread. The observer hears the job from the job's threads. Destroying a job that still
-// runs cancels it and waits for its end, serving its messages through the JobWaiter meanwhile.
+// thread in the desktop program). It takes over the prepared job (the open source, the pinned
+// target, the parameters) when it is made; its own thread works on that alone, and its end closes
+// the source and releases the target. The owner's thread sets the running flag of its direction
+// in start() and clears it when it collects the ended job (wait(), or the destructor). Pause,
+// resume and cancel may come from any thread. The observer hears the job from the job's threads.
+// Destroying a job that still runs cancels it and waits for its end, serving its messages
+// through the JobWaiter meanwhile.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,13 +25,13 @@
 #include <string>
 #include <thread>
 
-#include "cipher/ccipher.h"
 #include "jobs/block_workers.h"
-#include "jobs/file_job.h"
 #include "jobs/job_gate.h"
 #include "jobs/job_observer.h"
 #include "jobs/job_progress.h"
+#include "jobs/job_running_flags.h"
 #include "jobs/job_waiter.h"
+#include "jobs/prepared_file_job.h"
 #include "platform/core/files.h"
 
 namespace svk {
@@ -47,7 +47,7 @@ public:
     // source is released, nothing was changed and the observer hears nothing.
     bool start();
     // On the owner's thread: waits for the end of a started job (serving its messages meanwhile),
-    // then clears the running flag and the job's fields of FileJob. Returns at once otherwise.
+    // then clears the running flag. Returns at once otherwise.
     void wait();
     // True when the job's thread has ended its work within the time (it still has to be
     // collected with wait()).
@@ -81,20 +81,20 @@ public:
 protected:
     enum class Step { Go, Stop };
 
-    // On the owner's thread: copies sourcePath, targetPath and the cipher's key texts, takes the
-    // open sourceFile. `runningFlag` is the FileJob flag of this kind of job.
-    CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
-                   std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
-                   std::atomic<std::int32_t>& runningFlag);
+    // On the owner's thread: takes over `job`. The temporary file goes to the work folder of
+    // `applicationData` when that is on the target's filesystem. `waiter` serves the job's messages
+    // while the owner's thread waits for its end (null: that thread shows none). `flags` (may be
+    // null) get the running flag of this kind of job.
+    CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+                   JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags);
     // Derived destructors call this before their members go: cancels a running job, waits for
     // its end and collects it.
     void cancelAndWait();
 
     // The job's steps, on the job thread; every path ends in finish().
     virtual void run() = 0;
-    // On the owner's thread when the job is collected: empties the fields of FileJob that belong
-    // to this kind of job.
-    virtual void clearJobFields(FileJob& job) = 0;
+    // In finish(), before the observer hears the end: the derived job wipes its own secrets.
+    virtual void wipeSecrets() {}
 
     // Tells the observer that the job has started.
     void begin();
@@ -113,13 +113,11 @@ protected:
     // the target's place, if that still holds what the pre-check saw. Reports failures; Stop on a
     // failure or a cancel.
     Step placeResult();
-    // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
-    bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
     // After the passes: the source is released (unless the job replaces it), the result is put in
     // place and `completedText` is reported. Ends the job.
     void finishAfterPasses(const char* completedText);
-    // The one end: temporary file removed, source closed, copies wiped, then jobEnded as the last
-    // call.
+    // The one end: temporary file removed, source closed, target released, secrets wiped, then
+    // jobEnded as the last call.
     void finish(JobOutcome outcome);
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
@@ -136,11 +134,11 @@ protected:
     // or the stage is complete.
     void setPosition(std::int64_t done, bool force = false);
 
-    // The copies the job thread works on.
-    const std::string sourcePath_;
-    const std::string targetPath_;
-    File sourceFile_;
-    CCipher cipher_;  // key material and vector of this job only
+    // What the job thread works on: the prepared job, taken over.
+    PreparedFileJob job_;
+    const std::string& sourcePath_;
+    const std::string& targetPath_;
+    File& sourceFile_;
     BlockCounter& counter_;
 
 private:
@@ -158,13 +156,12 @@ private:
     int resultPermissions() const;
     const File& tempFolderFile() const;
 
-    FileJob& fileJob_;  // touched on the owner's thread only
     const JobKind kind_;
     JobObserver& observer_;
     JobWaiter* const waiter_;
     const std::string applicationData_;
-    std::atomic<std::int32_t>& runningFlag_;
-    ReplacementTarget target_;  // fixed by the pre-check, taken over from FileJob
+    std::atomic<std::int32_t>* const runningFlag_;  // null: nobody watches
+    ReplacementTarget& target_;  // fixed by the pre-check
     const int sourcePermissions_;  // of the source when the job was made; -1 when unknown
     File workFolder_;           // open while the temporary file is there
     bool started_ = false;

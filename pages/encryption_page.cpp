@@ -4,8 +4,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
-#include "jobs/encryption_thread.h"
-#include "jobs/modern_encryption_thread.h"
+#include "operations/file_encryption.h"
 #include "pages/modern_text_encryption.h"
 #include "operations/operation_password.h"
 #include "pages/password_prompt.h"
@@ -103,7 +102,8 @@ void CWindowEncryption::runMain() {
             warn(kTextWithZeroCharacter);
             return;
         }
-    } else if (!checkFilePaths()) {
+    } else {
+        if (checkFilePaths()) encryptFile(modern);
         return;
     }
 
@@ -122,55 +122,39 @@ void CWindowEncryption::runMain() {
 
     if (modern) {
         // No passes and no check value: the format has neither.
-        if (mode_ == Mode::Text) {
-            ModernTextResult sealed = encryptModernText(inputText_, std::move(password.get()));
-            if (sealed.status != ModernStatus::Ok) reportModernTextFailure(sealed.status);
-            resultText_ = std::move(sealed.armored);
-        } else {
-            encryptModernFile(std::move(password.get()));
-        }
+        ModernTextResult sealed = encryptModernText(inputText_, std::move(password.get()));
+        if (sealed.status != ModernStatus::Ok) reportModernTextFailure(sealed.status);
+        resultText_ = std::move(sealed.armored);
         writeControls();
         return;
     }
     // Nothing we write carries a check value (in this format it is the key material itself),
     // whatever the flag says.
     const int passes = answer.passes;
-    if (mode_ == Mode::Text) {
-        resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
-    } else {
-        encryptFile(std::move(password.get()), passes);
-    }
+    resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
     writeControls();
 }
 
-void CWindowEncryption::encryptFile(std::string password, int passes) {
-    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
-    CCipher cipher;
-    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes));
-    if (header.get().empty()) return;  // reported
-    FileJob& job = settings().fileJob;
-    job.sourcePath = sourcePath_;
-    job.targetPath = targetPath_;
-    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
-    job.headerText = header.get();
-    startFileJob([&](CWindowProgress& window) {
-        return std::make_unique<CEncryptionThread>(job, cipher, passes, window.observer(), applicationDataFolder(),
-                                                   window.waiter());
-    });
-    secureWipe(job.headerText);
-}
-
-void CWindowEncryption::encryptModernFile(std::string password) {
-    WipedString kept(std::move(password));
-    FileJob& job = settings().fileJob;
-    job.sourcePath = sourcePath_;
-    job.targetPath = targetPath_;
-    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
-    startFileJob([&](CWindowProgress& window) {
-        // The job copies the password and wipes the one it was given.
-        return std::make_unique<CModernEncryptionThread>(job, kept.get(), window.observer(), applicationDataFolder(),
-                                                         window.waiter());
-    });
+void CWindowEncryption::encryptFile(bool modern) {
+    FileEncryptionInput input;
+    input.sourcePath = sourcePath_;
+    input.targetPath = targetPath_;
+    input.modern = modern;
+    input.checkFlag = checkFlag_;
+    input.applicationData = applicationData();
+    input.settings = &settings();
+    input.passwordFirst = true;
+    FileOperationResult result = encryptFileOperation(input, fileQuestions());
+    if (result.status == FileOperationStatus::GaveUp) return;
+    checkFlag_ = result.checkFlag;
+    if (result.job) {
+        startFileJob([&](CWindowProgress& window) {
+            return result.job->makeThread(window.observer(), window.waiter(), jobFlags());
+        });
+    } else {
+        reportFileOperation(result);
+    }
+    writeControls();
 }
 
 CWindowProgress* CWindowEncryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {

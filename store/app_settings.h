@@ -1,7 +1,6 @@
 #pragma once
 // The one shared data object of a run: the persisted settings (settings.dat), the run-time
-// values the parts of the program exchange, the stored-password list, the cipher object and the
-// parameters of the running file job.
+// values the parts of the program exchange, the stored-password list and the cipher object.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,7 +8,6 @@
 
 #include "cipher/ccipher.h"
 #include "cipher/modern_header.h"
-#include "jobs/file_job.h"
 #include "store/data_folder_lock.h"
 #include "store/persisted_settings.h"
 #include "store/stored_password_list.h"
@@ -72,7 +70,6 @@ public:
 
     StoredPasswordList storedPasswords{*this};
     CCipher cipher;
-    FileJob fileJob;
 
 private:
     DataFolderLock folderLock_;
