@@ -8,6 +8,7 @@
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -164,8 +165,9 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
         const std::vector<std::string> expected =
             yes ? std::vector<std::string>{"question", "password"} : std::vector<std::string>{"question"};
         EXPECT_EQ(order, expected);
-        EXPECT_EQ(job.source().isOpen(), yes);
         EXPECT_FALSE(job.checkFiller) << "nothing to check";
+        checkedJob.reset();  // whatever the answer, letting the job go lets the source go
+        EXPECT_TRUE(test::fileUnlocked(source));
     }
 }
 

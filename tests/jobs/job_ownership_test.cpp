@@ -18,6 +18,7 @@
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -165,6 +166,7 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
             if (!holds) failures += what + "\n";
         };
         test::RecordingSeam seam;
+        const int descriptors = test::openDescriptorCount();
         std::optional<PreparedFileJob> checkedJob = test::prechecked(source, source);
         if (!checkedJob) return check(false, "pre-check");
         PreparedFileJob& job = *checkedJob;
@@ -186,7 +188,7 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
         check(observer.calls().empty(), "the observer heard of a job that never ran");
         check(thread.outcome() == JobOutcome::Failed, "outcome");
         thread.wait();  // nothing to wait for
-        check(test::prechecked(source, source).has_value(), "source left open and locked");
+        check(test::openDescriptorCount() == descriptors, "source or target folder left open");
     });
     if (report == "skip") GTEST_SKIP() << "this machine does not let a process give up its threads";
     EXPECT_EQ(report, "");

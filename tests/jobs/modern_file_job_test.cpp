@@ -15,6 +15,7 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/modern/modern_vectors.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/waiting.h"
 
@@ -139,8 +140,17 @@ TEST_F(ModernFileJob, DetectionByTheFilesStart) {
         ASSERT_TRUE(checkedJob);
         PreparedFileJob& job = *checkedJob;
         EXPECT_EQ(detectDecryptionFormat(job), c.format);
-        EXPECT_EQ(job.source().isOpen(), c.format != DecryptionFormat::Refused);
+        EXPECT_TRUE(seam_.texts().empty()) << "detection only reads; the front end says what it found";
+        checkedJob.reset();
+        if (c.format == DecryptionFormat::Refused) {
+            // A front end refuses it with the message, before a password is asked.
+            test::RecordingObserver observer;
+            EXPECT_EQ(test::decryptFile(path, dir_.file("out"), kPassword, appData(), observer).outcome,
+                      JobOutcome::Failed);
+            EXPECT_EQ(observer.count(ObservedCall::Started), 0);
+        }
         EXPECT_EQ(seam_.texts(), c.messages);
+        EXPECT_TRUE(test::fileUnlocked(path));
         seam_.clear();
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_header.h"
 #include "cipher/modern_status.h"
 #include "jobs/modern_file_job_thread.h"
 #include "operations/file_decryption.h"
@@ -127,7 +128,7 @@ TEST_F(FileOperations, EveryStopBeforeAJobSaysWhyAndLetsTheFilesGo) {
                                       std::string(32, 'x'));
     }
     const std::string cut = dir_.file("cut.svk");
-    writeBytes(cut, test::readFileBytes(modern).substr(0, 80));
+    writeBytes(cut, test::readFileBytes(modern).substr(0, kModernHeaderBytes + 10));
     const std::string missing = dir_.file("missing");
     const std::string out = dir_.file("out");
 
