@@ -292,6 +292,19 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
     return kExitIoError;
 }
 
+// The password of a file command: from --password-file or --password-fd, else typed (twice when
+// `confirm`); `passes` go with it.
+PasswordCallback passwordFromArguments(const Arguments& args, bool confirm, int passes = 1) {
+    return [&args, confirm, passes](const PasswordRequest&, PasswordAnswer& answer) {
+        auto password = obtainPassword(args, confirm);
+        if (!password) return false;
+        answer.password = std::move(*password);
+        secureWipe(*password);
+        answer.passes = passes;
+        return true;
+    };
+}
+
 bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 
 // Runs the job of a file operation to its end, or maps why there is none.
@@ -336,14 +349,7 @@ int runEncryptFile(const Args& argv) {
     // Before the password is asked: a missing or locked file needs no password.
     input.passwordFirst = false;
     FileQuestions questions;
-    questions.password = [&](const PasswordRequest&, PasswordAnswer& answer) {
-        auto password = obtainPassword(command->args, /*confirm=*/true);
-        if (!password) return false;
-        answer.password = std::move(*password);
-        secureWipe(*password);
-        if (options) answer.passes = options->passes;
-        return true;
-    };
+    questions.password = passwordFromArguments(command->args, /*confirm=*/true, options ? options->passes : 1);
     questions.otherNames = [&](const OtherNames& names) { return otherNamesAccepted(names, *command, true); };
     return runOperation(encryptFileOperation(input, questions), *command);
 }
@@ -360,13 +366,7 @@ int runDecryptFile(const Args& argv) {
     input.otherNamesFirst = true;
     input.checkFiller = !force;
     FileQuestions questions;
-    questions.password = [&](const PasswordRequest&, PasswordAnswer& answer) {
-        auto password = obtainPassword(command->args, /*confirm=*/false);
-        if (!password) return false;
-        answer.password = std::move(*password);
-        secureWipe(*password);
-        return true;
-    };
+    questions.password = passwordFromArguments(command->args, /*confirm=*/false);
     questions.otherNames = [&](const OtherNames& names) { return otherNamesAccepted(names, *command, false); };
     questions.keyCost = [&](const std::string& warning) {
         if (force) return true;

@@ -1,13 +1,9 @@
 #pragma once
-// What the encryption and the decryption job have in common: the thread, pause, resume and cancel
-// from any thread, the temporary file and its place, the passes on the block workers, the final
-// placement of the result and the one end every path goes through.
-//
-// A job never overwrites its target in place. It writes the complete result into a temporary
-// file on the target's filesystem, flushes it to the disk and renames it onto the target; that
-// rename is the final copy. Until the rename the target (and a source the job replaces) is
-// untouched, after it the result is complete, so a cancel, a failure or a crash at any moment
-// leaves either the old file or the new one.
+// What every file job has in common: its thread, pause, resume and cancel from any thread, the
+// passes on the block workers, the progress, and the one end every path goes through. Where the
+// result is written and how it replaces the target is ResultPlacement's (jobs/result_placement.h);
+// the key of the compatible format is CCompatibleFileJobThread's, the password of the modern one
+// CModernFileJobThread's.
 //
 // Threads. The job object belongs to the thread that makes it (the owner: the user-interface
 // thread in the desktop program). It takes over the prepared job (the open source, the pinned
@@ -32,6 +28,7 @@
 #include "jobs/job_running_flags.h"
 #include "jobs/job_waiter.h"
 #include "jobs/prepared_file_job.h"
+#include "jobs/result_placement.h"
 #include "platform/core/files.h"
 
 namespace svk {
@@ -74,9 +71,6 @@ public:
     std::int64_t rangeFirst = 0;  // first and last byte of the data in the temporary file
     std::int64_t rangeLast = -1;
     std::int32_t padCount = 0;
-    File tempFile;
-    std::string tempFolder;  // where the temporary file is
-    std::string tempName;    // its name there; empty while it has none (the usual case)
 
 protected:
     enum class Step { Go, Stop };
@@ -103,15 +97,13 @@ protected:
     // How every job starts: begin, the first checkpoint, then the source's length. -1 when the
     // job has already ended (cancelled before it began, or the length could not be had: reported).
     std::int64_t beginWithSourceLength();
-    // Chooses the folder (the work folder when it shares the target's filesystem, else the
-    // target's folder) and creates the temporary file there, without a name; reports a failure.
+    // The temporary file (ResultPlacement::createTempFile); reports a failure.
     bool createTempFile();
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
     Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later);
-    // Flushes the temporary file, gives it its permission bits (resultPermissions) and puts it in
-    // the target's place, if that still holds what the pre-check saw. Reports failures; Stop on a
-    // failure or a cancel.
+    // The result put in the target's place (ResultPlacement::place), with this job's pause gate
+    // and progress. Reports failures; Stop on a failure or a cancel.
     Step placeResult();
     // After the passes: the source is released (unless the job replaces it), the result is put in
     // place and `completedText` is reported. Ends the job.
@@ -144,26 +136,13 @@ protected:
 private:
     void threadMain();
     void collect();
-    Step copyBesideTarget(int permissions);
-    // Gives the finished `file` the target's name; `name` is its name in `folder`, empty when it
-    // has none. A name that `removeOnFailure` is removed again when that fails.
-    Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
-                       int permissions);
-    Step placed();
-    // The bits of the file replaced, or those of a new file. A decrypted result is no more
-    // readable than its encrypted source: a new one gets the source's bits (a plain copy's), one
-    // that replaces another file loses what the source grants neither group nor others.
-    int resultPermissions() const;
-    const File& tempFolderFile() const;
 
     const JobKind kind_;
     JobObserver& observer_;
     JobWaiter* const waiter_;
-    const std::string applicationData_;
     std::atomic<std::int32_t>* const runningFlag_;  // null: nobody watches
     ReplacementTarget& target_;  // fixed by the pre-check
-    const int sourcePermissions_;  // of the source when the job was made; -1 when unknown
-    File workFolder_;           // open while the temporary file is there
+    ResultPlacement placement_;
     bool started_ = false;
     bool collected_ = false;
     bool failed_ = false;
@@ -177,6 +156,13 @@ private:
     mutable std::mutex endedMutex_;
     std::condition_variable endedChanged_;
     bool ended_ = false;
+
+public:
+    // The temporary file of the result (see ResultPlacement); the job thread's own, like the
+    // state above.
+    File& tempFile;
+    std::string& tempFolder;
+    std::string& tempName;
 };
 
 }  // namespace svk

@@ -150,7 +150,9 @@ TEST_P(JobControlByFormat, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
     };
     auto run = encrypt(source, target, observer, {}, 1);
     EXPECT_EQ(run.outcome, JobOutcome::Failed);
-    if (format.modern) EXPECT_EQ(run.modernStatus, ModernStatus::ReadFailed);
+    if (format.modern) {
+        EXPECT_EQ(run.modernStatus, ModernStatus::ReadFailed);
+    }
     auto messages = seam_.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Error");
