@@ -49,14 +49,8 @@ protected:
     CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
 
 private:
-    // The default decryption password, else the dialog's (asked twice when the header carries no
-    // check value and the settings want a confirmation); nullopt when the user cancelled.
-    std::optional<std::string> askPassword(const EncryptedHeader& header);
-    // The default decryption password (unless `offerDefault` is false), else the dialog's, asked
-    // once; nullopt when the user cancelled.
-    std::optional<std::string> askPassword(bool confirm, bool offerDefault = true);
-    // Text mode, a text in the modern format: checked, password, opened, shown.
-    void decryptModernText(const ModernTextInput& input);
+    // Text mode: the trimmed text through the text decryption, the result shown.
+    void runText();
     // The file operation of File mode (the paths of the page, or those of the last job in a
     // retry round), then its job.
     void decryptFile(DecryptionRound round);

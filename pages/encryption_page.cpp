@@ -5,8 +5,9 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "operations/file_encryption.h"
-#include "pages/modern_text_encryption.h"
+#include "pages/modern_text_task.h"
 #include "operations/operation_password.h"
+#include "operations/text_encryption.h"
 #include "pages/password_prompt.h"
 #include "pages/progress_window.h"
 #include "pages/text_limit.h"
@@ -90,48 +91,36 @@ void CWindowEncryption::runMain() {
     resultText_.clear();
     checkFlag_ = settings().encryptWithPasswordCheck;
     // The choice of the Settings page, as it stands in the configuration file now.
-    const bool modern = chosenEncryptionFormat(settings().dataFolder) == EncryptionFormat::Modern;
-
+    const EncryptionFormat format = chosenEncryptionFormat(settings().dataFolder);
     if (mode_ == Mode::Text) {
-        trimBlanks(inputText_);
-        if (inputText_.empty()) {
-            warn("Please enter the text you want to encrypt.");
-            return;
-        }
-        if (!modern && inputText_.find('\0') != std::string::npos) {
-            warn(kTextWithZeroCharacter);
-            return;
-        }
-    } else {
-        if (checkFilePaths()) encryptFile(modern);
+        runText(format);
         return;
     }
+    if (checkFilePaths()) encryptFile(format == EncryptionFormat::Modern);
+}
 
-    PasswordRequest request;
-    request.mode = PasswordMode::Encryption;
-    request.checkFlag = checkFlag_;
-    request.modernFormat = modern;
-    PasswordAnswer answer;
-    const bool ok = takeOperationPassword(
-        settings(), [this](const PasswordRequest& r, PasswordAnswer& a) { return passwordPrompt().askPassword(this, r, a); },
-        request, answer);
-    WipedString password(std::move(answer.password));
-    secureWipe(answer.password);
-    if (!ok) return;
-    checkFlag_ = answer.checkFlag;
-
-    if (modern) {
-        // No passes and no check value: the format has neither.
-        ModernTextResult sealed = encryptModernText(inputText_, std::move(password.get()));
-        if (sealed.status != ModernStatus::Ok) reportModernTextFailure(sealed.status);
-        resultText_ = std::move(sealed.armored);
-        writeControls();
-        return;
+void CWindowEncryption::runText(EncryptionFormat format) {
+    trimBlanks(inputText_);
+    TextEncryptionSteps steps;
+    steps.settings = &settings();
+    steps.format = format;
+    steps.checkFlag = checkFlag_;
+    steps.askPassword = [this](const PasswordRequest& r, PasswordAnswer& a) {
+        return passwordPrompt().askPassword(this, r, a);
+    };
+    steps.runKeyWork = runWithBusyCursor;
+    TextEncryption done = encryptText(inputText_, steps);
+    checkFlag_ = done.checkFlag;
+    showTextOutcome(this, done.outcome, TextDirection::Encryption);
+    switch (done.outcome.status) {
+        case TextStatus::Empty:
+        case TextStatus::ZeroCharacter:
+        case TextStatus::Cancelled:
+            return;  // refused before any password was used: the boxes stay as they are
+        default:
+            break;
     }
-    // Nothing we write carries a check value (in this format it is the key material itself),
-    // whatever the flag says.
-    const int passes = answer.passes;
-    resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
+    resultText_ = std::move(done.encrypted);
     writeControls();
 }
 

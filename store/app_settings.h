@@ -1,12 +1,11 @@
 #pragma once
 // The one shared data object of a run: the persisted settings (settings.dat), the run-time
-// values the parts of the program exchange, the stored-password list and the cipher object.
+// values the parts of the program exchange and the stored-password list.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "cipher/ccipher.h"
 #include "cipher/modern_header.h"
 #include "store/data_folder_lock.h"
 #include "store/persisted_settings.h"
@@ -69,7 +68,6 @@ public:
     ModernParameters verifierParameters = kModernWriterParameters;
 
     StoredPasswordList storedPasswords{*this};
-    CCipher cipher;
 
 private:
     DataFolderLock folderLock_;
