@@ -33,6 +33,8 @@ std::string paddedData(const std::string& data) {
 
 }  // namespace
 
+bool CCipher::prepareKey(RijndaelKey& key, std::uint8_t direction) { return prepare(*this, key, direction); }
+
 CCipher::CCipher() {
     keyMaterial.reserve(kRijndaelKeyTextLength);
     ivText.reserve(kRijndaelKeyTextLength);

@@ -36,6 +36,11 @@ public:
     // old file whole.
     bool SealDataToFile(const std::string& path);
 
+    // Key object of `direction` and the vector (into iv) from the key texts; reports
+    // "makeKey error!" / "cipherInit error!" and gives false on a failure. For every user of
+    // the key texts, the file jobs included.
+    bool prepareKey(RijndaelKey& key, std::uint8_t direction);
+
     // Wipes key material, vector and working text.
     void clear();
 

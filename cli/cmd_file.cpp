@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
@@ -18,14 +17,12 @@
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
-#include "jobs/decryption_format.h"
-#include "jobs/decryption_thread.h"
-#include "jobs/encryption_thread.h"
-#include "jobs/file_job.h"
+#include "cipher/modern_messages.h"
 #include "jobs/job_messages.h"
-#include "jobs/modern_decryption_thread.h"
-#include "jobs/modern_encryption_thread.h"
-#include "jobs/prepare_decryption.h"
+#include "jobs/modern_file_job_thread.h"
+#include "operations/file_decryption.h"
+#include "operations/file_encryption.h"
+#include "platform/core/folders.h"
 #include "platform/message_seam.h"
 
 namespace svk::cli {
@@ -222,14 +219,44 @@ std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::stri
 }
 
 // A job in place gives the file a new content under its name only: other names of it keep the old
-// one. That is refused unless the user says so. False after printing why.
-bool otherNamesAccepted(const FileJob& job, const FileCommand& command, bool encrypting) {
-    if (job.sourcePath != job.targetPath || command.args.has(kForceOption)) return true;
-    const std::int64_t others = job.otherNamesOfSource();
-    if (others <= 0) return true;
+// one. That is refused unless the user says so. False after printing why. A target given as
+// another name of the source is not asked about.
+bool otherNamesAccepted(const OtherNames& names, const FileCommand& command, bool encrypting) {
+    if (!names.samePath || command.args.has(kForceOption)) return true;
     std::fprintf(stderr, "%s\nNothing was changed; give --force to go on.\n",
-                 otherNamesText(job.sourcePath, others, encrypting).c_str());
+                 otherNamesText(names.path, names.count, encrypting).c_str());
     return false;
+}
+
+// The one mapping of the companion from a file operation that ended without a job to its message
+// and exit code.
+int exitCodeOf(const FileOperationResult& result) {
+    switch (result.status) {
+    case FileOperationStatus::Ready:
+        return kExitOk;
+    case FileOperationStatus::CheckFailed:
+        reportError(fileCheckText(result.check));
+        return kExitIoError;
+    case FileOperationStatus::GaveUp:    // obtainPassword said why
+    case FileOperationStatus::Declined:  // said why
+        return kExitUsage;
+    case FileOperationStatus::KeyFailed:  // reported
+        return kExitIoError;
+    case FileOperationStatus::EmptyHeader:
+        // Silent on the Decryption page; here the exit code alone would leave the user guessing.
+    case FileOperationStatus::NotEncrypted:
+        reportWarning(kFileNotEncrypted);
+        return kExitNotEncrypted;
+    case FileOperationStatus::WrongPassword:
+        reportWarning(kWrongPassword);
+        return kExitWrongPassword;
+    case FileOperationStatus::Damaged:
+        reportModernFailure(ModernStatus::Damaged, ModernSubject::File);
+        return kExitNotEncrypted;
+    case FileOperationStatus::FormatChanged:  // no retry rounds here
+        break;
+    }
+    return kExitIoError;
 }
 
 // Runs the job to its end; Ctrl+C cancels it. Returns the exit code of its outcome.
@@ -265,23 +292,33 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
     return kExitIoError;
 }
 
+// The password of a file command: from --password-file or --password-fd, else typed (twice when
+// `confirm`); `passes` go with it.
+PasswordCallback passwordFromArguments(const Arguments& args, bool confirm, int passes = 1) {
+    return [&args, confirm, passes](const PasswordRequest&, PasswordAnswer& answer) {
+        auto password = obtainPassword(args, confirm);
+        if (!password) return false;
+        answer.password = std::move(*password);
+        secureWipe(*password);
+        answer.passes = passes;
+        return true;
+    };
+}
+
 bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 
-// A file in the modern format: the password is asked once, since a wrong one is detected (by the
-// job, which reports it).
-int decryptModernFile(FileJob& job, const FileCommand& command) {
-    if (const auto cost = modernFileKeyCostWarning(job); cost && !command.args.has(kForceOption)) {
-        job.sourceFile.close();
-        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", cost->c_str());
-        return kExitUsage;
-    }
-    auto password = obtainPassword(command.args, /*confirm=*/false);
-    if (!password) return kExitUsage;
+// Runs the job of a file operation to its end, or maps why there is none.
+int runOperation(FileOperationResult result, const FileCommand& command) {
+    if (!result.job) return exitCodeOf(result);
     ProgressLine line(progressShown(command.quiet));
     JobSeam seam(line, command.quiet);
-    CModernDecryptionThread thread(job, *password, line);  // wipes the password
-    const int code = runJob(thread, line);
-    switch (thread.modernStatus()) {
+    std::unique_ptr<CFileJobThread> thread = result.job->makeThread(line, nullptr, nullptr);
+    result.job.reset();  // the key copied into the job goes now
+    const int code = runJob(*thread, line);
+    const auto* modern = dynamic_cast<const CModernFileJobThread*>(thread.get());
+    if (modern == nullptr || thread->kind() != JobKind::Decryption) return code;
+    // A modern job detects a wrong password, a changed or a cut file itself (and reported it).
+    switch (modern->modernStatus()) {
     case ModernStatus::WrongPassword:
         return kExitWrongPassword;
     case ModernStatus::Damaged:
@@ -304,85 +341,43 @@ int runEncryptFile(const Args& argv) {
     if (*format == EncryptionFormat::Compatible && !(options = readEncryptionOptions(command->args)))
         return kExitUsage;
 
-    FileJob job;
-    job.sourcePath = command->source;
-    job.targetPath = command->target;
+    FileEncryptionInput input;
+    input.sourcePath = command->source;
+    input.targetPath = command->target;
+    input.modern = *format == EncryptionFormat::Modern;
+    input.applicationData = applicationDataFolder();
     // Before the password is asked: a missing or locked file needs no password.
-    if (!job.PrecheckFileJob()) return kExitIoError;
-    if (!otherNamesAccepted(job, *command, /*encrypting=*/true)) return kExitUsage;
-    auto password = obtainPassword(command->args, /*confirm=*/true);
-    if (!password) return kExitUsage;
-
-    ProgressLine line(progressShown(command->quiet));
-    JobSeam seam(line, command->quiet);
-    if (*format == EncryptionFormat::Modern) {
-        CModernEncryptionThread thread(job, *password, line);  // wipes the password
-        return runJob(thread, line);
-    }
-    CCipher cipher;
-    job.headerText = BuildEncryptedHeader(cipher, std::move(*password), options->passes);
-    if (job.headerText.empty()) return kExitIoError;  // reported
-    int code;
-    {
-        CEncryptionThread thread(job, cipher, options->passes, line);
-        code = runJob(thread, line);
-    }
-    cipher.clear();
-    return code;
+    input.passwordFirst = false;
+    FileQuestions questions;
+    questions.password = passwordFromArguments(command->args, /*confirm=*/true, options ? options->passes : 1);
+    questions.otherNames = [&](const OtherNames& names) { return otherNamesAccepted(names, *command, true); };
+    return runOperation(encryptFileOperation(input, questions), *command);
 }
 
 int runDecryptFile(const Args& argv) {
     auto command = parseFileCommand(argv, {}, {}, kDecryptFileUsage);
     if (!command) return kExitUsage;
-
-    FileJob job;
-    job.sourcePath = command->source;
-    job.targetPath = command->target;
-    if (!job.PrecheckFileJob()) return kExitIoError;
-    if (!otherNamesAccepted(job, *command, /*encrypting=*/false)) return kExitUsage;
-    switch (detectDecryptionFormat(job)) {
-    case DecryptionFormat::Compatible:
-        break;
-    case DecryptionFormat::Refused:
-        return kExitNotEncrypted;  // reported
-    case DecryptionFormat::Modern:
-        return decryptModernFile(job, *command);
-    }
     const bool force = command->args.has(kForceOption);
-    CCipher cipher;
-    DecryptionAnswers answers;
-    answers.password = [&](const EncryptedHeader&) { return obtainPassword(command->args, /*confirm=*/false); };
-    answers.decryptUncheckedInPlace = [&] {
+
+    FileDecryptionInput input;
+    input.sourcePath = command->source;
+    input.targetPath = command->target;
+    input.applicationData = applicationDataFolder();
+    input.otherNamesFirst = true;
+    input.checkFiller = !force;
+    FileQuestions questions;
+    questions.password = passwordFromArguments(command->args, /*confirm=*/false);
+    questions.otherNames = [&](const OtherNames& names) { return otherNamesAccepted(names, *command, false); };
+    questions.keyCost = [&](const std::string& warning) {
+        if (force) return true;
+        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", warning.c_str());
+        return false;
+    };
+    questions.uncheckedInPlace = [&] {
         if (!force) std::fputs(kUncheckedInPlaceText, stderr);
         return force;
     };
-    answers.checkFiller = !force;
-    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
-    switch (setup) {
-    case DecryptionSetup::Ready:
-        break;
-    case DecryptionSetup::EmptyHeader:
-        // Silent on the Decryption page; here the exit code alone would leave the user guessing.
-        reportWarning(kFileNotEncrypted);
-        return kExitNotEncrypted;
-    case DecryptionSetup::NotEncrypted:
-        return kExitNotEncrypted;
-    case DecryptionSetup::NoPassword:
-        return kExitUsage;  // obtainPassword said why
-    case DecryptionSetup::WrongPassword:
-        return kExitWrongPassword;
-    case DecryptionSetup::Declined:
-        return kExitUsage;  // said why
-    }
-    ProgressLine line(progressShown(command->quiet));
-    JobSeam seam(line, command->quiet);
-    int code;
-    {
-        CDecryptionThread thread(job, cipher, line);
-        code = runJob(thread, line);
-    }
-    cipher.clear();
-    return code;
+    return runOperation(decryptFileOperation(input, questions), *command);
 }
 
 }  // namespace svk::cli

@@ -12,7 +12,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "jobs/decryption_thread.h"
-#include "jobs/file_job.h"
+#include "jobs/prepared_file_job.h"
 #include "jobs/prepare_decryption.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         svk::File file = svk::createOrTruncate(source, cause);
         if (!file.isOpen() || !svk::writeAt(file, data, size, 0, cause)) std::abort();
     }
-    svk::FileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    if (!job.PrecheckFileJob()) std::abort();
+    svk::FileCheck check;
+    std::optional<svk::PreparedFileJob> checkedJob = svk::precheckFileJob(source, target, check);
+    if (!checkedJob) std::abort();
+    svk::PreparedFileJob& job = *checkedJob;
     svk::CCipher cipher;
     std::int32_t bodyStart = 0;
     // Passes come from the file; a large count is legitimate but only slow.
@@ -61,10 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return header.passes > 3 ? std::nullopt : std::optional<std::string>("fuzz");
     });
     // A header with a check value for another password ends here, as it should.
-    if (setup != svk::DecryptionSetup::Ready) {
-        if (job.sourceFile.isOpen()) std::abort();
-        return 0;
-    }
+    if (setup != svk::DecryptionSetup::Ready) return 0;  // letting the job go closes its files
 
     // Only headers as writers write them get this far: a body of whole blocks, passes 1 to 10.
     const std::int64_t wholeBody = static_cast<std::int64_t>(size) - bodyStart;
@@ -73,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool checkFiller = job.checkFiller;
     svk::JobObserver observer;
-    svk::CDecryptionThread thread(job, cipher, observer, scratch().folder);
+    svk::JobRunningFlags flags;
+    svk::CDecryptionThread thread(std::move(job), cipher, observer, scratch().folder, nullptr, &flags);
     if (!thread.start()) std::abort();
     thread.wait();
     const std::int64_t body = static_cast<std::int64_t>(size) - bodyStart;
@@ -93,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         std::abort();
     }
-    if (job.decryptionRunning.load() != 0) std::abort();
+    if (flags.decryptionRunning.load() != 0) std::abort();
     for (const std::string& name : svk::listFiles(svk::workFolderIn(scratch().folder)))
         if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") std::abort();
     ::unlink(target.c_str());

@@ -5,33 +5,29 @@
 #include "cipher/modern_chunks.h"
 #include "cipher/modern_header.h"
 #include "cipher/modern_key_cost.h"
-#include "cipher/modern_messages.h"
 
 namespace svk {
 
-DecryptionFormat detectDecryptionFormat(FileJob& job) {
+DecryptionFormat detectDecryptionFormat(const PreparedFileJob& job) {
     char start[kModernHeaderBytes];
     std::size_t got = 0;
     int cause = 0;
-    if (!job.sourceFile.isOpen() || !readAt(job.sourceFile, start, sizeof start, 0, got, cause))
+    if (!job.source().isOpen() || !readAt(job.source(), start, sizeof start, 0, got, cause))
         return DecryptionFormat::Compatible;
     const auto header = parseModernHeader(std::string_view(start, got));
     if (!header) return DecryptionFormat::Compatible;
-    const std::int64_t length = fileLength(job.sourceFile, cause);
+    const std::int64_t length = fileLength(job.source(), cause);
     if (length < 0) return DecryptionFormat::Compatible;  // the compatible reader reports it as before
-    if (!layoutForContainer(static_cast<std::uint64_t>(length), header->parameters.chunkExponent)) {
-        job.sourceFile.close();
-        reportModernFailure(ModernStatus::Damaged, ModernSubject::File);
+    if (!layoutForContainer(static_cast<std::uint64_t>(length), header->parameters.chunkExponent))
         return DecryptionFormat::Refused;
-    }
     return DecryptionFormat::Modern;
 }
 
-std::optional<std::string> modernFileKeyCostWarning(const FileJob& job) {
+std::optional<std::string> modernFileKeyCostWarning(const PreparedFileJob& job) {
     char start[kModernHeaderBytes];
     std::size_t got = 0;
     int cause = 0;
-    if (!job.sourceFile.isOpen() || !readAt(job.sourceFile, start, sizeof start, 0, got, cause)) return std::nullopt;
+    if (!job.source().isOpen() || !readAt(job.source(), start, sizeof start, 0, got, cause)) return std::nullopt;
     return modernKeyCostWarning(std::string_view(start, got), ModernSubject::File);
 }
 

@@ -5,23 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "jobs/file_job.h"
+#include "jobs/prepared_file_job.h"
 
 namespace svk {
 
 enum class DecryptionFormat {
     Compatible,  // prepareDecryption's turn
     Modern,      // ask the password once (a wrong one is detected) and run CModernDecryptionThread
-    Refused,     // a modern header with no whole chunk after it: reported as changed or cut,
-                 // sourceFile closed
+    Refused,     // a modern header with no whole chunk after it: changed or cut (the front end
+                 // says so)
 };
 
-// After a successful PrecheckFileJob: reads the start of the open sourceFile.
-DecryptionFormat detectDecryptionFormat(FileJob& job);
+// After a successful precheckFileJob: reads the start of the open source.
+DecryptionFormat detectDecryptionFormat(const PreparedFileJob& job);
 
 // For a file in the modern format: what its header asks to derive the key, when that is far above
 // what our writer uses (cipher/modern_key_cost.h); nullopt otherwise. The front end asks or
 // refuses before a password is asked.
-std::optional<std::string> modernFileKeyCostWarning(const FileJob& job);
+std::optional<std::string> modernFileKeyCostWarning(const PreparedFileJob& job);
 
 }  // namespace svk

@@ -12,19 +12,14 @@ namespace svk {
 
 BlockCounter CDecryptionThread::blockCounter;
 
-CDecryptionThread::CDecryptionThread(FileJob& job, const CCipher& cipher, JobObserver& observer,
-                                     std::string applicationData, JobWaiter* waiter)
-    : CFileJobThread(job, cipher, JobKind::Decryption, observer, std::move(applicationData), waiter, blockCounter,
-                     job.decryptionRunning),
-      bodyStart_(job.bodyStart), padCountOfHeader_(job.padCount), passes_(job.passes), checkFiller_(job.checkFiller) {}
+CDecryptionThread::CDecryptionThread(PreparedFileJob job, const CCipher& cipher, JobObserver& observer,
+                                     std::string applicationData, JobWaiter* waiter, JobRunningFlags* flags)
+    : CCompatibleFileJobThread(std::move(job), cipher, JobKind::Decryption, observer, std::move(applicationData), waiter,
+                               blockCounter, flags),
+      bodyStart_(job_.bodyStart), padCountOfHeader_(job_.padCount), passes_(job_.passes),
+      checkFiller_(job_.checkFiller) {}
 
 CDecryptionThread::~CDecryptionThread() { cancelAndWait(); }
-
-void CDecryptionThread::clearJobFields(FileJob& job) {
-    job.bodyStart = 0;
-    job.padCount = 0;
-    job.checkFiller = false;
-}
 
 std::optional<bool> CDecryptionThread::fillerIntact(std::int64_t body) {
     const std::int64_t pad = std::max<std::int32_t>(padCount, 0);

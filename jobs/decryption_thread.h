@@ -5,18 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "jobs/file_job_thread.h"
-#include "platform/core/folders.h"
+#include "jobs/compatible_file_job_thread.h"
 
 namespace svk {
 
-class CDecryptionThread final : public CFileJobThread {
+class CDecryptionThread final : public CCompatibleFileJobThread {
 public:
-    // Takes from `job`: sourcePath, targetPath, the open sourceFile, bodyStart, padCount,
-    // passes and checkFiller (prepareDecryption fills them); from `cipher`: keyMaterial and
-    // ivText opened with the password. `applicationData` and `waiter` as for CEncryptionThread.
-    CDecryptionThread(FileJob& job, const CCipher& cipher, JobObserver& observer,
-                      std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
+    // Takes over `job` with bodyStart, padCount, passes and checkFiller (prepareDecryption fills
+    // them); from `cipher`: keyMaterial and ivText opened with the password. `applicationData`,
+    // `waiter` and `flags` as for CFileJobThread.
+    CDecryptionThread(PreparedFileJob job, const CCipher& cipher, JobObserver& observer, std::string applicationData,
+                      JobWaiter* waiter = nullptr, JobRunningFlags* flags = nullptr);
     ~CDecryptionThread() override;
 
     // Blocks done in the current pass of the decryption job, for the progress bar.
@@ -27,7 +26,6 @@ private:
     // After the passes: whether the last `padCount` bytes of the `body` decrypted bytes in the
     // temporary file are zero. Reports a read failure and gives nullopt.
     std::optional<bool> fillerIntact(std::int64_t body);
-    void clearJobFields(FileJob& job) override;
 
     const std::int32_t bodyStart_;
     const std::int32_t padCountOfHeader_;

@@ -8,15 +8,16 @@ namespace svk {
 
 BlockCounter CEncryptionThread::blockCounter;
 
-CEncryptionThread::CEncryptionThread(FileJob& job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
-                                     std::string applicationData, JobWaiter* waiter)
-    : CFileJobThread(job, cipher, JobKind::Encryption, observer, std::move(applicationData), waiter, blockCounter,
-                     job.encryptionRunning),
-      headerText_(job.headerText), passes_(passes) {}
+CEncryptionThread::CEncryptionThread(PreparedFileJob job, const CCipher& cipher, std::int32_t passes,
+                                     JobObserver& observer, std::string applicationData, JobWaiter* waiter,
+                                     JobRunningFlags* flags)
+    : CCompatibleFileJobThread(std::move(job), cipher, JobKind::Encryption, observer, std::move(applicationData), waiter,
+                               blockCounter, flags),
+      headerText_(std::move(job_.headerText)), passes_(passes) {
+    secureWipe(job_.headerText);
+}
 
 CEncryptionThread::~CEncryptionThread() { cancelAndWait(); }
-
-void CEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
 
 void CEncryptionThread::run() {
     const std::int64_t length = beginWithSourceLength();

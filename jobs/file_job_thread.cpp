@@ -15,18 +15,17 @@ namespace {
 constexpr auto kReportInterval = std::chrono::milliseconds(33);
 // How long the owner's thread waits between two rounds of serving the job's messages.
 constexpr auto kServeStep = std::chrono::milliseconds(10);
-constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
 }  // namespace
 
-CFileJobThread::CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
-                               std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
-                               std::atomic<std::int32_t>& runningFlag)
-    : sourcePath_(job.sourcePath), targetPath_(job.targetPath), sourceFile_(std::move(job.sourceFile)),
-      counter_(counter), fileJob_(job), kind_(kind), observer_(observer), waiter_(waiter),
-      applicationData_(std::move(applicationData)), runningFlag_(runningFlag), target_(std::move(job.target)),
-      sourcePermissions_(identityOf(sourceFile_).permissions), meter_(kind, 0, 1, 0, 0) {
-    cipher_.keyMaterial = cipher.keyMaterial;
-    cipher_.ivText = cipher.ivText;
+CFileJobThread::CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+                               JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags)
+    : job_(std::move(job)), sourcePath_(job_.sourcePath()), targetPath_(job_.targetPath()),
+      sourceFile_(job_.source()), counter_(counter), kind_(kind), observer_(observer), waiter_(waiter),
+      runningFlag_(flags != nullptr ? &flags->of(kind) : nullptr),
+      target_(job_.target()),
+      placement_(target_, targetPath_, std::move(applicationData), kind, identityOf(sourceFile_).permissions),
+      meter_(kind, 0, 1, 0, 0), tempFile(placement_.tempFile), tempFolder(placement_.tempFolder),
+      tempName(placement_.tempName) {
     sameFile.store(sourcePath_ == targetPath_ ? 1 : 0);
 }
 
@@ -34,14 +33,15 @@ bool CFileJobThread::start() {
     if (started_) return false;
     started_ = true;
     counter_.reset();
-    runningFlag_.store(1);
+    if (runningFlag_ != nullptr) runningFlag_->store(1);
     try {
         thread_ = std::thread([this] { threadMain(); });
         return true;
     } catch (const std::system_error& e) {
         // Never run on the caller's thread instead: that would freeze the user interface.
         sourceFile_.close();
-        cipher_.clear();
+        target_.release();
+        wipeSecrets();
         outcome_.store(JobOutcome::Failed);
         {
             std::lock_guard lock(endedMutex_);
@@ -90,10 +90,7 @@ void CFileJobThread::cancelAndWait() {
 void CFileJobThread::collect() {
     if (collected_) return;
     collected_ = true;
-    runningFlag_.store(0);
-    fileJob_.sourcePath.clear();
-    fileJob_.targetPath.clear();
-    clearJobFields(fileJob_);
+    if (runningFlag_ != nullptr) runningFlag_->store(0);
 }
 
 void CFileJobThread::threadMain() {
@@ -138,36 +135,22 @@ std::int64_t CFileJobThread::beginWithSourceLength() {
 }
 
 bool CFileJobThread::createTempFile() {
-    int cause = 0;
-    // A job made without the pre-check fixes its target now.
-    if (!target_.pinned() && !target_.pin(targetPath_, cause)) {
-        reportError(openErrorText(targetPath_, cause));
-        failed_ = true;
-        return false;
-    }
-    // The work folder when it shares the target's filesystem, else the target's folder. The file
-    // has no name until the result is complete, so a job killed at any moment leaves nothing.
-    const std::string workFolder = workFolderIn(applicationData_);
-    if (onSameFilesystem(target_.folderPath(), workFolder) && createFolders(workFolder, cause))
-        workFolder_ = openFolder(workFolder, cause);
-    // What a job killed in the instant its result had a name of its own left behind.
-    removeStaleTemporaryFiles(target_.folder());
-    if (workFolder_.isOpen()) removeStaleTemporaryFiles(workFolder_);
-    tempFolder = workFolder_.isOpen() ? workFolder : target_.folderPath();
-    tempFile = createTemporaryFileIn(tempFolderFile(), tempName, cause);
-    if (!tempFile.isOpen()) {
-        reportError(tempOpenErrorText(cause));
-        failed_ = true;
-        return false;
-    }
-    return true;
+    if (placement_.createTempFile()) return true;
+    failed_ = true;
+    return false;
 }
 
-std::string CFileJobThread::tempLabel() const {
-    return tempName.empty() ? tempFolder : pathInFolder(tempFolder, tempName);
-}
+std::string CFileJobThread::tempLabel() const { return placement_.tempLabel(); }
 
-const File& CFileJobThread::tempFolderFile() const { return workFolder_.isOpen() ? workFolder_ : target_.folder(); }
+CFileJobThread::Step CFileJobThread::placeResult() {
+    ResultPlacement::Steps steps;
+    steps.proceed = [this] { return checkpoint() == Step::Go; };
+    steps.stage = [this](std::int64_t count) { beginStage(JobStage::WritingResult, count); };
+    steps.position = [this](std::int64_t done, bool force) { setPosition(done, force); };
+    if (placement_.place(steps) == ResultPlacement::Step::Go) return Step::Go;
+    if (placement_.failed()) failed_ = true;
+    return Step::Stop;
+}
 
 CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later) {
     const std::int32_t count = std::max<std::int32_t>(passes, 1);
@@ -200,150 +183,6 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
         }
     }
     return Step::Go;
-}
-
-CFileJobThread::Step CFileJobThread::placeResult() {
-    int lengthCause = 0;
-    // The flush and the rename are one step; a copy beside the target counts its bytes.
-    beginStage(JobStage::WritingResult, std::max<std::int64_t>(fileLength(tempFile, lengthCause), 1));
-    int cause = 0;
-    // The result keeps the owner of the file it replaces.
-    const FileIdentity& replaced = target_.seen();
-    const int permissions = resultPermissions();
-    copyOwnerIfPossible(tempFile, replaced);
-    if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
-        reportError(tempWriteErrorText(tempLabel(), cause));
-        failed_ = true;
-        return Step::Stop;
-    }
-    if (checkpoint() == Step::Stop) return Step::Stop;
-    if (moveIntoPlace(tempFile, tempFolderFile(), tempName, false, permissions) == Step::Stop)
-        return Step::Stop;
-    tempName.clear();
-    tempFile.close();
-    return Step::Go;
-}
-
-int CFileJobThread::resultPermissions() const {
-    const FileIdentity& replaced = target_.seen();
-    if (kind_ != JobKind::Decryption || sourcePermissions_ < 0)
-        return replaced.exists ? replaced.permissions : defaultNewFilePermissions();
-    if (!replaced.exists) return copyPermissions(sourcePermissions_);
-    // In place the source is the file replaced, and this keeps its bits.
-    return replaced.permissions & ~(0077 & ~sourcePermissions_);
-}
-
-CFileJobThread::Step CFileJobThread::moveIntoPlace(const File& file, const File& folder, const std::string& name,
-                                                   bool removeOnFailure, int permissions) {
-    int cause = 0;
-    const bool replaces = target_.seen().exists;
-    const bool elsewhere = &folder != &target_.folder();
-    if (name.empty()) {
-        if (!replaces) {
-            // Nothing to replace: the name is given in one step, and only while it is still free.
-            if (nameUnnamedFile(file, target_.folder(), target_.name(), cause)) return placed();
-        } else {
-            // Named beside the file it replaces for the instant before the rename.
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                const std::string beside = temporaryFileName();
-                if (nameUnnamedFile(file, target_.folder(), beside, cause))
-                    return moveIntoPlace(file, target_.folder(), beside, true, permissions);
-                if (cause != EEXIST) break;
-            }
-        }
-    } else {
-        // The name must still be what the pre-check saw: a link planted since then (or a file
-        // created under a name that was free) is left alone, and nothing is replaced.
-        if (target_.unchanged(cause) &&
-            renameInFolders(folder, name, target_.folder(), target_.name(), !replaces, cause))
-            return placed();
-        if (cause == ESTALE) cause = EEXIST;
-        if (removeOnFailure) {
-            int ignored = 0;
-            removeInFolder(folder, name, ignored);
-        }
-    }
-    // One device mounted twice: the work folder and the target share the filesystem but not the
-    // mount, so the result is copied beside the target first.
-    if (cause == EXDEV && elsewhere) return copyBesideTarget(permissions);
-    reportError(cause == EEXIST ? targetChangedText(targetPath_) : createErrorText(targetPath_, cause));
-    failed_ = true;
-    return Step::Stop;
-}
-
-CFileJobThread::Step CFileJobThread::placed() {
-    int cause = 0;
-    syncFile(target_.folder(), cause);  // the rename is done; nothing to undo
-    setPosition(stageSteps_, true);
-    return Step::Go;
-}
-
-CFileJobThread::Step CFileJobThread::copyBesideTarget(int permissions) {
-    int cause = 0;
-    std::string besideName;
-    File beside = createTemporaryFileIn(target_.folder(), besideName, cause);
-    if (!beside.isOpen()) {
-        reportError(createErrorText(targetPath_, cause));
-        failed_ = true;
-        return Step::Stop;
-    }
-    const std::string besideLabel = besideName.empty() ? target_.folderPath() : pathInFolder(target_.folderPath(), besideName);
-    auto dropBeside = [&] {
-        beside.close();
-        int ignored = 0;
-        if (!besideName.empty()) removeInFolder(target_.folder(), besideName, ignored);
-    };
-    std::int64_t length = fileLength(tempFile, cause);
-    std::unique_ptr<char[]> buffer(new char[kCopyChunkBytes]);
-    for (std::int64_t offset = 0; offset < length;) {
-        if (checkpoint() == Step::Stop) {
-            dropBeside();
-            return Step::Stop;
-        }
-        std::size_t got = 0;
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunkBytes, length - offset));
-        if (!readAt(tempFile, buffer.get(), want, offset, got, cause) || got == 0) {
-            reportError(readErrorText(tempLabel(), got == 0 ? EIO : cause));
-            failed_ = true;
-            dropBeside();
-            return Step::Stop;
-        }
-        if (!writeAt(beside, buffer.get(), got, offset, cause)) {
-            reportError(tempWriteErrorText(besideLabel, cause));
-            failed_ = true;
-            dropBeside();
-            return Step::Stop;
-        }
-        offset += static_cast<std::int64_t>(got);
-        // The rename that follows is the step's last bit.
-        setPosition(std::min(offset, stageSteps_ - 1));
-    }
-    secureWipe(buffer.get(), kCopyChunkBytes);
-    copyOwnerIfPossible(beside, target_.seen());
-    if (!setFilePermissions(beside, permissions, cause) || !syncFile(beside, cause)) {
-        reportError(tempWriteErrorText(besideLabel, cause));
-        failed_ = true;
-        dropBeside();
-        return Step::Stop;
-    }
-    if (checkpoint() == Step::Stop) {
-        dropBeside();
-        return Step::Stop;
-    }
-    return moveIntoPlace(beside, target_.folder(), besideName, true, permissions);
-}
-
-bool CFileJobThread::prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv) {
-    if (makeKey(&key, direction, cipher_.keyMaterial.c_str()) != kRijndaelOk) {
-        reportCipherError(kMakeKeyError);
-        return false;
-    }
-    if (cipherInit(&cipher_, cipher_.ivText.c_str()) != kRijndaelOk) {
-        reportCipherError(kCipherInitError);
-        return false;
-    }
-    iv = cipher_.iv;
-    return true;
 }
 
 void CFileJobThread::finishAfterPasses(const char* completedText) {
@@ -384,14 +223,10 @@ void CFileJobThread::setPosition(std::int64_t done, bool force) {
 }
 
 void CFileJobThread::finish(JobOutcome outcome) {
-    tempFile.close();
-    if (!tempName.empty()) {
-        int ignored = 0;
-        removeInFolder(tempFolderFile(), tempName, ignored);
-        tempName.clear();
-    }
+    placement_.discard();
     sourceFile_.close();
-    cipher_.clear();
+    target_.release();
+    wipeSecrets();
     outcome_.store(outcome);
     observer_.jobEnded(kind_, outcome);
 }

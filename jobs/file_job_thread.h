@@ -1,22 +1,18 @@
 #pragma once
-// What the encryption and the decryption job have in common: the thread, pause, resume and cancel
-// from any thread, the temporary file and its place, the passes on the block workers, the final
-// placement of the result and the one end every path goes through.
-//
-// A job never overwrites its target in place. It writes the complete result into a temporary
-// file on the target's filesystem, flushes it to the disk and renames it onto the target; that
-// rename is the final copy. Until the rename the target (and a source the job replaces) is
-// untouched, after it the result is complete, so a cancel, a failure or a crash at any moment
-// leaves either the old file or the new one.
+// What every file job has in common: its thread, pause, resume and cancel from any thread, the
+// passes on the block workers, the progress, and the one end every path goes through. Where the
+// result is written and how it replaces the target is ResultPlacement's (jobs/result_placement.h);
+// the key of the compatible format is CCompatibleFileJobThread's, the password of the modern one
+// CModernFileJobThread's.
 //
 // Threads. The job object belongs to the thread that makes it (the owner: the user-interface
-// thread in the desktop program). It copies what it needs from FileJob and CCipher when it is
-// made and takes over the open source file; its own thread works on those copies only and never
-// writes FileJob or CCipher, so the pages may read both at any time. The owner's thread sets the
-// running flag of FileJob in start() and clears it, with the job's other fields of FileJob, when
-// it collects the ended job (wait(), or the destructor). Pause, resume and cancel may come from
-// any thread. The observer hears the job from the job's threads. Destroying a job that still
-// runs cancels it and waits for its end, serving its messages through the JobWaiter meanwhile.
+// thread in the desktop program). It takes over the prepared job (the open source, the pinned
+// target, the parameters) when it is made; its own thread works on that alone, and its end closes
+// the source and releases the target. The owner's thread sets the running flag of its direction
+// in start() and clears it when it collects the ended job (wait(), or the destructor). Pause,
+// resume and cancel may come from any thread. The observer hears the job from the job's threads.
+// Destroying a job that still runs cancels it and waits for its end, serving its messages
+// through the JobWaiter meanwhile.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,13 +21,14 @@
 #include <string>
 #include <thread>
 
-#include "cipher/ccipher.h"
 #include "jobs/block_workers.h"
-#include "jobs/file_job.h"
 #include "jobs/job_gate.h"
 #include "jobs/job_observer.h"
 #include "jobs/job_progress.h"
+#include "jobs/job_running_flags.h"
 #include "jobs/job_waiter.h"
+#include "jobs/prepared_file_job.h"
+#include "jobs/result_placement.h"
 #include "platform/core/files.h"
 
 namespace svk {
@@ -47,7 +44,7 @@ public:
     // source is released, nothing was changed and the observer hears nothing.
     bool start();
     // On the owner's thread: waits for the end of a started job (serving its messages meanwhile),
-    // then clears the running flag and the job's fields of FileJob. Returns at once otherwise.
+    // then clears the running flag. Returns at once otherwise.
     void wait();
     // True when the job's thread has ended its work within the time (it still has to be
     // collected with wait()).
@@ -74,27 +71,24 @@ public:
     std::int64_t rangeFirst = 0;  // first and last byte of the data in the temporary file
     std::int64_t rangeLast = -1;
     std::int32_t padCount = 0;
-    File tempFile;
-    std::string tempFolder;  // where the temporary file is
-    std::string tempName;    // its name there; empty while it has none (the usual case)
 
 protected:
     enum class Step { Go, Stop };
 
-    // On the owner's thread: copies sourcePath, targetPath and the cipher's key texts, takes the
-    // open sourceFile. `runningFlag` is the FileJob flag of this kind of job.
-    CFileJobThread(FileJob& job, const CCipher& cipher, JobKind kind, JobObserver& observer,
-                   std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
-                   std::atomic<std::int32_t>& runningFlag);
+    // On the owner's thread: takes over `job`. The temporary file goes to the work folder of
+    // `applicationData` when that is on the target's filesystem. `waiter` serves the job's messages
+    // while the owner's thread waits for its end (null: that thread shows none). `flags` (may be
+    // null) get the running flag of this kind of job.
+    CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+                   JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags);
     // Derived destructors call this before their members go: cancels a running job, waits for
     // its end and collects it.
     void cancelAndWait();
 
     // The job's steps, on the job thread; every path ends in finish().
     virtual void run() = 0;
-    // On the owner's thread when the job is collected: empties the fields of FileJob that belong
-    // to this kind of job.
-    virtual void clearJobFields(FileJob& job) = 0;
+    // In finish(), before the observer hears the end: the derived job wipes its own secrets.
+    virtual void wipeSecrets() {}
 
     // Tells the observer that the job has started.
     void begin();
@@ -103,23 +97,19 @@ protected:
     // How every job starts: begin, the first checkpoint, then the source's length. -1 when the
     // job has already ended (cancelled before it began, or the length could not be had: reported).
     std::int64_t beginWithSourceLength();
-    // Chooses the folder (the work folder when it shares the target's filesystem, else the
-    // target's folder) and creates the temporary file there, without a name; reports a failure.
+    // The temporary file (ResultPlacement::createTempFile); reports a failure.
     bool createTempFile();
     // Runs `passes` passes (a plain copy when there are none): the first reads `first`, the others
     // work in place as `later` says. Reports failures; Stop on a failure or a cancel.
     Step runPasses(std::int32_t passes, const PassPlan& first, const PassPlan& later);
-    // Flushes the temporary file, gives it its permission bits (resultPermissions) and puts it in
-    // the target's place, if that still holds what the pre-check saw. Reports failures; Stop on a
-    // failure or a cancel.
+    // The result put in the target's place (ResultPlacement::place), with this job's pause gate
+    // and progress. Reports failures; Stop on a failure or a cancel.
     Step placeResult();
-    // Key object and vector from the copied key texts; reports "makeKey error!" / "cipherInit error!".
-    bool prepareKey(std::uint8_t direction, RijndaelKey& key, RijndaelIv& iv);
     // After the passes: the source is released (unless the job replaces it), the result is put in
     // place and `completedText` is reported. Ends the job.
     void finishAfterPasses(const char* completedText);
-    // The one end: temporary file removed, source closed, copies wiped, then jobEnded as the last
-    // call.
+    // The one end: temporary file removed, source closed, target released, secrets wiped, then
+    // jobEnded as the last call.
     void finish(JobOutcome outcome);
     // The outcome of a path that was stopped: cancelled or failed.
     JobOutcome stoppedOutcome() const;
@@ -136,37 +126,23 @@ protected:
     // or the stage is complete.
     void setPosition(std::int64_t done, bool force = false);
 
-    // The copies the job thread works on.
-    const std::string sourcePath_;
-    const std::string targetPath_;
-    File sourceFile_;
-    CCipher cipher_;  // key material and vector of this job only
+    // What the job thread works on: the prepared job, taken over.
+    PreparedFileJob job_;
+    const std::string& sourcePath_;
+    const std::string& targetPath_;
+    File& sourceFile_;
     BlockCounter& counter_;
 
 private:
     void threadMain();
     void collect();
-    Step copyBesideTarget(int permissions);
-    // Gives the finished `file` the target's name; `name` is its name in `folder`, empty when it
-    // has none. A name that `removeOnFailure` is removed again when that fails.
-    Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,
-                       int permissions);
-    Step placed();
-    // The bits of the file replaced, or those of a new file. A decrypted result is no more
-    // readable than its encrypted source: a new one gets the source's bits (a plain copy's), one
-    // that replaces another file loses what the source grants neither group nor others.
-    int resultPermissions() const;
-    const File& tempFolderFile() const;
 
-    FileJob& fileJob_;  // touched on the owner's thread only
     const JobKind kind_;
     JobObserver& observer_;
     JobWaiter* const waiter_;
-    const std::string applicationData_;
-    std::atomic<std::int32_t>& runningFlag_;
-    ReplacementTarget target_;  // fixed by the pre-check, taken over from FileJob
-    const int sourcePermissions_;  // of the source when the job was made; -1 when unknown
-    File workFolder_;           // open while the temporary file is there
+    std::atomic<std::int32_t>* const runningFlag_;  // null: nobody watches
+    ReplacementTarget& target_;  // fixed by the pre-check
+    ResultPlacement placement_;
     bool started_ = false;
     bool collected_ = false;
     bool failed_ = false;
@@ -180,6 +156,13 @@ private:
     mutable std::mutex endedMutex_;
     std::condition_variable endedChanged_;
     bool ended_ = false;
+
+public:
+    // The temporary file of the result (see ResultPlacement); the job thread's own, like the
+    // state above.
+    File& tempFile;
+    std::string& tempFolder;
+    std::string& tempName;
 };
 
 }  // namespace svk

@@ -61,7 +61,6 @@ std::string threadErrorText(int cause) {
 
 void reportError(const std::string& text) { ShowMessage(kCaptionError, "", text, kIconExclamation); }
 
-void reportCipherError(const char* text) { ShowMessage(kCaptionError, kGroupAes, text, kIconExclamation); }
 
 void reportWarning(const std::string& text) { ShowMessage(kCaptionWarning, "", text, kIconExclamation); }
 

@@ -7,13 +7,10 @@ namespace svk {
 
 inline constexpr char kCaptionError[] = "Error";
 inline constexpr char kCaptionWarning[] = "Warning";
-inline constexpr char kGroupAes[] = "AES";
 
 inline constexpr char kEncryptionCompleted[] = "Encryption is completed.";
 inline constexpr char kDecryptionCompleted[] = "Decryption is completed.";
 inline constexpr char kJobFileNotEncrypted[] = "File is not encrypted, couldn't decrypt file!";
-inline constexpr char kMakeKeyError[] = "makeKey error!";
-inline constexpr char kCipherInitError[] = "cipherInit error!";
 
 // "Could not open file \"PATH\", open error N"
 std::string openErrorText(const std::string& path, int cause);
@@ -37,8 +34,6 @@ std::string threadErrorText(int cause);
 
 // Caption "Error", empty group title, exclamation icon.
 void reportError(const std::string& text);
-// Caption "Error", group title "AES".
-void reportCipherError(const char* text);
 // Caption "Warning", empty group title, exclamation icon.
 void reportWarning(const std::string& text);
 

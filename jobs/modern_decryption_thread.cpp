@@ -8,17 +8,12 @@ namespace svk {
 
 BlockCounter CModernDecryptionThread::chunkCounter;
 
-CModernDecryptionThread::CModernDecryptionThread(FileJob& job, std::string& password, JobObserver& observer,
-                                                 std::string applicationData, JobWaiter* waiter)
-    : CModernFileJobThread(job, password, JobKind::Decryption, observer, std::move(applicationData), waiter,
-                           chunkCounter, job.decryptionRunning) {}
+CModernDecryptionThread::CModernDecryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer,
+                                                 std::string applicationData, JobWaiter* waiter, JobRunningFlags* flags)
+    : CModernFileJobThread(std::move(job), password, JobKind::Decryption, observer, std::move(applicationData), waiter,
+                           chunkCounter, flags) {}
 
 CModernDecryptionThread::~CModernDecryptionThread() { cancelAndWait(); }
-
-void CModernDecryptionThread::clearJobFields(FileJob& job) {
-    job.bodyStart = 0;
-    job.padCount = 0;
-}
 
 void CModernDecryptionThread::run() {
     const std::int64_t length = beginWithSourceLength();

@@ -6,17 +6,15 @@
 #include <string>
 
 #include "jobs/modern_file_job_thread.h"
-#include "platform/core/folders.h"
 
 namespace svk {
 
 class CModernDecryptionThread final : public CModernFileJobThread {
 public:
-    // Takes from `job`: sourcePath, targetPath and the open sourceFile (after PrecheckFileJob and
-    // detectDecryptionFormat). `password` is copied and wiped. `applicationData` and `waiter` as
-    // for CEncryptionThread.
-    CModernDecryptionThread(FileJob& job, std::string& password, JobObserver& observer,
-                            std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr);
+    // Takes over `job` (after precheckFileJob and detectDecryptionFormat). `password` is copied
+    // and wiped. `applicationData`, `waiter` and `flags` as for CFileJobThread.
+    CModernDecryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer, std::string applicationData,
+                            JobWaiter* waiter = nullptr, JobRunningFlags* flags = nullptr);
     ~CModernDecryptionThread() override;
 
     // Chunks done by the running modern decryption job, for the progress bar.
@@ -24,7 +22,6 @@ public:
 
 private:
     void run() override;
-    void clearJobFields(FileJob& job) override;
 };
 
 }  // namespace svk

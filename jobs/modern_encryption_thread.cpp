@@ -6,16 +6,14 @@ namespace svk {
 
 BlockCounter CModernEncryptionThread::chunkCounter;
 
-CModernEncryptionThread::CModernEncryptionThread(FileJob& job, std::string& password, JobObserver& observer,
+CModernEncryptionThread::CModernEncryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer,
                                                  std::string applicationData, JobWaiter* waiter,
-                                                 const ModernParameters& parameters)
-    : CModernFileJobThread(job, password, JobKind::Encryption, observer, std::move(applicationData), waiter,
-                           chunkCounter, job.encryptionRunning),
+                                                 const ModernParameters& parameters, JobRunningFlags* flags)
+    : CModernFileJobThread(std::move(job), password, JobKind::Encryption, observer, std::move(applicationData), waiter,
+                           chunkCounter, flags),
       parameters_(parameters) {}
 
 CModernEncryptionThread::~CModernEncryptionThread() { cancelAndWait(); }
-
-void CModernEncryptionThread::clearJobFields(FileJob& job) { secureWipe(job.headerText); }
 
 void CModernEncryptionThread::run() {
     const std::int64_t length = beginWithSourceLength();

@@ -7,19 +7,17 @@
 
 #include "cipher/modern_header.h"
 #include "jobs/modern_file_job_thread.h"
-#include "platform/core/folders.h"
 
 namespace svk {
 
 class CModernEncryptionThread final : public CModernFileJobThread {
 public:
-    // Takes from `job`: sourcePath, targetPath and the open sourceFile (after PrecheckFileJob).
-    // `password` is copied and wiped. `parameters` are those of the new header (the writers'
-    // unless a test wants a smaller chunk or memory). `applicationData` and `waiter` as for
-    // CEncryptionThread.
-    CModernEncryptionThread(FileJob& job, std::string& password, JobObserver& observer,
-                            std::string applicationData = applicationDataFolder(), JobWaiter* waiter = nullptr,
-                            const ModernParameters& parameters = kModernWriterParameters);
+    // Takes over `job` (after precheckFileJob). `password` is copied and wiped. `parameters` are
+    // those of the new header (the writers' unless a test wants a smaller chunk or memory).
+    // `applicationData`, `waiter` and `flags` as for CFileJobThread.
+    CModernEncryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer, std::string applicationData,
+                            JobWaiter* waiter = nullptr, const ModernParameters& parameters = kModernWriterParameters,
+                            JobRunningFlags* flags = nullptr);
     ~CModernEncryptionThread() override;
 
     // Chunks done by the running modern encryption job, for the progress bar.
@@ -27,7 +25,6 @@ public:
 
 private:
     void run() override;
-    void clearJobFields(FileJob& job) override;
 
     const ModernParameters parameters_;
 };

@@ -61,10 +61,10 @@ private:
 
 }  // namespace
 
-CModernFileJobThread::CModernFileJobThread(FileJob& job, std::string& password, JobKind kind,
+CModernFileJobThread::CModernFileJobThread(PreparedFileJob job, std::string& password, JobKind kind,
                                            JobObserver& observer, std::string applicationData, JobWaiter* waiter,
-                                           BlockCounter& counter, std::atomic<std::int32_t>& runningFlag)
-    : CFileJobThread(job, CCipher{}, kind, observer, std::move(applicationData), waiter, counter, runningFlag),
+                                           BlockCounter& counter, JobRunningFlags* flags)
+    : CFileJobThread(std::move(job), kind, observer, std::move(applicationData), waiter, counter, flags),
       password_(password) {
     secureWipe(password);
 }

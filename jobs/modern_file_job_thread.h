@@ -31,9 +31,8 @@ public:
 
 protected:
     // As CFileJobThread's, with the password (its UTF-8 bytes, wiped in the caller's copy).
-    CModernFileJobThread(FileJob& job, std::string& password, JobKind kind, JobObserver& observer,
-                         std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
-                         std::atomic<std::int32_t>& runningFlag);
+    CModernFileJobThread(PreparedFileJob job, std::string& password, JobKind kind, JobObserver& observer,
+                         std::string applicationData, JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags);
 
     // The rest of the job once the temporary file exists: the key derived from the password copy
     // (wiped then), every chunk of `layout` sealed (plain source, container in the temporary

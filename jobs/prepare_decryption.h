@@ -1,14 +1,14 @@
 #pragma once
-// What happens between the pre-check and the decryption job, wherever a file is decrypted: the
-// header read from the source and parsed, the questions asked with the header in hand, the header
-// opened with the password, the job's fields filled.
+// What happens between the pre-check and the decryption job of the compatible format, wherever a
+// file is decrypted: the header read from the source and parsed, the questions asked with the
+// header in hand, the header opened with the password, the job's parameters filled.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
-#include "jobs/file_job.h"
+#include "jobs/prepared_file_job.h"
 
 namespace svk {
 
@@ -18,14 +18,15 @@ inline constexpr char kDecryptUncheckedInPlaceQuestion[] =
 inline constexpr char kFillerMismatchQuestion[] =
     "The password seems to be wrong: the file does not decrypt as expected. Decrypt it anyway?";
 
+// Nothing is reported here; the front end says what each result means.
 enum class DecryptionSetup {
     Ready,           // bodyStart, padCount, passes and checkFiller are in `job`, key material and
                      // vector in `cipher`
-    EmptyHeader,     // the file is empty or starts with a zero byte; nothing reported
-    NotEncrypted,    // reported: "File couldn't be decrypted as it wasn't encrypted."
-    NoPassword,      // the password source gave none (a cancelled dialog); nothing reported
-    WrongPassword,   // reported: "Wrong password. Please try again."
-    Declined,        // the front end said no to decrypting an unchecked file in place; nothing reported
+    EmptyHeader,     // the file is empty or starts with a zero byte
+    NotEncrypted,    // no header of ours: "File couldn't be decrypted as it wasn't encrypted."
+    NoPassword,      // the password source gave none (a cancelled dialog)
+    WrongPassword,   // the check value refused it: "Wrong password. Please try again."
+    Declined,        // the front end said no to decrypting an unchecked file in place
 };
 
 // Gives the password for the parsed header (whether it carries a check value decides whether a
@@ -45,15 +46,12 @@ struct DecryptionAnswers {
     bool checkFiller = true;
 };
 
-// True when the job would replace its source: the same path, or another name of the same file.
-bool decryptionReplacesSource(const FileJob& job);
-
-// After a successful PrecheckFileJob: ReadFileHeader, ParseEncryptedFileHeader, the question about an
-// unchecked file in place, the password, OpenEncryptedHeader (the password is wiped), then
-// bodyStart, padCount and passes of the header into `job`, and checkFiller when the header has no
-// check value. Every result but Ready closes sourceFile again.
-DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionAnswers& answers);
+// After a successful precheckFileJob: the header read and parsed, the question about an unchecked
+// file in place, the password, OpenEncryptedHeader (the password is wiped), then bodyStart,
+// padCount and passes of the header into `job`, and checkFiller when the header has no check
+// value. On any result but Ready the caller lets the job go, which closes its files.
+DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionAnswers& answers);
 // The same with the password alone: an unchecked file is not decrypted in place.
-DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password);
+DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionPassword& password);
 
 }  // namespace svk

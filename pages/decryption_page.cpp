@@ -9,10 +9,9 @@
 #include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
-#include "jobs/decryption_format.h"
-#include "jobs/decryption_thread.h"
-#include "jobs/modern_decryption_thread.h"
+#include "jobs/modern_file_job_thread.h"
 #include "jobs/prepare_decryption.h"
+#include "operations/file_decryption.h"
 #include "pages/modern_text_task.h"
 #include "operations/operation_password.h"
 #include "operations/text_decryption.h"
@@ -125,7 +124,7 @@ void CWindowDecryption::runMain() {
         CWindowDecryption* page;
         ~WriteBack() { page->writeControls(); }
     } writeBack{this};
-    decryptFile();
+    decryptFile(DecryptionRound::First);
 }
 
 void CWindowDecryption::runText() {
@@ -149,104 +148,38 @@ void CWindowDecryption::runText() {
     writeControls();
 }
 
-std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
-    // A check value verifies the password; without one only the filler tells a typing error, and a
-    // file from elsewhere may have none, so the settings may ask for the password twice.
-    return askPassword(header.checkValue.empty() && settings().confirmOnDecrypt);
+FileDecryptionInput CWindowDecryption::fileInput(DecryptionRound round) {
+    FileDecryptionInput input;
+    input.sourcePath = round == DecryptionRound::First ? sourcePath_ : retrySource_;
+    input.targetPath = round == DecryptionRound::First ? targetPath_ : retryTarget_;
+    input.applicationData = applicationData();
+    input.settings = &settings();
+    input.round = round;
+    input.checkFiller = round != DecryptionRound::DecryptAnyway;
+    input.keptPassword = &retryPassword_;
+    return input;
 }
 
-std::optional<std::string> CWindowDecryption::askPassword(bool confirm, bool offerDefault) {
-    PasswordRequest request;
-    request.mode = PasswordMode::Decryption;
-    request.confirm = confirm;
-    PasswordAnswer answer;
-    const PasswordCallback ask = [this](const PasswordRequest& r, PasswordAnswer& a) {
-        return passwordPrompt().askPassword(this, r, a);
-    };
-    const bool ok = offerDefault ? takeOperationPassword(settings(), ask, request, answer)
-                                 : passwordPrompt().askPassword(this, request, answer);
-    WipedString password(std::move(answer.password));
-    secureWipe(answer.password);
-    if (!ok) return std::nullopt;
-    return std::optional<std::string>(std::move(password.get()));
-}
-
-void CWindowDecryption::decryptFile() {
-    FileJob& job = settings().fileJob;
-    job.sourcePath = sourcePath_;
-    job.targetPath = targetPath_;
-    if (!job.PrecheckFileJob()) return;
-    switch (detectDecryptionFormat(job)) {
-        case DecryptionFormat::Refused:
-            return;  // reported, the source closed
-        case DecryptionFormat::Modern:
-            if (const auto cost = modernFileKeyCostWarning(job); cost && !ask(*cost + "\n" + kModernKeyCostQuestion)) {
-                job.sourceFile.close();
-                return;
-            }
-            decryptModernFile(/*retry=*/false);
-            return;
-        case DecryptionFormat::Compatible:
-            break;
-    }
-    decryptCompatibleFile(CompatibleRound::First);
-}
-
-void CWindowDecryption::decryptCompatibleFile(CompatibleRound round) {
-    FileJob& job = settings().fileJob;
-    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
-    CCipher cipher;
-    DecryptionAnswers answers;
-    answers.password = [&](const EncryptedHeader& header) -> std::optional<std::string> {
-        if (round == CompatibleRound::DecryptAnyway) return retryPassword_;
-        // Asked again after a filler mismatch: a default password would only be wrong again.
-        std::optional<std::string> given =
-            round == CompatibleRound::AskAgain
-                ? askPassword(header.checkValue.empty() && settings().confirmOnDecrypt, /*offerDefault=*/false)
-                : askPassword(header);
-        // Kept until the job has ended: "Decrypt it anyway?" must not ask for it again.
-        if (given) retryPassword_ = *given;
-        return given;
-    };
-    answers.decryptUncheckedInPlace = [this] { return ask(kDecryptUncheckedInPlaceQuestion); };
-    answers.checkFiller = round != CompatibleRound::DecryptAnyway;
-    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
-    if (setup != DecryptionSetup::Ready || (round == CompatibleRound::First && !confirmOtherNames())) {
+void CWindowDecryption::decryptFile(DecryptionRound round) {
+    FileOperationResult result = decryptFileOperation(fileInput(round), fileQuestions());
+    if (!result.job) {
         secureWipe(retryPassword_);
+        reportFileOperation(result);
         return;
     }
-    retrySource_ = job.sourcePath;
-    retryTarget_ = job.targetPath;
+    if (round == DecryptionRound::First) {
+        retrySource_ = sourcePath_;
+        retryTarget_ = targetPath_;
+    }
+    const bool modern = result.job->modern();
     const bool started = startFileJob([&](CWindowProgress& window) {
         if (watch_ == nullptr) watch_ = new DecryptionJobWatch(&window);
-        return std::make_unique<CDecryptionThread>(job, cipher, watch_->watch(window.observer()),
-                                                   applicationDataFolder(), window.waiter());
-    });
-    if (!started) secureWipe(retryPassword_);
-}
-
-void CWindowDecryption::decryptModernFile(bool retry) {
-    FileJob& job = settings().fileJob;
-    // Asked once, as a wrong one is detected. A retry follows a wrong password, so a default one
-    // would only be wrong again: the dialog asks.
-    std::optional<std::string> asked = askPassword(/*confirm=*/false, /*offerDefault=*/!retry);
-    if (!asked) {
-        job.sourceFile.close();
-        return;
-    }
-    WipedString password(std::move(*asked));
-    secureWipe(*asked);
-    if (!retry && !confirmOtherNames()) return;
-    retrySource_ = job.sourcePath;
-    retryTarget_ = job.targetPath;
-    startFileJob([&](CWindowProgress& window) {
-        if (watch_ == nullptr) watch_ = new DecryptionJobWatch(&window);
         JobObserver& observer = watch_->watch(window.observer());
-        auto thread = std::make_unique<CModernDecryptionThread>(job, password.get(), observer, applicationDataFolder(),
-                                                                window.waiter());
-        watch_->setModernJob(thread.get());
+        std::unique_ptr<CFileJobThread> thread = result.job->makeThread(observer, window.waiter(), jobFlags());
+        if (modern) watch_->setModernJob(static_cast<const CModernFileJobThread*>(thread.get()));
         return thread;
     });
+    if (!started) secureWipe(retryPassword_);
 }
 
 void CWindowDecryption::onFileJobEnded() {
@@ -264,41 +197,18 @@ void CWindowDecryption::onFileJobEnded() {
 
 void CWindowDecryption::retryCompatibleFile() {
     // Nothing was written, so the checks of the paths need not be asked again. The password stays
-    // only while a job of this question runs (decryptCompatibleFile wipes it otherwise).
+    // only while a job of this question runs (decryptFile wipes it otherwise).
     if (mode_ != Mode::File || anyJobRunning()) return secureWipe(retryPassword_);
     // No: the password dialog again, as after a wrong password of the modern format.
-    const CompatibleRound round = ask(kFillerMismatchQuestion) ? CompatibleRound::DecryptAnyway : CompatibleRound::AskAgain;
-    if (round == CompatibleRound::AskAgain) secureWipe(retryPassword_);
-    FileJob& job = settings().fileJob;
-    job.sourcePath = retrySource_;
-    job.targetPath = retryTarget_;
-    if (!job.PrecheckFileJob()) return secureWipe(retryPassword_);
-    // The file may have been replaced meanwhile: its data tell again.
-    if (detectDecryptionFormat(job) != DecryptionFormat::Compatible) {
-        job.sourceFile.close();  // no longer the file of the question; "Decrypt" takes it from here
-        return secureWipe(retryPassword_);
-    }
-    decryptCompatibleFile(round);
+    const DecryptionRound round = ask(kFillerMismatchQuestion) ? DecryptionRound::DecryptAnyway : DecryptionRound::AskAgain;
+    if (round == DecryptionRound::AskAgain) secureWipe(retryPassword_);
+    decryptFile(round);
 }
 
 void CWindowDecryption::retryModernFile() {
     // Nothing was written, so the checks of the paths need not be asked again.
     if (mode_ != Mode::File || anyJobRunning()) return;
-    FileJob& job = settings().fileJob;
-    job.sourcePath = retrySource_;
-    job.targetPath = retryTarget_;
-    if (!job.PrecheckFileJob()) return;
-    // The file may have been replaced meanwhile: its data tell again.
-    switch (detectDecryptionFormat(job)) {
-        case DecryptionFormat::Modern:
-            decryptModernFile(/*retry=*/true);
-            return;
-        case DecryptionFormat::Refused:
-            return;  // reported, the source closed
-        case DecryptionFormat::Compatible:
-            job.sourceFile.close();  // no longer the file of the retry; "Decrypt" takes it from here
-            return;
-    }
+    decryptFile(DecryptionRound::ModernRetry);
 }
 
 CWindowProgress* CWindowDecryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {

@@ -18,6 +18,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_armor.h"
+#include "operations/file_decryption.h"
 #include "pages/work_page.h"
 
 namespace svk {
@@ -48,30 +49,14 @@ protected:
     CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
 
 private:
-    // The default decryption password, else the dialog's (asked twice when the header carries no
-    // check value and the settings want a confirmation); nullopt when the user cancelled.
-    std::optional<std::string> askPassword(const EncryptedHeader& header);
-    // The default decryption password (unless `offerDefault` is false), else the dialog's, asked
-    // once; nullopt when the user cancelled.
-    std::optional<std::string> askPassword(bool confirm, bool offerDefault = true);
     // Text mode: the trimmed text through the text decryption, the result shown.
     void runText();
-    // File mode after the checks: pre-check, format, header and password, the question about
-    // other names, the job.
-    void decryptFile();
-    // The file is in the modern format and its source open: password, other names (not again on a
-    // retry, whose password the dialog asks even when a default one exists), the job.
-    void decryptModernFile(bool retry);
+    // The file operation of File mode (the paths of the page, or those of the last job in a
+    // retry round), then its job.
+    void decryptFile(DecryptionRound round);
+    FileDecryptionInput fileInput(DecryptionRound round);
     // The same file again after a wrong password, unless the page has moved on meanwhile.
     void retryModernFile();
-
-    enum class CompatibleRound {
-        First,          // from "Decrypt": the usual password, the question about other names
-        AskAgain,       // after a filler mismatch and "No": the password dialog again
-        DecryptAnyway,  // after a filler mismatch and "Yes": the same password, the filler unchecked
-    };
-    // The file is in the compatible format and its source open: header, questions, password, job.
-    void decryptCompatibleFile(CompatibleRound round);
     // After a filler mismatch: "Decrypt it anyway?", then the same file again, unless the page has
     // moved on meanwhile.
     void retryCompatibleFile();

@@ -4,8 +4,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
-#include "jobs/encryption_thread.h"
-#include "jobs/modern_encryption_thread.h"
+#include "operations/file_encryption.h"
 #include "pages/modern_text_task.h"
 #include "operations/operation_password.h"
 #include "operations/text_encryption.h"
@@ -97,32 +96,7 @@ void CWindowEncryption::runMain() {
         runText(format);
         return;
     }
-    const bool modern = format == EncryptionFormat::Modern;
-    if (!checkFilePaths()) return;
-
-    PasswordRequest request;
-    request.mode = PasswordMode::Encryption;
-    request.checkFlag = checkFlag_;
-    request.modernFormat = modern;
-    PasswordAnswer answer;
-    const bool ok = takeOperationPassword(
-        settings(), [this](const PasswordRequest& r, PasswordAnswer& a) { return passwordPrompt().askPassword(this, r, a); },
-        request, answer);
-    WipedString password(std::move(answer.password));
-    secureWipe(answer.password);
-    if (!ok) return;
-    checkFlag_ = answer.checkFlag;
-
-    if (modern) {
-        // No passes and no check value: the format has neither.
-        encryptModernFile(std::move(password.get()));
-        writeControls();
-        return;
-    }
-    // Nothing we write carries a check value (in this format it is the key material itself),
-    // whatever the flag says.
-    encryptFile(std::move(password.get()), answer.passes);
-    writeControls();
+    if (checkFilePaths()) encryptFile(format == EncryptionFormat::Modern);
 }
 
 void CWindowEncryption::runText(EncryptionFormat format) {
@@ -150,34 +124,26 @@ void CWindowEncryption::runText(EncryptionFormat format) {
     writeControls();
 }
 
-void CWindowEncryption::encryptFile(std::string password, int passes) {
-    // The job copies the key when it is made; this cipher (and with it the key) goes right after.
-    CCipher cipher;
-    WipedString header(BuildEncryptedHeader(cipher, std::move(password), passes));
-    if (header.get().empty()) return;  // reported
-    FileJob& job = settings().fileJob;
-    job.sourcePath = sourcePath_;
-    job.targetPath = targetPath_;
-    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
-    job.headerText = header.get();
-    startFileJob([&](CWindowProgress& window) {
-        return std::make_unique<CEncryptionThread>(job, cipher, passes, window.observer(), applicationDataFolder(),
-                                                   window.waiter());
-    });
-    secureWipe(job.headerText);
-}
-
-void CWindowEncryption::encryptModernFile(std::string password) {
-    WipedString kept(std::move(password));
-    FileJob& job = settings().fileJob;
-    job.sourcePath = sourcePath_;
-    job.targetPath = targetPath_;
-    if (!job.PrecheckFileJob() || !confirmOtherNames()) return;
-    startFileJob([&](CWindowProgress& window) {
-        // The job copies the password and wipes the one it was given.
-        return std::make_unique<CModernEncryptionThread>(job, kept.get(), window.observer(), applicationDataFolder(),
-                                                         window.waiter());
-    });
+void CWindowEncryption::encryptFile(bool modern) {
+    FileEncryptionInput input;
+    input.sourcePath = sourcePath_;
+    input.targetPath = targetPath_;
+    input.modern = modern;
+    input.checkFlag = checkFlag_;
+    input.applicationData = applicationData();
+    input.settings = &settings();
+    input.passwordFirst = true;
+    FileOperationResult result = encryptFileOperation(input, fileQuestions());
+    if (result.status == FileOperationStatus::GaveUp) return;
+    checkFlag_ = result.checkFlag;
+    if (result.job) {
+        startFileJob([&](CWindowProgress& window) {
+            return result.job->makeThread(window.observer(), window.waiter(), jobFlags());
+        });
+    } else {
+        reportFileOperation(result);
+    }
+    writeControls();
 }
 
 CWindowProgress* CWindowEncryption::makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {

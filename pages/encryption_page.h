@@ -40,10 +40,9 @@ protected:
 private:
     // Text mode: the trimmed text through the text encryption, the result shown.
     void runText(EncryptionFormat format);
-    // File mode after the password: header, pre-check, the question about other names, the job.
-    void encryptFile(std::string password, int passes);
-    // The same in the modern format: pre-check, the question about other names, the job.
-    void encryptModernFile(std::string password);
+    // File mode after the checks of the paths: the file operation (password, header, pre-check,
+    // the question about other names) in the chosen format, then its job.
+    void encryptFile(bool modern);
 
     bool checkFlag_ = false;
     int inputLength_ = 0;

@@ -16,7 +16,11 @@
 
 #include "dialogs/owned_messages.h"
 #include "jobs/file_job_thread.h"
+#include "cipher/encrypted_text.h"
+#include "cipher/modern_key_cost.h"
+#include "cipher/modern_messages.h"
 #include "jobs/job_messages.h"
+#include "jobs/prepare_decryption.h"
 #include "pages/box_text.h"
 #include "pages/file_chooser.h"
 #include "pages/page_clipboard.h"
@@ -25,6 +29,7 @@
 #include "pages/text_limit.h"
 #include "pages/text_page_layout.h"
 #include "platform/core/files.h"
+#include "platform/core/folders.h"
 #include "platform/message_seam.h"
 #include "resources/window_messages.h"
 #include "store/app_settings.h"
@@ -81,6 +86,11 @@ CWorkPage::CWorkPage(QWidget* parent, int dialogId, QSize minimumSize, WorkPageI
         services_.clipboard = ownClipboard_.get();
     }
     if (!services_.plainMessage) services_.plainMessage = ShowPlainMessage;
+    if (services_.applicationData.empty()) services_.applicationData = applicationDataFolder();
+    if (services_.jobFlags == nullptr) {
+        ownJobFlags_ = std::make_unique<JobRunningFlags>();
+        services_.jobFlags = ownJobFlags_.get();
+    }
 
     if (QPlainTextEdit* box = inputBox()) {
         inputTextLimit_ = new TextLimit(box, inputLimit_);
@@ -385,8 +395,7 @@ void CWorkPage::clearFields() {
 // --- file jobs ----------------------------------------------------------------------------------
 
 bool CWorkPage::anyJobRunning() const {
-    const FileJob& job = services_.settings->fileJob;
-    return jobInterlocked_ || job.encryptionRunning.load() != 0 || job.decryptionRunning.load() != 0;
+    return jobInterlocked_ || services_.jobFlags->any();
 }
 
 void CWorkPage::pair(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
@@ -399,10 +408,7 @@ void CWorkPage::pair(CWorkPage* encryptionPage, CWorkPage* decryptionPage) {
 bool CWorkPage::startFileJob(const std::function<std::unique_ptr<CFileJobThread>(CWindowProgress&)>& makeJob) {
     if (progress_ == nullptr) progress_ = makeProgressWindow(encryptionPage_, decryptionPage_);
     // The main button is off while a job runs, so the window is free.
-    if (progress_->isOpen()) {
-        settings().fileJob.sourceFile.close();
-        return false;
-    }
+    if (progress_->isOpen()) return false;
     if (!progress_->open(std::make_unique<RunningFileJob>(makeJob(*progress_)))) return false;
     // The job's start and end reach the pages as posted messages, so this comes first.
     enterJobRunning();
@@ -466,17 +472,43 @@ bool CWorkPage::checkFilePaths() {
     return true;
 }
 
-bool CWorkPage::confirmOtherNames() {
-    FileJob& job = settings().fileJob;
-    // Only a job that replaces its source leaves content behind under the other names.
-    if (job.targetPath != job.sourcePath && !sameFile(job.sourcePath, job.targetPath)) return true;
-    const std::int64_t others = job.otherNamesOfSource();
-    const bool encrypting = std::string(ids_.verb) == "encrypt";
-    if (others <= 0 ||
-        ask(otherNamesText(job.sourcePath, others, encrypting) + "\nDo you want to " + ids_.verb + " it anyway?"))
-        return true;
-    job.sourceFile.close();
-    return false;
+FileQuestions CWorkPage::fileQuestions() {
+    FileQuestions questions;
+    questions.password = [this](const PasswordRequest& request, PasswordAnswer& answer) {
+        return passwordPrompt().askPassword(this, request, answer);
+    };
+    questions.otherNames = [this](const OtherNames& names) {
+        const bool encrypting = std::string(ids_.verb) == "encrypt";
+        return ask(otherNamesText(names.path, names.count, encrypting) + "\nDo you want to " + ids_.verb +
+                   " it anyway?");
+    };
+    questions.keyCost = [this](const std::string& warning) { return ask(warning + "\n" + kModernKeyCostQuestion); };
+    questions.uncheckedInPlace = [this] { return ask(kDecryptUncheckedInPlaceQuestion); };
+    return questions;
+}
+
+void CWorkPage::reportFileOperation(const FileOperationResult& result) {
+    switch (result.status) {
+    case FileOperationStatus::CheckFailed:
+        reportError(fileCheckText(result.check));
+        break;
+    case FileOperationStatus::NotEncrypted:
+        reportWarning(kFileNotEncrypted);
+        break;
+    case FileOperationStatus::WrongPassword:
+        reportWarning(kWrongPassword);
+        break;
+    case FileOperationStatus::Damaged:
+        reportModernFailure(ModernStatus::Damaged, ModernSubject::File);
+        break;
+    case FileOperationStatus::Ready:
+    case FileOperationStatus::GaveUp:         // the user chose so
+    case FileOperationStatus::Declined:       // the user said No
+    case FileOperationStatus::KeyFailed:      // the cipher reported it
+    case FileOperationStatus::EmptyHeader:    // silent on the pages, as always
+    case FileOperationStatus::FormatChanged:  // "Decrypt" takes the file from here
+        break;
+    }
 }
 
 void CWorkPage::warn(const std::string& text) { ShowOwnedMessage(this, "Warning", "", text, kIconExclamation); }

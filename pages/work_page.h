@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "jobs/file_job_owner.h"
+#include "jobs/job_running_flags.h"
+#include "operations/file_operation.h"
 #include "pages/page_window.h"
 
 class QDropEvent;
@@ -42,6 +44,11 @@ struct WorkPageServices {
     PasswordPrompt* passwordPrompt = nullptr;  // null: the password entry dialog
     FileChooser* fileChooser = nullptr;        // null: Qt's file dialogs
     PageClipboard* clipboard = nullptr;        // null: the desktop's clipboard
+    // Whether a file job of either direction runs, shared by both pages and the exit routine;
+    // null: the page's own.
+    JobRunningFlags* jobFlags = nullptr;
+    // The folder that holds the file jobs' work folder; empty: the user's application-data folder.
+    std::string applicationData;
     // The plain message box of the clipboard failures (program title as caption, one OK button);
     // null: a QMessageBox.
     std::function<void(QWidget* owner, const std::string& text)> plainMessage;
@@ -110,7 +117,6 @@ public:
 
     // Texts of the page's checks.
     static std::string fileNotFoundText(const std::string& path);
-    // The question before a job that replaces a file with `others` further names.
 
     void readControls() override;
     void writeControls() override;
@@ -144,14 +150,19 @@ protected:
     // told or said No).
     bool checkFilePaths();
 
-    // After a successful pre-check: when the job replaces its source and the source has other
-    // names (hard links), they keep the old content; asks whether to go on. False: stop (the
-    // source file is closed again).
-    bool confirmOtherNames();
+    // The questions of a file operation, asked on this page: the password dialog, the other
+    // names of a source replaced in place, the cost of a modern key, an unchecked file in place.
+    FileQuestions fileQuestions();
+    // What a file operation that ended without a job tells the user: the one mapping of both
+    // pages from the operation's statuses to their messages.
+    void reportFileOperation(const FileOperationResult& result);
     // Opens this page's progress window with the job made for it and enters the job-running
     // state. `makeJob` builds the job with the window's observer and waiter. False when the job
-    // could not start (reported).
+    // could not start (reported); the job it was to run is let go.
     bool startFileJob(const std::function<std::unique_ptr<CFileJobThread>(CWindowProgress&)>& makeJob);
+    // Where the running flags are.
+    JobRunningFlags* jobFlags() const { return services_.jobFlags; }
+    const std::string& applicationData() const { return services_.applicationData; }
     // The page's progress window, made at the first job.
     virtual CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) = 0;
 
@@ -193,6 +204,7 @@ private:
     std::unique_ptr<PasswordPrompt> ownPasswordPrompt_;
     std::unique_ptr<FileChooser> ownFileChooser_;
     std::unique_ptr<PageClipboard> ownClipboard_;
+    std::unique_ptr<JobRunningFlags> ownJobFlags_;
     TextLimit* inputTextLimit_ = nullptr;
     int inputLimit_;
     int resultLimit_;

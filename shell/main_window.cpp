@@ -55,6 +55,9 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     setWindowIcon(ui::iconById(ui::kIconApplication));
     setObjectName(QString::fromLatin1(kWindowClassName));
     trayHost_ = std::move(services_.trayIconHost);
+    // One owner of the running flags for both work pages and the exit routine.
+    if (services_.jobFlags != nullptr) jobFlags_ = services_.jobFlags;
+    services_.workPages.jobFlags = jobFlags_;
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
     if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
     sessionKind_ = services_.sessionKind ? *services_.sessionKind
@@ -528,8 +531,7 @@ void CMainWindow::performInstanceCommand(platform::InstanceCommand command) {
 void CMainWindow::onSessionEnding() { Shutdown(); }
 
 bool CMainWindow::confirmExitDuringJob(bool encryption) {
-    const FileJob& job = settings_.fileJob;
-    if ((encryption ? job.encryptionRunning.load() : job.decryptionRunning.load()) == 0) return true;
+    if (jobFlags_->of(encryption ? JobKind::Encryption : JobKind::Decryption).load() == 0) return true;
 
     FileJobOwner* owner = encryption ? services_.encryptionJobs : services_.decryptionJobs;
     if (owner == nullptr) owner = jobOwnerOf(encryption ? static_cast<QWidget*>(pages_.encryption)

@@ -14,6 +14,7 @@
 #include "platform/qt/session_kind.h"
 #include "platform/qt/single_instance.h"
 #include "platform/qt/tray_icon_host.h"
+#include "jobs/job_running_flags.h"
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/page_set.h"
 #include "shell/tray_menu.h"
@@ -53,6 +54,9 @@ struct MainWindowServices {
     // Reach running file jobs at exit; null: the Encryption and Decryption pages, when they offer it.
     FileJobOwner* encryptionJobs = nullptr;
     FileJobOwner* decryptionJobs = nullptr;
+    // Whether a file job of either direction runs; null: the main window's own, which it hands
+    // to both work pages.
+    JobRunningFlags* jobFlags = nullptr;
     // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
     std::string workFolder;
     // The autostart entry the Settings page writes or removes; empty: the user's.
@@ -185,6 +189,8 @@ private:
     ui::CSplitterBar* splitter_ = nullptr;
     QPointer<CTrayMenu> trayMenu_;
     PageRegistry registry_;
+    JobRunningFlags ownJobFlags_;
+    JobRunningFlags* jobFlags_ = &ownJobFlags_;
     PageSet pages_;
     int initialSplitterPosition_ = 0;
     QTimer trayWatch_;

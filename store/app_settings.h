@@ -1,14 +1,12 @@
 #pragma once
 // The one shared data object of a run: the persisted settings (settings.dat), the run-time
-// values the parts of the program exchange, the stored-password list and the parameters of the
-// running file job.
+// values the parts of the program exchange and the stored-password list.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "cipher/modern_header.h"
-#include "jobs/file_job.h"
 #include "store/data_folder_lock.h"
 #include "store/persisted_settings.h"
 #include "store/stored_password_list.h"
@@ -70,7 +68,6 @@ public:
     ModernParameters verifierParameters = kModernWriterParameters;
 
     StoredPasswordList storedPasswords{*this};
-    FileJob fileJob;
 
 private:
     DataFolderLock folderLock_;

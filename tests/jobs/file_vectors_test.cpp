@@ -53,16 +53,15 @@ TEST_F(FileVectors, EncryptionWithTheVectorsSaltsAndSeedsGivesTheSameFile) {
         test::writeBytes(source, readFileBytes(dataFile(r["PLAIN"])));
         const int passes = std::stoi(r["PASSES"]);
 
-        FileJob job;
-        job.sourcePath = source;
-        job.targetPath = target;
-        ASSERT_TRUE(job.PrecheckFileJob());
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+        ASSERT_TRUE(checkedJob);
+        PreparedFileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeaderFrom(cipher, test::fromHex(r["PASSWORD_HEX"]), passes, r["CHECK"] == "1",
                                                   r["SALT1"], r["SALT2"], std::stoi(r["SEED1"]), std::stoi(r["SEED2"]));
         ASSERT_EQ(cipher.keyMaterial, r["KEY_MATERIAL"]);
         ASSERT_EQ(cipher.ivText, r["IV_TEXT"]);
-        CEncryptionThread thread(job, cipher, passes, observer_, dir_.file("appdata"));
+        CEncryptionThread thread(std::move(job), cipher, passes, observer_, dir_.file("appdata"));
         ASSERT_TRUE(thread.start());
         thread.wait();
         ASSERT_EQ(thread.outcome(), JobOutcome::Completed);

@@ -8,6 +8,7 @@
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -145,11 +146,10 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
     test::writeBytes(source, foreignFile(std::string(32, 'x'), "", 1, false));
     for (bool yes : {false, true}) {
         std::vector<std::string> order;
-        FileJob job;
-        job.sourcePath = source;
-        job.targetPath = dir_.path() + "/./foreign";  // another spelling of the same file
-        ASSERT_TRUE(job.PrecheckFileJob());
-        EXPECT_TRUE(decryptionReplacesSource(job));
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, dir_.path() + "/./foreign");
+        ASSERT_TRUE(checkedJob);
+        PreparedFileJob& job = *checkedJob;
+        EXPECT_TRUE(job.replacesSource());
         CCipher cipher;
         DecryptionAnswers answers;
         answers.decryptUncheckedInPlace = [&] {
@@ -165,8 +165,9 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
         const std::vector<std::string> expected =
             yes ? std::vector<std::string>{"question", "password"} : std::vector<std::string>{"question"};
         EXPECT_EQ(order, expected);
-        EXPECT_EQ(job.sourceFile.isOpen(), yes);
         EXPECT_FALSE(job.checkFiller) << "nothing to check";
+        checkedJob.reset();  // whatever the answer, letting the job go lets the source go
+        EXPECT_TRUE(test::fileUnlocked(source));
     }
 }
 

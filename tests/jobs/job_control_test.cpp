@@ -1,11 +1,16 @@
-// Cancel, pause and resume from another thread, failures in the middle of a job, odd bodies.
+// Cancel, pause and resume from another thread, failures in the middle of a job, odd bodies;
+// what both formats offer alike runs once for each.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <thread>
 
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_header.h"
+#include "cipher/modern_status.h"
 #include "jobs/block_workers.h"
 #include "jobs/decryption_thread.h"
 #include "jobs/encryption_thread.h"
@@ -45,20 +50,59 @@ protected:
     test::RecordingSeam seam_;
 };
 
-// Phase 0 is before any work, 1 the first pass (with the copy-in), then the later passes, then
-// the final copy.
-TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
-    const std::string plain = test::randomBytes(3 * kChunkBytes + 77, 11);
-    const int passes = 3;
+// What differs between the two formats for the controls both offer: how a job is run, how many
+// phases it has, the size that gives it several chunks.
+struct JobFormat {
+    const char* name;
+    bool modern;
+    // Phase 0 is before any work, 1 the first pass (with the copy-in; the chunks of the modern
+    // format), then the later passes, then the final copy.
+    int lastPhase;
+    std::size_t cancelSize;
+    unsigned cancelSeed;
+    std::size_t shrinkSize;
+    unsigned shrinkSeed;
+};
+
+// Small chunks and a cheap key for the modern format, so that tests run fast.
+constexpr ModernParameters kSmall{12, 1, 64, 1};
+constexpr std::size_t kModernChunk = std::size_t{1} << 12;
+constexpr int kCompatiblePasses = 3;
+constexpr char kModernPassword[] = "pässwort";
+
+void PrintTo(const JobFormat& format, std::ostream* out) { *out << format.name; }
+
+class JobControlByFormat : public JobControl, public ::testing::WithParamInterface<JobFormat> {
+protected:
+    const char* password() const { return GetParam().modern ? kModernPassword : "pw"; }
+    test::JobRun encrypt(const std::string& source, const std::string& target, test::RecordingObserver& observer,
+                         const std::function<void(CFileJobThread&)>& control = {}, int passes = kCompatiblePasses) {
+        return GetParam().modern
+                   ? test::encryptModernFile(source, target, password(), kSmall, appData(), observer, control)
+                   : test::encryptFile(source, target, password(), passes, true, appData(), observer, control);
+    }
+    test::JobRun decrypt(const std::string& source, const std::string& target, test::RecordingObserver& observer,
+                         const std::function<void(CFileJobThread&)>& control = {}) {
+        return test::decryptFile(source, target, password(), appData(), observer, control);
+    }
+};
+
+TEST_P(JobControlByFormat, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
+    const JobFormat& format = GetParam();
+    const std::string plain = test::randomBytes(format.cancelSize, format.cancelSeed);
+    std::string encrypted;
+    {
+        const std::string path = dir_.file("encrypted");
+        test::writeBytes(path, plain);
+        test::RecordingObserver observer;
+        ASSERT_EQ(encrypt(path, path, observer).outcome, JobOutcome::Completed);
+        seam_.clear();
+        encrypted = readFileBytes(path);
+    }
     for (bool decrypting : {false, true}) {
-        std::string encrypted;
-        if (decrypting) {
-            encryptInto(plain, dir_.file("encrypted"), passes);
-            encrypted = readFileBytes(dir_.file("encrypted"));
-        }
         const std::string& original = decrypting ? encrypted : plain;
         for (bool inPlace : {false, true}) {
-            for (int phase = 0; phase <= passes + 1; ++phase) {
+            for (int phase = 0; phase <= format.lastPhase; ++phase) {
                 SCOPED_TRACE(std::string(decrypting ? "decrypting" : "encrypting") +
                              (inPlace ? " in place, phase " : " to another file, phase ") + std::to_string(phase));
                 const std::string source = dir_.file("source");
@@ -77,8 +121,8 @@ TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
                     ASSERT_TRUE(eventually([&] { return t.threadsHeld() == 1; }));
                     t.cancel();  // wakes the paused job, which then ends
                 };
-                auto run = decrypting ? test::decryptFile(source, target, "pw", appData(), observer, control)
-                                      : test::encryptFile(source, target, "pw", passes, true, appData(), observer, control);
+                auto run = decrypting ? decrypt(source, target, observer, control)
+                                      : encrypt(source, target, observer, control);
                 EXPECT_EQ(run.outcome, JobOutcome::Cancelled);
                 EXPECT_TRUE(readFileBytes(source) == original);
                 if (!inPlace) {
@@ -91,6 +135,38 @@ TEST_F(JobControl, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
         }
     }
 }
+
+TEST_P(JobControlByFormat, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
+    const JobFormat& format = GetParam();
+    const std::string source = dir_.file("source");
+    const std::string target = dir_.file("target");
+    test::writeBytes(source, test::randomBytes(format.shrinkSize, format.shrinkSeed));
+    test::RecordingObserver observer;
+    // Another program cuts the file after the job has measured it.
+    observer.onPhase = [&](int phase) {
+        if (phase == 1) {
+            ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
+        }
+    };
+    auto run = encrypt(source, target, observer, {}, 1);
+    EXPECT_EQ(run.outcome, JobOutcome::Failed);
+    if (format.modern) {
+        EXPECT_EQ(run.modernStatus, ModernStatus::ReadFailed);
+    }
+    auto messages = seam_.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text, "Could not read file \"" + source +
+                                    "\", it became shorter while it was read.\nNothing was changed.");
+    EXPECT_FALSE(fileExists(target));
+    expectCleanEnd(observer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothFormats, JobControlByFormat,
+    ::testing::Values(JobFormat{"compatible", false, kCompatiblePasses + 1, 3 * kChunkBytes + 77, 11, 3 * kChunkBytes, 14},
+                      JobFormat{"modern", true, 2, 6 * kModernChunk + 1, 5, 8 * kModernChunk, 7}),
+    [](const ::testing::TestParamInfo<JobFormat>& info) { return std::string(info.param.name); });
 
 TEST_F(JobControl, PausedJobWaitsWithoutLocksAndResumesToTheSameResult) {
     const std::string plain = test::randomBytes(4 * kChunkBytes + 5, 12);
@@ -140,29 +216,6 @@ TEST_F(JobControl, PauseBeforeTheFinalCopyHoldsTheSourceUntouched) {
     ASSERT_EQ(test::encryptFile(source, source, "pw", 1, true, appData(), observer, control).outcome,
               JobOutcome::Completed);
     EXPECT_FALSE(readFileBytes(source) == plain);
-    expectCleanEnd(observer);
-}
-
-TEST_F(JobControl, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
-    const std::string plain = test::randomBytes(3 * kChunkBytes, 14);
-    const std::string source = dir_.file("source");
-    const std::string target = dir_.file("target");
-    test::writeBytes(source, plain);
-    test::RecordingObserver observer;
-    // Another program cuts the file after the job has measured it.
-    observer.onPhase = [&](int phase) {
-        if (phase == 1) {
-            ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
-        }
-    };
-    auto run = test::encryptFile(source, target, "pw", 1, true, appData(), observer);
-    EXPECT_EQ(run.outcome, JobOutcome::Failed);
-    auto messages = seam_.messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "Error");
-    EXPECT_EQ(messages[0].text, "Could not read file \"" + source +
-                                    "\", it became shorter while it was read.\nNothing was changed.");
-    EXPECT_FALSE(fileExists(target));
     expectCleanEnd(observer);
 }
 
@@ -241,17 +294,16 @@ TEST_F(JobControl, OddBodiesDecryptWithoutHarm) {
         const std::string source = dir_.file("odd");
         const std::string target = dir_.file("odd.out");
         test::writeBytes(source, file.substr(0, h + c.bodyLength));
-        FileJob job;
-        job.sourcePath = source;
-        job.targetPath = target;
-        ASSERT_TRUE(job.PrecheckFileJob());
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+        ASSERT_TRUE(checkedJob);
+        PreparedFileJob& job = *checkedJob;
         CCipher cipher;
         ASSERT_TRUE(OpenEncryptedHeader(cipher, *header, "pw"));
         job.bodyStart = header->bodyStart;
         job.padCount = c.padCount;
         job.passes = header->passes;
         test::RecordingObserver observer;
-        CDecryptionThread thread(job, cipher, observer, appData());
+        CDecryptionThread thread(std::move(job), cipher, observer, appData());
         ASSERT_TRUE(thread.start());
         thread.wait();
         EXPECT_EQ(thread.outcome(), JobOutcome::Completed);
@@ -274,12 +326,12 @@ TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
     {
-        FileJob job;
-        job.sourcePath = job.targetPath = source;
-        ASSERT_TRUE(job.PrecheckFileJob());
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, source);
+        ASSERT_TRUE(checkedJob);
+        PreparedFileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
-        CEncryptionThread thread(job, cipher, 1, observer, appData());
+        CEncryptionThread thread(std::move(job), cipher, 1, observer, appData());
         thread.pause();
         ASSERT_TRUE(thread.start());
         ASSERT_TRUE(eventually([&] { return thread.threadsHeld() == 1; }));

@@ -13,6 +13,8 @@
 #include "jobs/modern_decryption_thread.h"
 #include "jobs/modern_encryption_thread.h"
 #include "jobs/prepare_decryption.h"
+#include "cipher/modern_messages.h"
+#include "jobs/job_messages.h"
 #include "platform/core/folders.h"
 
 namespace svk::test {
@@ -119,12 +121,20 @@ JobRun checkedOnly(JobOutcome outcome) {
     return run;
 }
 
-JobRun runThread(CFileJobThread& thread, FileJob& job, RecordingObserver& observer,
+}  // namespace
+
+std::optional<PreparedFileJob> prechecked(const std::string& source, const std::string& target) {
+    FileCheck check;
+    std::optional<PreparedFileJob> job = precheckFileJob(source, target, check);
+    if (!job) reportError(fileCheckText(check));
+    return job;
+}
+
+namespace {
+
+JobRun runThread(CFileJobThread& thread, JobRunningFlags& flags, RecordingObserver& observer,
                  const std::function<void(CFileJobThread&)>& control) {
-    const std::string source = job.sourcePath;
-    const std::string target = job.targetPath;
-    std::atomic<std::int32_t>& running =
-        thread.kind() == JobKind::Encryption ? job.encryptionRunning : job.decryptionRunning;
+    std::atomic<std::int32_t>& running = flags.of(thread.kind());
     observer.thread = &thread;
     if (observer.beforeStart) observer.beforeStart(thread);
     EXPECT_TRUE(thread.start());
@@ -132,15 +142,11 @@ JobRun runThread(CFileJobThread& thread, FileJob& job, RecordingObserver& observ
     if (control) control(thread);
     while (!thread.waitFor(std::chrono::milliseconds(100))) {
     }
-    // The job thread has ended without touching FileJob: only collecting it clears the fields.
+    // The job thread has ended; only collecting it on the owner's thread clears the flag.
     EXPECT_EQ(running.load(), 1);
-    EXPECT_EQ(job.sourcePath, source);
-    EXPECT_EQ(job.targetPath, target);
     thread.wait();
     observer.thread = nullptr;
     EXPECT_EQ(running.load(), 0);
-    EXPECT_TRUE(job.sourcePath.empty() && job.targetPath.empty());
-    EXPECT_FALSE(job.sourceFile.isOpen());
     JobRun run;
     run.outcome = thread.outcome();
     run.prechecked = true;
@@ -152,19 +158,17 @@ JobRun runThread(CFileJobThread& thread, FileJob& job, RecordingObserver& observ
 JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
                    int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control) {
-    FileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    if (!job.PrecheckFileJob()) return {};
+    std::optional<PreparedFileJob> job = prechecked(source, target);
+    if (!job) return {};
     CCipher cipher;
     // `check`: a header as another installation writes it with its check flag on (nothing of ours
     // writes one).
-    job.headerText = check ? BuildEncryptedHeaderFrom(cipher, password, passes, true, "1Aa2Bb", "3Cc4Dd", 4242, 77)
-                           : BuildEncryptedHeader(cipher, password, passes);
-    CEncryptionThread thread(job, cipher, passes, observer, applicationData);
-    EXPECT_FALSE(job.sourceFile.isOpen()) << "the job took the source over";
-    JobRun run = runThread(thread, job, observer, control);
-    EXPECT_TRUE(job.headerText.empty());
+    job->headerText = check ? BuildEncryptedHeaderFrom(cipher, password, passes, true, "1Aa2Bb", "3Cc4Dd", 4242, 77)
+                            : BuildEncryptedHeader(cipher, password, passes);
+    JobRunningFlags flags;
+    CEncryptionThread thread(std::move(*job), cipher, passes, observer, applicationData, nullptr, &flags);
+    EXPECT_FALSE(job->source().isOpen()) << "the job took the source over";
+    JobRun run = runThread(thread, flags, observer, control);
     run.keyMaterial = cipher.keyMaterial;
     run.ivText = cipher.ivText;
     return run;
@@ -173,15 +177,14 @@ JobRun encryptFile(const std::string& source, const std::string& target, const s
 JobRun encryptModernFile(const std::string& source, const std::string& target, const std::string& password,
                          const ModernParameters& parameters, const std::string& applicationData,
                          RecordingObserver& observer, const std::function<void(CFileJobThread&)>& control) {
-    FileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    if (!job.PrecheckFileJob()) return {};
+    std::optional<PreparedFileJob> job = prechecked(source, target);
+    if (!job) return {};
     std::string copy = password;
-    CModernEncryptionThread thread(job, copy, observer, applicationData, nullptr, parameters);
+    JobRunningFlags flags;
+    CModernEncryptionThread thread(std::move(*job), copy, observer, applicationData, nullptr, parameters, &flags);
     EXPECT_TRUE(copy.empty()) << "the caller's copy is wiped";
-    EXPECT_FALSE(job.sourceFile.isOpen()) << "the job took the source over";
-    JobRun run = runThread(thread, job, observer, control);
+    EXPECT_FALSE(job->source().isOpen()) << "the job took the source over";
+    JobRun run = runThread(thread, flags, observer, control);
     run.modernStatus = thread.modernStatus();
     return run;
 }
@@ -191,21 +194,20 @@ namespace {
 JobRun decryptAnswering(const std::string& source, const std::string& target, const std::string& password,
                         const std::string& applicationData, RecordingObserver& observer,
                         const std::function<void(CFileJobThread&)>& control, bool anyway) {
-    FileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    if (!job.PrecheckFileJob()) return {};
-    switch (detectDecryptionFormat(job)) {
+    std::optional<PreparedFileJob> job = prechecked(source, target);
+    if (!job) return {};
+    JobRunningFlags flags;
+    switch (detectDecryptionFormat(*job)) {
         case DecryptionFormat::Compatible:
             break;
         case DecryptionFormat::Refused:
-            EXPECT_FALSE(job.sourceFile.isOpen());
+            reportModernFailure(ModernStatus::Damaged, ModernSubject::File);
             return checkedOnly(JobOutcome::Failed);
         case DecryptionFormat::Modern: {
             std::string copy = password;
-            CModernDecryptionThread thread(job, copy, observer, applicationData);
+            CModernDecryptionThread thread(std::move(*job), copy, observer, applicationData, nullptr, &flags);
             EXPECT_TRUE(copy.empty()) << "the caller's copy is wiped";
-            JobRun run = runThread(thread, job, observer, control);
+            JobRun run = runThread(thread, flags, observer, control);
             run.modernStatus = thread.modernStatus();
             return run;
         }
@@ -215,29 +217,29 @@ JobRun decryptAnswering(const std::string& source, const std::string& target, co
     answers.password = [&](const EncryptedHeader&) { return password; };
     answers.decryptUncheckedInPlace = [anyway] { return anyway; };
     answers.checkFiller = !anyway;
-    const DecryptionSetup setup = prepareDecryption(job, cipher, answers);
+    const DecryptionSetup setup = prepareDecryption(*job, cipher, answers);
     JobRun refused;
     switch (setup) {
         case DecryptionSetup::Ready:
             break;
         case DecryptionSetup::WrongPassword:
+            reportWarning(kWrongPassword);
             refused = checkedOnly(JobOutcome::Failed);
+            break;
+        case DecryptionSetup::NotEncrypted:
+            reportWarning(kFileNotEncrypted);
+            refused = checkedOnly(JobOutcome::NotEncrypted);
             break;
         default:
             refused = checkedOnly(JobOutcome::NotEncrypted);
             break;
     }
     if (setup != DecryptionSetup::Ready) {
-        EXPECT_FALSE(job.sourceFile.isOpen());
         refused.setup = setup;
         return refused;
     }
-    CDecryptionThread thread(job, cipher, observer, applicationData);
-    JobRun run = runThread(thread, job, observer, control);
-    EXPECT_EQ(job.bodyStart, 0);
-    EXPECT_EQ(job.padCount, 0);
-    EXPECT_FALSE(job.checkFiller);
-    return run;
+    CDecryptionThread thread(std::move(*job), cipher, observer, applicationData, nullptr, &flags);
+    return runThread(thread, flags, observer, control);
 }
 
 }  // namespace

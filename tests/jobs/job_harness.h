@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cipher/ccipher.h"
 #include "cipher/modern_header.h"
 #include "cipher/modern_status.h"
-#include "jobs/file_job.h"
+#include "jobs/prepared_file_job.h"
 #include "jobs/file_job_thread.h"
 #include "jobs/job_observer.h"
 #include "jobs/prepare_decryption.h"
@@ -74,6 +75,9 @@ void writeBytes(const std::string& path, const std::string& bytes);
 // Names of the ".tmp" files in a folder.
 std::vector<std::string> tempFilesIn(const std::string& folder);
 
+// The pre-check as a front end makes it: a refusal is reported with its text through the seam.
+std::optional<PreparedFileJob> prechecked(const std::string& source, const std::string& target);
+
 struct JobRun {
     JobOutcome outcome = JobOutcome::NotEnded;
     bool prechecked = false;
@@ -84,8 +88,8 @@ struct JobRun {
 };
 
 // Pre-check, header, then the encryption job to its end. `control` may act on the thread object
-// right after it started. Checks on the way that the job thread leaves FileJob alone: it still
-// describes the job once the job has ended, until the job is collected.
+// right after it started. Checks on the way that the job takes the source over and that only
+// collecting the ended job clears its running flag.
 JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
                    int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control = {});

@@ -1,6 +1,6 @@
-// A job is self-contained: it works on what it copied when it was made, its threads never write
-// FileJob or the cipher, the running flag belongs to the owner's thread, and a job that cannot get
-// a thread says so instead of running on its owner's thread.
+// A job is self-contained: it works on the prepared job it took over and what it copied when it
+// was made, its threads never write the cipher, the running flag belongs to the owner's thread,
+// and a job that cannot get a thread says so instead of running on its owner's thread.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -25,20 +26,21 @@ namespace {
 
 using test::readFileBytes;
 
-// What the user-interface thread can see of FileJob.
-struct FileJobView {
+// What the user-interface thread can see of a job it handed over: the running flags, and the
+// prepared job it gave away.
+struct OwnerView {
     std::string sourcePath, targetPath, headerText;
     std::int32_t bodyStart = 0, padCount = 0, passes = 0, encryptionRunning = 0, decryptionRunning = 0;
     bool sourceOpen = false;
-    bool operator==(const FileJobView&) const = default;
+    bool operator==(const OwnerView&) const = default;
 };
 
-FileJobView viewOf(const FileJob& job) {
-    return {job.sourcePath, job.targetPath, job.headerText, job.bodyStart, job.padCount, job.passes,
-            job.encryptionRunning.load(), job.decryptionRunning.load(), job.sourceFile.isOpen()};
+OwnerView viewOf(const PreparedFileJob& job, const JobRunningFlags& flags) {
+    return {job.sourcePath(), job.targetPath(), job.headerText, job.bodyStart, job.padCount, job.passes,
+            flags.encryptionRunning.load(), flags.decryptionRunning.load(), job.source().isOpen()};
 }
 
-void PrintTo(const FileJobView& v, std::ostream* out) {
+void PrintTo(const OwnerView& v, std::ostream* out) {
     *out << "{" << v.sourcePath << ", " << v.targetPath << ", header " << v.headerText.size() << " bytes, body at "
          << v.bodyStart << ", pad " << v.padCount << ", passes " << v.passes << ", running " << v.encryptionRunning
          << "/" << v.decryptionRunning << (v.sourceOpen ? ", source open}" : "}");
@@ -57,21 +59,19 @@ TEST_F(JobOwnership, AJobWorksOnWhatItCopiedAndNeverWritesTheCipher) {
     const std::string source = dir_.file("source");
     const std::string target = dir_.file("target");
     test::writeBytes(source, plain);
-    FileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    ASSERT_TRUE(job.PrecheckFileJob());
+    std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+    ASSERT_TRUE(checkedJob);
+    PreparedFileJob& job = *checkedJob;
     CCipher cipher;
     job.headerText = BuildEncryptedHeader(cipher, "pw", 2);
     const std::string keyMaterial = cipher.keyMaterial;
     std::fill(std::begin(cipher.iv.bytes), std::end(cipher.iv.bytes), std::uint8_t{0xAB});
     test::RecordingObserver observer;
-    CEncryptionThread thread(job, cipher, 2, observer, appData());
+    CEncryptionThread thread(std::move(job), cipher, 2, observer, appData());
 
-    // Whatever happens to the shared objects after this, the job runs on its copies: a page that
-    // encrypts a text meanwhile cannot change the file.
+    // Whatever happens to the caller's objects after this, the job runs on what it took: a page
+    // that encrypts a text meanwhile cannot change the file.
     job.headerText = "not the header";
-    job.sourcePath = dir_.file("elsewhere");
     cipher.keyMaterial = std::string(64, '0');
     ASSERT_TRUE(thread.start());
     thread.wait();
@@ -85,9 +85,9 @@ TEST_F(JobOwnership, AJobWorksOnWhatItCopiedAndNeverWritesTheCipher) {
     EXPECT_NE(keyMaterial, cipher.keyMaterial);
 }
 
-// The user-interface thread reads FileJob while the job runs: it always sees the job as it was
-// handed over, and the flag and the fields change together, on its own thread, when it collects.
-TEST_F(JobOwnership, TheOwnersThreadNeverSeesAHalfWrittenFileJob) {
+// The user-interface thread looks while the job runs: the prepared job it handed over stays
+// empty, and the running flag changes on its own thread only, when it collects the ended job.
+TEST_F(JobOwnership, TheOwnersThreadSeesTheFlagChangeOnlyWhenItCollects) {
     const std::string encrypted = dir_.file("encrypted");
     const std::string plain = test::randomBytes(6 * kChunkBytes + 1, 32);
     test::writeBytes(encrypted, plain);
@@ -96,30 +96,31 @@ TEST_F(JobOwnership, TheOwnersThreadNeverSeesAHalfWrittenFileJob) {
         ASSERT_EQ(test::encryptFile(encrypted, encrypted, "pw", 3, true, appData(), observer).outcome,
                   JobOutcome::Completed);
     }
-    FileJob job;
-    job.sourcePath = encrypted;
-    job.targetPath = dir_.file("decrypted");
-    ASSERT_TRUE(job.PrecheckFileJob());
+    std::optional<PreparedFileJob> checkedJob = test::prechecked(encrypted, dir_.file("decrypted"));
+    ASSERT_TRUE(checkedJob);
+    PreparedFileJob& job = *checkedJob;
     CCipher cipher;
     ASSERT_EQ(prepareDecryption(job, cipher, [](const EncryptedHeader&) { return std::string("pw"); }),
               DecryptionSetup::Ready);
     test::RecordingObserver observer;
-    CDecryptionThread thread(job, cipher, observer, appData());
-    FileJobView running = viewOf(job);
+    JobRunningFlags flags;
+    CDecryptionThread thread(std::move(job), cipher, observer, appData(), nullptr, &flags);
+    OwnerView running = viewOf(job, flags);
     EXPECT_FALSE(running.sourceOpen) << "the job took the source over";
+    EXPECT_TRUE(running.sourcePath.empty()) << "the job took the paths over";
     ASSERT_TRUE(thread.start());
     running.decryptionRunning = 1;
     int looks = 0;
     while (!thread.ended()) {
-        ASSERT_EQ(viewOf(job), running);
+        ASSERT_EQ(viewOf(job, flags), running);
         ++looks;
     }
-    EXPECT_EQ(viewOf(job), running) << "the ended job is not collected yet";
+    EXPECT_EQ(viewOf(job, flags), running) << "the ended job is not collected yet";
     thread.wait();
     EXPECT_EQ(thread.outcome(), JobOutcome::Completed);
-    FileJobView collected;
-    collected.passes = running.passes;  // left as the job found it: nothing reads it between jobs
-    EXPECT_EQ(viewOf(job), collected);
+    OwnerView collected = running;
+    collected.decryptionRunning = 0;
+    EXPECT_EQ(viewOf(job, flags), collected);
     EXPECT_GT(looks, 0);
     EXPECT_TRUE(readFileBytes(dir_.file("decrypted")) == plain);
 }
@@ -165,13 +166,15 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
             if (!holds) failures += what + "\n";
         };
         test::RecordingSeam seam;
-        FileJob job;
-        job.sourcePath = job.targetPath = source;
-        if (!job.PrecheckFileJob()) return check(false, "pre-check");
+        const int descriptors = test::openDescriptorCount();
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, source);
+        if (!checkedJob) return check(false, "pre-check");
+        PreparedFileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         test::RecordingObserver observer;
-        CEncryptionThread thread(job, cipher, 1, observer, appData());
+        JobRunningFlags flags;
+        CEncryptionThread thread(std::move(job), cipher, 1, observer, appData(), nullptr, &flags);
         if (!giveUpThreads()) {
             failures = "skip";
             return;
@@ -181,12 +184,11 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
             "Error", "", "Could not start the job, thread error " + std::to_string(EAGAIN) + ".\nNothing was changed.", 201};
         check(seam.messages() == std::vector<test::RecordedMessage>{noThread},
               "message: " + (seam.texts().empty() ? std::string("none") : seam.texts()[0]));
-        check(job.encryptionRunning.load() == 0, "running flag left set");
-        check(job.sourcePath.empty() && job.targetPath.empty() && job.headerText.empty(), "FileJob not emptied");
+        check(flags.encryptionRunning.load() == 0, "running flag left set");
         check(observer.calls().empty(), "the observer heard of a job that never ran");
         check(thread.outcome() == JobOutcome::Failed, "outcome");
         thread.wait();  // nothing to wait for
-        check(!job.sourceFile.isOpen(), "source left open");
+        check(test::openDescriptorCount() == descriptors, "source or target folder left open");
     });
     if (report == "skip") GTEST_SKIP() << "this machine does not let a process give up its threads";
     EXPECT_EQ(report, "");

@@ -1,5 +1,6 @@
 // File jobs in the modern format: round trips at chunk edges, detection by the file's start,
-// damage and a wrong password refused with every file as it was, cancel and pause.
+// damage and a wrong password refused with every file as it was, pause. Cancel and a source that
+// shrinks run for both formats in job_control_test.cpp.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/modern/modern_vectors.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/waiting.h"
 
@@ -134,13 +136,21 @@ TEST_F(ModernFileJob, DetectionByTheFilesStart) {
         SCOPED_TRACE(c.name);
         const std::string path = dir_.file("probe");
         test::writeBytes(path, c.bytes);
-        FileJob job;
-        job.sourcePath = path;
-        job.targetPath = path;
-        ASSERT_TRUE(job.PrecheckFileJob());
+        std::optional<PreparedFileJob> checkedJob = test::prechecked(path, path);
+        ASSERT_TRUE(checkedJob);
+        PreparedFileJob& job = *checkedJob;
         EXPECT_EQ(detectDecryptionFormat(job), c.format);
-        EXPECT_EQ(job.sourceFile.isOpen(), c.format != DecryptionFormat::Refused);
+        EXPECT_TRUE(seam_.texts().empty()) << "detection only reads; the front end says what it found";
+        checkedJob.reset();
+        if (c.format == DecryptionFormat::Refused) {
+            // A front end refuses it with the message, before a password is asked.
+            test::RecordingObserver observer;
+            EXPECT_EQ(test::decryptFile(path, dir_.file("out"), kPassword, appData(), observer).outcome,
+                      JobOutcome::Failed);
+            EXPECT_EQ(observer.count(ObservedCall::Started), 0);
+        }
         EXPECT_EQ(seam_.texts(), c.messages);
+        EXPECT_TRUE(test::fileUnlocked(path));
         seam_.clear();
     }
 }
@@ -203,48 +213,6 @@ TEST_F(ModernFileJob, DamageAndAWrongPasswordLeaveEveryFileAsItWas) {
     }
 }
 
-// Phase 0 is before any work, 1 the chunks, 2 the final copy.
-TEST_F(ModernFileJob, CancelInEveryPhaseLeavesTheFilesAsTheyWere) {
-    const std::string plain = test::randomBytes(6 * kChunk + 1, 5);
-    const std::string encrypted = encryptInto(plain, dir_.file("encrypted"));
-    for (bool decrypting : {false, true}) {
-        const std::string& original = decrypting ? encrypted : plain;
-        for (bool inPlace : {false, true}) {
-            for (int phase = 0; phase <= 2; ++phase) {
-                SCOPED_TRACE(std::string(decrypting ? "decrypting" : "encrypting") +
-                             (inPlace ? " in place, phase " : " to another file, phase ") + std::to_string(phase));
-                const std::string source = dir_.file("source");
-                const std::string target = inPlace ? source : dir_.file("target");
-                test::writeBytes(source, original);
-                if (!inPlace) test::writeBytes(target, "the old target");
-                test::RecordingObserver observer;
-                observer.beforeStart = [&](CFileJobThread& t) {
-                    if (phase == 0) t.pause();
-                };
-                observer.onPhase = [&](int at) {
-                    if (at == phase) observer.thread.load()->cancel();
-                };
-                auto control = [&](CFileJobThread& t) {
-                    if (phase != 0) return;
-                    ASSERT_TRUE(test::eventually([&] { return t.threadsHeld() == 1; }));
-                    t.cancel();
-                };
-                auto run = decrypting
-                               ? test::decryptFile(source, target, kPassword, appData(), observer, control)
-                               : test::encryptModernFile(source, target, kPassword, kSmall, appData(), observer, control);
-                EXPECT_EQ(run.outcome, JobOutcome::Cancelled);
-                EXPECT_TRUE(readFileBytes(source) == original);
-                if (!inPlace) {
-                    EXPECT_EQ(readFileBytes(target), "the old target");
-                }
-                EXPECT_TRUE(seam_.messages().empty());
-                EXPECT_EQ(observer.phaseCount(), phase);
-                expectCleanEnd(observer);
-            }
-        }
-    }
-}
-
 TEST_F(ModernFileJob, PausedChunkWorkersHoldAndResumeToTheSameResult) {
     const std::string plain = test::randomBytes(64 * kChunk + 3, 6);
     const std::string source = dir_.file("source");
@@ -270,26 +238,6 @@ TEST_F(ModernFileJob, PausedChunkWorkersHoldAndResumeToTheSameResult) {
     auto opened = openModernContainer(readFileBytes(target), kPassword);
     ASSERT_EQ(opened.status, ModernStatus::Ok);
     EXPECT_TRUE(opened.plain == plain);
-}
-
-TEST_F(ModernFileJob, ASourceThatShrinksDuringTheJobEndsItWithAMessage) {
-    const std::string source = dir_.file("source");
-    const std::string target = dir_.file("target");
-    test::writeBytes(source, test::randomBytes(8 * kChunk, 7));
-    test::RecordingObserver observer;
-    // Another program cuts the file after the job has measured it.
-    observer.onPhase = [&](int phase) {
-        if (phase == 1) {
-            ASSERT_EQ(::truncate(source.c_str(), 1000), 0);
-        }
-    };
-    auto run = test::encryptModernFile(source, target, kPassword, kSmall, appData(), observer);
-    EXPECT_EQ(run.outcome, JobOutcome::Failed);
-    EXPECT_EQ(run.modernStatus, ModernStatus::ReadFailed);
-    EXPECT_EQ(seam_.texts(), std::vector<std::string>{"Could not read file \"" + source +
-                                                      "\", it became shorter while it was read.\nNothing was changed."});
-    EXPECT_FALSE(fileExists(target));
-    expectCleanEnd(observer);
 }
 
 }  // namespace

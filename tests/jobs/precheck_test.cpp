@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-#include "jobs/file_job.h"
+#include "jobs/job_messages.h"
+#include "jobs/prepared_file_job.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/support/test_paths.h"
 
@@ -16,10 +17,13 @@ namespace {
 
 class Precheck : public ::testing::Test {
 protected:
+    // As a front end does it: a refusal is reported with the check's text.
     bool precheck(const std::string& source, const std::string& target) {
-        job_.sourcePath = source;
-        job_.targetPath = target;
-        return job_.PrecheckFileJob();
+        job_.reset();
+        FileCheck check;
+        job_ = precheckFileJob(source, target, check);
+        if (!job_) reportError(fileCheckText(check));
+        return job_.has_value();
     }
     void expectError(const std::string& text) {
         auto messages = seam_.messages();
@@ -28,12 +32,12 @@ protected:
         EXPECT_EQ(messages[0].groupTitle, "");
         EXPECT_EQ(messages[0].text, text);
         EXPECT_EQ(messages[0].icon, 201);
-        EXPECT_FALSE(job_.sourceFile.isOpen());
+        EXPECT_FALSE(job_.has_value());
     }
 
     test::TempDir dir_;
     test::RecordingSeam seam_;
-    FileJob job_;
+    std::optional<PreparedFileJob> job_;
 };
 
 TEST_F(Precheck, OpenFailuresShowTheCauseNumber) {
@@ -76,11 +80,10 @@ TEST_F(Precheck, ASourceLockedByAnotherJobIsRefused) {
     ::close(other);
     EXPECT_TRUE(precheck(source, source));
     // ... and while this job holds it, nobody else gets it.
-    FileJob second;
-    second.sourcePath = second.targetPath = source;
-    seam_.clear();
-    EXPECT_FALSE(second.PrecheckFileJob());
-    EXPECT_EQ(seam_.messages().size(), 1u);
+    FileCheck second;
+    EXPECT_FALSE(precheckFileJob(source, source, second));
+    EXPECT_EQ(second.status, FileCheckStatus::SourceNotOpened);
+    EXPECT_EQ(second.cause, EWOULDBLOCK);
 }
 
 TEST_F(Precheck, AnExistingTargetIsTestedButLeftAsItIs) {
@@ -92,7 +95,7 @@ TEST_F(Precheck, AnExistingTargetIsTestedButLeftAsItIs) {
     EXPECT_EQ(test::readFileBytes(target), "keep me until the result is complete");
     EXPECT_TRUE(seam_.messages().empty());
     // A target that did not exist is not left behind by the test either.
-    job_.sourceFile.close();
+    job_.reset();
     const std::string fresh = dir_.file("fresh");
     EXPECT_TRUE(precheck(source, fresh));
     EXPECT_FALSE(fileExists(fresh));
@@ -107,7 +110,7 @@ TEST_F(Precheck, SizeLimitIsTwoBillionBytes) {
     ASSERT_EQ(::truncate(atLimit.c_str(), 2'000'000'000), 0);
     ASSERT_EQ(::truncate(over.c_str(), 2'000'000'001), 0);
     EXPECT_TRUE(precheck(atLimit, dir_.file("t")));
-    job_.sourceFile.close();
+    job_.reset();
     EXPECT_TRUE(seam_.messages().empty());
     EXPECT_FALSE(precheck(over, over));
     expectError("Size of file \"" + over + "\" too large ( > 2Gb). Encryption/decryption is impossible.");
@@ -127,8 +130,8 @@ TEST_F(Precheck, ReadFileHeaderStopsAtTheFirstZeroByteAndAfter256Bytes) {
     for (const Case& c : cases) {
         test::writeBytes(source, c.content);
         ASSERT_TRUE(precheck(source, source));
-        EXPECT_EQ(job_.ReadFileHeader(), c.header);
-        job_.sourceFile.close();
+        EXPECT_EQ(job_->readHeader(), c.header);
+        job_.reset();
     }
 }
 
@@ -197,7 +200,7 @@ TEST_F(Precheck, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
     ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
     seam_.clear();
     EXPECT_TRUE(precheck(source, planted));
-    job_.sourceFile.close();
+    job_.reset();
     ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
     ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
     EXPECT_TRUE(precheck(source, planted));

@@ -22,6 +22,7 @@
 #include "tests/modern/modern_vectors.h"
 #include "tests/pages/work_page_fakes.h"
 #include "tests/support/environment.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -145,13 +146,13 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         writeFile(dir.file("plain"), plain);
         ASSERT_EQ(std::remove(ours.c_str()) == 0 || !std::filesystem::exists(ours), true);
         {
-            FileJob job;
-            job.sourcePath = dir.file("plain");
-            job.targetPath = ours;
-            ASSERT_TRUE(job.PrecheckFileJob());
+            FileCheck check;
+            std::optional<PreparedFileJob> checkedJob = precheckFileJob(dir.file("plain"), ours, check);
+            ASSERT_TRUE(checkedJob);
+            PreparedFileJob& job = *checkedJob;
             job.headerText = BuildEncryptedHeader(cipher, "right", 1);
             JobObserver observer;
-            CEncryptionThread thread(job, cipher, 1, observer, dir.file("data"));
+            CEncryptionThread thread(std::move(job), cipher, 1, observer, dir.file("data"));
             ASSERT_TRUE(thread.start());
             thread.wait();
         }
@@ -175,7 +176,7 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         }
         EXPECT_TRUE(test::readFileBytes(c.source) == sealed);
         EXPECT_TRUE(leftovers().empty());
-        EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+        EXPECT_TRUE(test::fileUnlocked(c.source)) << "the source is let go";
         EXPECT_TRUE(enabled(decryption, dec::kDecryptButton));
     }
 }
@@ -235,7 +236,7 @@ TEST_F(DecryptionQuestionsTest, AModernKeyFarBeyondOursIsAskedAboutBeforeItIsDer
     EXPECT_EQ(seam.texts()[0].rfind("This file asks for 1024 MiB", 0), 0u) << seam.texts()[0];
     EXPECT_TRUE(prompt.requests.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.file("demanding.out")));
-    EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+    EXPECT_TRUE(test::fileUnlocked(source)) << "the source is let go";
 }
 
 }  // namespace

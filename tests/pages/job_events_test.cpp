@@ -82,17 +82,20 @@ protected:
     void prepare(std::size_t size) {
         source_ = dir_.file("document");
         std::ofstream(source_, std::ios::binary) << std::string(size, 'p');
-        job_.sourcePath = job_.targetPath = source_;
-        ASSERT_TRUE(job_.PrecheckFileJob());
-        job_.headerText = BuildEncryptedHeader(cipher_, "pw", 1);
+        FileCheck check;
+        job_ = precheckFileJob(source_, source_, check);
+        ASSERT_TRUE(job_);
+        job_->headerText = BuildEncryptedHeader(cipher_, "pw", 1);
     }
     std::unique_ptr<CEncryptionThread> makeJob() {
-        return std::make_unique<CEncryptionThread>(job_, cipher_, 1, observer_, dir_.file("appdata"), &waiter_);
+        return std::make_unique<CEncryptionThread>(std::move(*job_), cipher_, 1, observer_, dir_.file("appdata"),
+                                                   &waiter_, &flags_);
     }
 
     test::TempDir dir_;
     std::string source_;
-    FileJob job_;
+    std::optional<PreparedFileJob> job_;
+    JobRunningFlags flags_;
     CCipher cipher_;
     MessageLog window_;
     PostedJobObserver observer_{&window_};
@@ -106,17 +109,17 @@ TEST_F(JobEvents, TheEndArrivesAsAPostedMessageAndTheWindowCollectsTheJobThere) 
     int runningWhenEnded = -1;
     window_.onMessage = [&](int number) {
         if (number != WM_JOB_ENDED) return;
-        runningWhenEnded = job_.encryptionRunning.load();
+        runningWhenEnded = flags_.encryptionRunning.load();
         job->wait();  // the job thread has done its work: collecting it does not block
     };
     ASSERT_TRUE(job->start());
-    EXPECT_EQ(job_.encryptionRunning.load(), 1);
+    EXPECT_EQ(flags_.encryptionRunning.load(), 1);
     ASSERT_TRUE(test::waitUntil([&] { return window_.has(WM_JOB_ENDED); }, 30000));
     EXPECT_EQ(window_.received,
               (std::vector<std::pair<int, intptr_t>>{{WM_ENCRYPTION_STARTED, 0},
                                                      {WM_JOB_ENDED, static_cast<intptr_t>(JobOutcome::Completed)}}));
     EXPECT_EQ(runningWhenEnded, 1) << "the flag is the window's to clear";
-    EXPECT_EQ(job_.encryptionRunning.load(), 0);
+    EXPECT_EQ(flags_.encryptionRunning.load(), 0);
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Encryption is completed."});
     // The whole job ran to its end, the result written last.
     EXPECT_EQ(observer_.progress().done, kJobProgressScale);
@@ -163,7 +166,7 @@ TEST_F(JobEvents, DestroyingAJobWhoseWorkerWaitsForItsMessageBoxDoesNotDeadlock)
         job.reset();  // cancels and waits, serving the box
     }
     EXPECT_EQ(shown, "Encryption is completed.");
-    EXPECT_EQ(job_.encryptionRunning.load(), 0);
+    EXPECT_EQ(flags_.encryptionRunning.load(), 0);
     EXPECT_NE(test::readFileBytes(source_), std::string(100, 'p')) << "the job had completed";
     // Its end was posted to the window, which never had to wait for it.
     QCoreApplication::sendPostedEvents(&window_);

@@ -22,6 +22,7 @@
 #include "tests/modern/modern_vectors.h"
 #include "tests/pages/work_page_fakes.h"
 #include "tests/support/environment.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"
 
@@ -251,7 +252,7 @@ TEST_F(ModernDecryptionTest, AWrongPasswordWritesNothingAndThePasswordIsAskedAga
     EXPECT_FALSE(running());
     EXPECT_EQ(test::readFileBytes(target), "the old target");
     EXPECT_TRUE(leftovers().empty());
-    EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+    EXPECT_TRUE(test::fileUnlocked(source)) << "the source is let go";
     EXPECT_TRUE(enabled(decryption, dec::kDecryptButton));
 
     // A wrong default password: asked again, the dialog gives the right one.
@@ -303,7 +304,7 @@ TEST_F(ModernDecryptionTest, DamagedOrRefusedFilesWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_TRUE(leftovers().empty());
         EXPECT_EQ(test::readFileBytes(source), c.bytes);
-        EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+        EXPECT_TRUE(test::fileUnlocked(source)) << "the source is let go";
     }
 }
 

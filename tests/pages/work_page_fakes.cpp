@@ -62,6 +62,7 @@ WorkPagesFixture::~WorkPagesFixture() = default;
 WorkPageServices WorkPagesFixture::services() {
     WorkPageServices s;
     s.settings = &settings;
+    s.jobFlags = &jobFlags;
     s.passwordPrompt = &prompt;
     s.fileChooser = &chooser;
     s.clipboard = &clipboard;

@@ -78,6 +78,7 @@ public:
 
     RecordingSeam seam;
     AppSettings settings;
+    JobRunningFlags jobFlags;
     FakePasswordPrompt prompt{settings};
     FakeFileChooser chooser;
     FakeClipboard clipboard;

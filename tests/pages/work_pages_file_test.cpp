@@ -18,6 +18,7 @@
 #include "tests/pages/work_page_fakes.h"
 #include "tests/support/environment.h"
 #include "tests/support/hostile_headers.h"
+#include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"
 
@@ -158,13 +159,13 @@ TEST_F(WorkPagesFileTest, AFileEncryptedInPlaceDecryptsBackWhileTheOtherPageWait
     click(decryption, dec::kTextRadio);
     EXPECT_FALSE(enabled(decryption, dec::kDecryptAndCopyButton)) << "Text does not bring it back during a job";
     EXPECT_TRUE(enabled(decryption, dec::kCopyButton));
-    EXPECT_TRUE(settings.fileJob.encryptionRunning.load() == 1);
+    EXPECT_TRUE(jobFlags.encryptionRunning.load() == 1);
     encryption->resumeJob();
     waitForEnd(encryption);
 
     EXPECT_EQ(seam.texts(), (std::vector<std::string>{"Do you really want to encrypt in the same file?",
                                                      "Encryption is completed."}));
-    EXPECT_EQ(settings.fileJob.encryptionRunning.load(), 0);
+    EXPECT_EQ(jobFlags.encryptionRunning.load(), 0);
     EXPECT_FALSE(encryption->progressWindow()->isVisible());
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));
     EXPECT_TRUE(enabled(decryption, dec::kDecryptButton));
@@ -224,7 +225,7 @@ TEST_F(WorkPagesFileTest, CancelAnsweredNoGoesOnAndYesLeavesTheFileAsItWas) {
         << "and no completion";
     EXPECT_EQ(test::readFileBytes(path), plain);
     EXPECT_TRUE(leftovers().empty());
-    EXPECT_EQ(settings.fileJob.encryptionRunning.load(), 0);
+    EXPECT_EQ(jobFlags.encryptionRunning.load(), 0);
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));
     EXPECT_TRUE(enabled(decryption, dec::kDecryptButton));
 }
@@ -253,7 +254,7 @@ TEST_F(WorkPagesFileTest, TheExitRoutineHoldsResumesAndAbortsTheJob) {
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Do you really want to decrypt in the same file?"});
     EXPECT_EQ(test::readFileBytes(path), encrypted);
     EXPECT_TRUE(leftovers().empty());
-    EXPECT_EQ(settings.fileJob.decryptionRunning.load(), 0);
+    EXPECT_EQ(jobFlags.decryptionRunning.load(), 0);
     // Without a job each call does nothing.
     owner.pauseJob();
     owner.abortJob();
@@ -276,7 +277,7 @@ TEST_F(WorkPagesFileTest, InPlaceWithOtherNamesAsksFirst) {
     click(encryption, enc::kEncryptButton);
     EXPECT_EQ(seam.texts(), (std::vector<std::string>{"Do you really want to encrypt in the same file?", question}));
     EXPECT_FALSE(running(encryption));
-    EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+    EXPECT_TRUE(test::fileUnlocked(path)) << "the source is let go";
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));
 
     seam.clear();
@@ -313,7 +314,7 @@ TEST_F(WorkPagesFileTest, FailuresBeforeTheJobStartNothing) {
         click(decryption, dec::kDecryptButton);
         EXPECT_EQ(seam.texts(), c.messages);
         EXPECT_FALSE(running(decryption));
-        EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+        EXPECT_TRUE(test::fileUnlocked(c.source)) << "the source is let go";
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 
@@ -334,7 +335,7 @@ TEST_F(WorkPagesFileTest, FailuresBeforeTheJobStartNothing) {
             EXPECT_EQ(seam.texts().back(), "File couldn't be decrypted as it wasn't encrypted.");
             EXPECT_TRUE(prompt.requests.empty()) << "no password is asked";
             EXPECT_FALSE(running(decryption));
-            EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+            EXPECT_TRUE(test::fileUnlocked(path)) << "the source is let go";
             EXPECT_FALSE(std::filesystem::exists(out));
             EXPECT_TRUE(test::readFileBytes(path) == v.bytes);
         }
@@ -350,7 +351,7 @@ TEST_F(WorkPagesFileTest, FailuresBeforeTheJobStartNothing) {
     click(decryption, dec::kDecryptButton);
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password. Please try again."});
     EXPECT_FALSE(running(decryption));
-    EXPECT_FALSE(settings.fileJob.sourceFile.isOpen());
+    EXPECT_TRUE(test::fileUnlocked(path)) << "the source is let go";
 }
 
 }  // namespace

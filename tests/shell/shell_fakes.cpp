@@ -32,8 +32,8 @@ ShellFixture::ShellFixture() {
 
 ShellFixture::~ShellFixture() {
     window.reset();
-    settings.fileJob.encryptionRunning = 0;
-    settings.fileJob.decryptionRunning = 0;
+    jobFlags.encryptionRunning = 0;
+    jobFlags.decryptionRunning = 0;
 }
 
 void ShellFixture::writeSettings(const std::function<void(PersistedSettings&)>& change) {
@@ -59,6 +59,7 @@ CMainWindow& ShellFixture::startWindow(const std::function<void(MainWindowServic
     services.sessionKind = platform::SessionKind::X11;  // whatever desktop runs the tests
     services.encryptionJobs = encryptionJobs.get();
     services.decryptionJobs = decryptionJobs.get();
+    services.jobFlags = &jobFlags;
     services.workFolder = work.path();
     services.autostartEntryPath = autostartEntryPath();
     if (adjust) adjust(services);

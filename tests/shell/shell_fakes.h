@@ -72,6 +72,7 @@ public:
     TempDir work;
     RecordingSeam seam;
     AppSettings settings;
+    JobRunningFlags jobFlags;
     FakeTrayIconHost* tray = nullptr;  // owned by the window
     platform::FakeHotKeyPlatform hotKeys;
     std::unique_ptr<FakeJobOwner> encryptionJobs;

@@ -100,7 +100,7 @@ TEST_F(ShutdownTest, RemovesTheJobsTemporaryFilesOnly) {
 
 TEST_F(ShutdownTest, NoToARunningJobKeepsItAndTheProgramGoing) {
     CMainWindow& window = startWindow();
-    settings.fileJob.encryptionRunning = 1;
+    jobFlags.encryptionRunning = 1;
     seam.queueAnswer(false);
     window.onCommand(kCmdTrayExit);
     EXPECT_FALSE(window.shutDown());
@@ -136,7 +136,7 @@ TEST_F(ShutdownTest, QuestionWarnsOfLossWhenAJobIsReplacingItsSource) {
         CMainWindow& window = f.startWindow();
         test::FakeJobOwner& owner = c.encryption ? *f.encryptionJobs : *f.decryptionJobs;
         owner.finalCopyRuns = c.finalCopyOfSameFile;
-        (c.encryption ? f.settings.fileJob.encryptionRunning : f.settings.fileJob.decryptionRunning) = 1;
+        (c.encryption ? f.jobFlags.encryptionRunning : f.jobFlags.decryptionRunning) = 1;
         f.seam.queueAnswer(true);
         window.Shutdown();
         EXPECT_EQ(f.seam.texts(), std::vector<std::string>{c.text});
@@ -147,8 +147,8 @@ TEST_F(ShutdownTest, QuestionWarnsOfLossWhenAJobIsReplacingItsSource) {
 
 TEST_F(ShutdownTest, BothJobsAreAskedInOrderAndANoToTheSecondLeavesTheFirstCancelled) {
     CMainWindow& window = startWindow();
-    settings.fileJob.encryptionRunning = 1;
-    settings.fileJob.decryptionRunning = 1;
+    jobFlags.encryptionRunning = 1;
+    jobFlags.decryptionRunning = 1;
     seam.queueAnswer(true);
     seam.queueAnswer(false);
     window.Shutdown();
@@ -202,7 +202,7 @@ TEST_F(ShutdownTest, ExitDuringARealJobPausesAsksAndAbortsOnYes) {
     window.Shutdown();
     EXPECT_TRUE(window.shutDown());
     ASSERT_TRUE(test::waitUntil([&] { return !page->progressWindow()->isOpen(); }, 60000));
-    EXPECT_EQ(settings.fileJob.encryptionRunning.load(), 0);
+    EXPECT_EQ(jobFlags.encryptionRunning.load(), 0);
     EXPECT_EQ(test::readFileBytes(path), plain);
     EXPECT_EQ(seam.texts().size(), 2u) << "no completion";
 }
