@@ -6,7 +6,7 @@
 // the clipboard carries the hint that keeps clipboard history tools from storing it.
 #include <string>
 
-#include "pages/generator_options.h"
+#include "dialogs/generator_options.h"
 #include "pages/page_window.h"
 
 namespace svk {

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QDir>
 
+#include "dialogs/check_password.h"
 #include "platform/core/installer_record.h"
 #include "platform/message_seam.h"
 #include "platform/qt/private_folder.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
-#include "shell/check_password.h"
 #include "shell/main_window.h"
 #include "shell/product.h"
 #include "store/app_settings.h"

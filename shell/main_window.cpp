@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "dialogs/check_password.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
 #include "jobs/file_job_owner.h"
@@ -16,7 +17,6 @@
 #include "platform/qt/desktop_hot_key_platform.h"
 #include "resources/page_ids.h"
 #include "resources/window_messages.h"
-#include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "page_services/file_chooser.h"
+#include "page_services/page_clipboard.h"
+#include "page_services/password_prompt.h"
 #include "pages/decryption_page.h"
 #include "pages/encryption_page.h"
-#include "pages/file_chooser.h"
-#include "pages/page_clipboard.h"
-#include "pages/password_prompt.h"
 #include "store/app_settings.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "cipher/encrypted_text.h"
-#include "pages/text_limit.h"
+#include "page_services/text_limit.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"

@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/import_export_page_template.h"
 #include "resources/templates/settings_page_template.h"
-#include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "store/app_config.h"

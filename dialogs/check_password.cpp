@@ -1,12 +1,12 @@
-#include "shell/check_password.h"
+#include "dialogs/check_password.h"
 
 #include <QLineEdit>
 
 #include "cipher/secure_wipe.h"
+#include "dialogs/owned_messages.h"
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/check_password_template.h"
-#include "dialogs/owned_messages.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
 

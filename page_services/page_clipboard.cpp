@@ -1,4 +1,4 @@
-#include "pages/page_clipboard.h"
+#include "page_services/page_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

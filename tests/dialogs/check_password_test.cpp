@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <fstream>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/check_password.h"
 #include "store/app_config.h"
 #include "store/app_settings.h"
 #include "store/encryption_format.h"
