@@ -1,23 +1,35 @@
 #include "page_services/page_clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/qt/qt_clipboard.h"
 
 namespace svk {
 
-ClipboardResult SystemClipboard::putText(const QString& text, bool secret) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) return ClipboardResult::Unavailable;
-    auto* data = new QMimeData;
-    data->setText(text);
-    if (secret) data->setData(QString::fromLatin1(kPasswordManagerHintType), QByteArray(kPasswordManagerHintSecret));
-    clipboard->setMimeData(data, QClipboard::Clipboard);
-    // Where the platform tracks ownership, losing it at once means another program holds on to
-    // the clipboard and our text did not replace its content.
-    const QMimeData* now = clipboard->mimeData(QClipboard::Clipboard);
-    if (now != data && (now == nullptr || now->text() != text)) return ClipboardResult::CannotEmpty;
-    return ClipboardResult::Ok;
+namespace {
+
+constexpr char kClipboardUnavailable[] = "The clipboard is temporarily unavailable";
+constexpr char kClipboardCannotEmpty[] = "The clipboard cannot be emptied";
+
+}  // namespace
+
+platform::ClipboardStatus SystemClipboard::putText(const QString& text, bool secret) {
+    return platform::writeQtClipboardText(text, secret);
+}
+
+const char* clipboardFailureText(platform::ClipboardStatus status) {
+    switch (status) {
+        case platform::ClipboardStatus::Ok:
+        case platform::ClipboardStatus::NoMemory:
+            return nullptr;
+        case platform::ClipboardStatus::CannotEmpty:
+            return kClipboardCannotEmpty;
+        default:
+            return kClipboardUnavailable;
+    }
+}
+
+void copyToClipboard(PageClipboard& clipboard, const QString& text, bool secret, QWidget* owner,
+                     const PlainMessage& tell) {
+    if (const char* failure = clipboardFailureText(clipboard.putText(text, secret))) tell(owner, failure);
 }
 
 }  // namespace svk

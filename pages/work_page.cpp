@@ -35,9 +35,6 @@ namespace svk {
 
 namespace {
 
-constexpr char kClipboardUnavailable[] = "The clipboard is temporarily unavailable";
-constexpr char kClipboardCannotEmpty[] = "The clipboard cannot be emptied";
-
 // The one local file a drag carries, or empty.
 QString droppedFile(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
@@ -356,17 +353,7 @@ void CWorkPage::browseTarget() {
 
 void CWorkPage::copyResult() {
     // The clipboard of this desktop breaks lines as the boxes do.
-    switch (services_.clipboard->putText(boxTextFromBytes(resultText_), resultIsSecret())) {
-        case ClipboardResult::Ok:
-        case ClipboardResult::NoMemory:  // silent, as a failed allocation always was
-            break;
-        case ClipboardResult::Unavailable:
-            services_.plainMessage(this, kClipboardUnavailable);
-            break;
-        case ClipboardResult::CannotEmpty:
-            services_.plainMessage(this, kClipboardCannotEmpty);
-            break;
-    }
+    copyToClipboard(*services_.clipboard, boxTextFromBytes(resultText_), resultIsSecret(), this, services_.plainMessage);
 }
 
 void CWorkPage::clearFields() {

@@ -55,8 +55,8 @@ private:
 
 class FakeClipboard : public PageClipboard {
 public:
-    ClipboardResult putText(const QString& text, bool secret) override;
-    ClipboardResult result = ClipboardResult::Ok;  // what the next puts report
+    platform::ClipboardStatus putText(const QString& text, bool secret) override;
+    platform::ClipboardStatus result = platform::ClipboardStatus::Ok;  // what the next puts report
     int puts = 0;
     QString text;
     bool secret = false;

@@ -395,13 +395,13 @@ TEST_F(WorkPagesTextTest, DecryptedTextIsCopiedAsASecret) {
 
 TEST_F(WorkPagesTextTest, ClipboardFailuresShowTheirPlainMessages) {
     struct Row {
-        ClipboardResult result;
+        platform::ClipboardStatus result;
         std::vector<std::string> messages;
     };
     const Row rows[] = {
-        {ClipboardResult::Unavailable, {"The clipboard is temporarily unavailable"}},
-        {ClipboardResult::CannotEmpty, {"The clipboard cannot be emptied"}},
-        {ClipboardResult::NoMemory, {}},
+        {platform::ClipboardStatus::Unavailable, {"The clipboard is temporarily unavailable"}},
+        {platform::ClipboardStatus::CannotEmpty, {"The clipboard cannot be emptied"}},
+        {platform::ClipboardStatus::NoMemory, {}},
     };
     for (const Row& r : rows) {
         plainMessages.clear();
