@@ -11,7 +11,6 @@
 #include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
 #include "jobs/file_job_owner.h"
-#include "platform/core/folders.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "platform/qt/desktop_hot_key_platform.h"
@@ -56,7 +55,6 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     setObjectName(QString::fromLatin1(kWindowClassName));
     trayHost_ = std::move(services_.trayIconHost);
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
-    if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
     sessionKind_ = services_.sessionKind ? *services_.sessionKind
                                          : platform::detectSessionKind(QProcessEnvironment::systemEnvironment(),
                                                                        QDBusConnection::sessionBus());
@@ -67,7 +65,6 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
         quickHotKeys_->setPutWindowAway([this] { putAway(); });
         hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
     }
-    settings_.unlockPurpose = 0;
 }
 
 CMainWindow::~CMainWindow() {
@@ -100,7 +97,7 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages);
+    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages, services_.helpFile);
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
         pageServices.hotKeys = hotKeyPlatform();
@@ -310,8 +307,7 @@ void CMainWindow::guardContents(bool guard) {
 void CMainWindow::askRestorePassword() {
     if (!contentsGuarded_ || askingRestorePassword_ || isMinimized() || !isVisible() || shutDown_) return;
     askingRestorePassword_ = true;
-    settings_.unlockPurpose = 0;
-    CCheckPassword dialog(settings_, this);
+    CCheckPassword dialog(settings_, UnlockPurpose::StartupPassword, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     askingRestorePassword_ = false;
     if (accepted) {
@@ -358,8 +354,7 @@ void CMainWindow::bringToForeground() {
 
 void CMainWindow::ShowMainWindow() {
     if (settings_.protectWithPassword && (!isVisible() || contentsGuarded_)) {
-        settings_.unlockPurpose = 0;
-        CCheckPassword dialog(settings_);
+        CCheckPassword dialog(settings_, UnlockPurpose::StartupPassword);
         dialog.renewStartupPasswordForm();
         if (dialog.exec() != QDialog::Accepted) {
             settings_.windowShowState = 0;
@@ -490,10 +485,8 @@ void CMainWindow::lockStoredPasswords() {
 bool CMainWindow::unlockStoredPasswords() {
     StoredPasswordList& list = settings_.storedPasswords;
     if (!list.storeLocked) return true;
-    settings_.unlockPurpose = 1;
-    CCheckPassword dialog(settings_, isVisible() ? this : nullptr);
+    CCheckPassword dialog(settings_, UnlockPurpose::StoredPasswords, isVisible() ? this : nullptr);
     const bool unlocked = dialog.exec() == QDialog::Accepted;
-    settings_.unlockPurpose = 0;
     if (!unlocked) return false;
     // A format switched while the list was locked: it is written in that format's variant now.
     followEncryptionFormat(settings_);
@@ -579,7 +572,7 @@ void CMainWindow::Shutdown() {
         return;
     }
 
-    deleteTemporaryFiles(services_.workFolder);
+    if (!services_.workFolder.empty()) deleteTemporaryFiles(services_.workFolder);
 
     trayWatch_.stop();
     trayHost_->remove();

@@ -53,8 +53,11 @@ struct MainWindowServices {
     // Reach running file jobs at exit; null: the Encryption and Decryption pages, when they offer it.
     FileJobOwner* encryptionJobs = nullptr;
     FileJobOwner* decryptionJobs = nullptr;
-    // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
+    // The work folder emptied of ".tmp" files at exit (the one in the application-data folder);
+    // empty: none.
     std::string workFolder;
+    // The compiled help file the Help page opens; empty: none (the page says it is missing).
+    QString helpFile;
     // The autostart entry the Settings page writes or removes; empty: the user's.
     std::string autostartEntryPath;
     // The password dialog, file dialogs and clipboard of the Encryption and Decryption pages
@@ -96,7 +99,7 @@ public:
     // forgets them and their key until "Unlock" asks the stored-passwords password again; a plain
     // store has nothing to lock and says so.
     void toggleStoreLock();
-    // Asks the stored-passwords password (CCheckPassword with unlockPurpose 1); true when the
+    // Asks the stored-passwords password (CCheckPassword for the stored passwords); true when the
     // store is open afterwards. Used by "Unlock" here and on the Settings page.
     bool unlockStoredPasswords();
     void lockStoredPasswords();

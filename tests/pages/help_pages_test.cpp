@@ -45,7 +45,8 @@ template <class Page>
 struct Hosted {
     QWidget panel;
     Page* page;
-    Hosted() : page(new Page(&panel)) {
+    template <class... Args>
+    explicit Hosted(Args&&... args) : page(new Page(&panel, std::forward<Args>(args)...)) {
         panel.resize(760, 560);
         panel.show();
     }
@@ -329,6 +330,9 @@ void answerNextQuestion(bool yes, QString* text = nullptr) {
 }
 
 struct UpdatePage : Hosted<CWindowHelpCheckUpdates> {
+    // The data folder whose configuration file names the update server; the tests that run a
+    // check against a loopback server replace the page's source of settings.
+    explicit UpdatePage(const std::string& dataFolder = "") : Hosted(dataFolder) {}
     QTextEdit* status() const { return ui::control<QTextEdit>(page, ids::kStatusBox); }
     QPushButton* check() const { return ui::control<QPushButton>(page, ids::kCheckButton); }
     QPushButton* cancel() const { return ui::control<QPushButton>(page, ids::kCancelButton); }
@@ -420,16 +424,13 @@ TEST(CheckUpdatesPage, CancelAsksWaitsAndTheNextCheckRunsNormally) {
 }
 
 TEST(CheckUpdatesPage, WithoutAServerItSaysWhereToSetOne) {
-    // The page's own source of settings: the configuration file of the current (installation)
-    // folder, here one without an update server.
+    // The page's own source of settings: the configuration file of the data folder, here one
+    // without an update server.
     test::TempDir folder;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.path())));
-    UpdatePage p;
+    UpdatePage p(QDir(QString::fromStdString(folder.path())).canonicalPath().toStdString());
     p.showPage();
     p.check()->click();
     p.finish();
-    QDir::setCurrent(previous);
     EXPECT_EQ(p.page->shownStatus(), "No update server is configured for this installation.\r\n"
                                      "To check for updates, name the server in " +
                                          QDir(QString::fromStdString(folder.path())).canonicalPath().toStdString() +

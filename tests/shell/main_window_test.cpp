@@ -53,7 +53,6 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     ASSERT_TRUE(tray->added());
     EXPECT_EQ(tray->toolTip, "Silvervaultkeeperstudio \n");
     EXPECT_FALSE(tray->icon.isNull());
-    EXPECT_EQ(settings.unlockPurpose, 0);
 }
 
 TEST_F(MainWindowTest, ToolbarHasSevenButtonsWithTextsAndToolsPressed) {

@@ -98,7 +98,6 @@ TEST_F(StoreLockTest, LockAndUnlockRoundTrip) {
     EXPECT_EQ(settings.storedPasswords.at(0).login, "mail");
     EXPECT_EQ(settings.storedPasswords.defaultEncryptionPassword(), "enc");
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
-    EXPECT_EQ(settings.unlockPurpose, 0);
     EXPECT_EQ(lockButtonText(), "Lock");
     EXPECT_EQ(refreshed.count(), 2);
     EXPECT_TRUE(pageControlEnabled(page_ids::kEncryptStoreCheck));
