@@ -15,39 +15,38 @@ std::string modernKeyOutOfMemoryText(std::uint32_t memoryKiB) {
            " MiB are needed).";
 }
 
-void reportModernFailure(ModernStatus status, ModernSubject subject, std::uint32_t memoryKiB) {
+std::optional<ModernFailureMessage> modernFailureMessage(ModernStatus status, ModernSubject subject,
+                                                         std::uint32_t memoryKiB) {
     const bool file = subject == ModernSubject::File;
     switch (status) {
     case ModernStatus::Ok:
     case ModernStatus::Cancelled:
     case ModernStatus::ReadFailed:
     case ModernStatus::WriteFailed:
-        return;
+        return std::nullopt;
     case ModernStatus::NotThisFormat:
-        ShowMessage(kCaptionWarning, "", file ? kFileNotEncrypted : kTextNotEncrypted);
-        return;
+        return ModernFailureMessage{kCaptionWarning, "", file ? kFileNotEncrypted : kTextNotEncrypted};
     case ModernStatus::WrongPassword:
-        ShowMessage(kCaptionWarning, "", kWrongPassword);
-        return;
+        return ModernFailureMessage{kCaptionWarning, "", kWrongPassword};
     case ModernStatus::Damaged:
-        ShowMessage(kCaptionError, "", file ? kFileChangedOrCut : kTextChangedOrCut);
-        return;
+        return ModernFailureMessage{kCaptionError, "", file ? kFileChangedOrCut : kTextChangedOrCut};
     case ModernStatus::KeyOutOfMemory:
-        ShowMessage(kCaptionError, "", modernKeyOutOfMemoryText(memoryKiB));
-        return;
+        return ModernFailureMessage{kCaptionError, "", modernKeyOutOfMemoryText(memoryKiB)};
     case ModernStatus::OutOfMemory:
-        ShowMessage(kCaptionError, "", kModernOutOfMemory);
-        return;
+        return ModernFailureMessage{kCaptionError, "", kModernOutOfMemory};
     case ModernStatus::CipherFailed:
-        ShowMessage(kCaptionError, kGroupAesGcm, kModernCipherError);
-        return;
+        return ModernFailureMessage{kCaptionError, kGroupAesGcm, kModernCipherError};
     case ModernStatus::RandomFailed:
-        ShowMessage(kCaptionError, "", kModernRandomFailed);
-        return;
+        return ModernFailureMessage{kCaptionError, "", kModernRandomFailed};
     case ModernStatus::TooLarge:
-        ShowMessage(kCaptionError, "", kModernTooLarge);
-        return;
+        return ModernFailureMessage{kCaptionError, "", kModernTooLarge};
     }
+    return std::nullopt;
+}
+
+void reportModernFailure(ModernStatus status, ModernSubject subject, std::uint32_t memoryKiB) {
+    if (const auto message = modernFailureMessage(status, subject, memoryKiB))
+        ShowMessage(message->caption, message->groupTitle, message->text);
 }
 
 }  // namespace svk

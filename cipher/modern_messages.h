@@ -1,8 +1,8 @@
 #pragma once
-// The texts a failed operation on the modern format shows, and the one place that reports them
-// through the message seam, so the pages, the hot keys, the file jobs and the command-line
-// companion all say the same.
+// The texts a failed operation on the modern format shows, in one place, so the pages, the hot
+// keys, the file jobs and the command-line companion all say the same.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cipher/modern_status.h"
@@ -27,10 +27,22 @@ inline constexpr char kModernOutOfMemory[] = "The system is out of memory or thr
 // "Not enough memory to derive the key (N MiB are needed)."
 std::string modernKeyOutOfMemoryText(std::uint32_t memoryKiB);
 
-// Shows the message of a failed status: NotThisFormat and WrongPassword as the compatible format
-// does (caption "Warning"), everything else with caption "Error". Ok, Cancelled, ReadFailed and
-// WriteFailed report nothing: their callers know more (a cancel is no error; a file job names
-// the file and cause). `memoryKiB` is the header's Argon2 memory, for KeyOutOfMemory.
+// A message box's caption, group title and text.
+struct ModernFailureMessage {
+    std::string caption;
+    std::string groupTitle;
+    std::string text;
+};
+
+// The message of a failed status: NotThisFormat and WrongPassword as the compatible format says
+// them (caption "Warning"), everything else with caption "Error". Ok, Cancelled, ReadFailed and
+// WriteFailed have none: their callers know more (a cancel is no error; a file job names the file
+// and cause). `memoryKiB` is the header's Argon2 memory, for KeyOutOfMemory.
+std::optional<ModernFailureMessage> modernFailureMessage(ModernStatus status, ModernSubject subject,
+                                                         std::uint32_t memoryKiB = 0);
+
+// Shows that message through the message seam: for the file jobs and the password store, which
+// still report on their own; the text operations return statuses their front ends map instead.
 void reportModernFailure(ModernStatus status, ModernSubject subject, std::uint32_t memoryKiB = 0);
 
 }  // namespace svk

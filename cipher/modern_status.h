@@ -1,6 +1,6 @@
 #pragma once
 // How an operation on the modern format ended. Callers turn a failure into the user's message
-// with reportModernFailure (cipher/modern_messages.h).
+// with modernFailureMessage (cipher/modern_messages.h).
 namespace svk {
 
 enum class ModernStatus {

@@ -7,11 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
-#include "cipher/modern_armor.h"
-#include "cipher/modern_container.h"
-#include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
@@ -19,6 +15,8 @@
 #include "cli/exit_codes.h"
 #include "cli/password_input.h"
 #include "cli/text_options.h"
+#include "operations/text_decryption.h"
+#include "operations/text_encryption.h"
 #include "platform/core/files.h"
 #include "platform/message_seam.h"
 
@@ -89,17 +87,6 @@ bool writeStandardOutput(const std::string& bytes) {
     return writeAll(STDOUT_FILENO, bytes, cause);
 }
 
-// The armored container of `plain`; empty after reporting a failure.
-std::string encryptModernText(const std::string& plain, std::string password) {
-    ModernSealResult sealed = sealModernContainer(plain, std::move(password));
-    secureWipe(password);  // a moved-from short string keeps its characters in place
-    if (sealed.status != ModernStatus::Ok) {
-        reportModernFailure(sealed.status, ModernSubject::Text, kModernWriterParameters.memoryKiB);
-        return {};
-    }
-    return armorModernContainer(sealed.container);
-}
-
 int exitCodeOf(ModernStatus status) {
     switch (status) {
     case ModernStatus::Ok:
@@ -116,33 +103,51 @@ int exitCodeOf(ModernStatus status) {
     }
 }
 
-// A text in the modern format: the password is asked once, since a wrong one is detected.
-int decryptModernText(const Arguments& args, ModernTextInput input) {
-    ModernStatus status = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
-                                                                : inspectModernContainer(input.container);
-    if (status != ModernStatus::Ok) {
-        reportModernFailure(status, ModernSubject::Text);
-        return exitCodeOf(status);
-    }
-    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text); cost && !args.has(kForceOption)) {
-        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", cost->c_str());
+// The one place that says how a text operation ended: its message on standard error, its exit code.
+int exitCodeOf(const TextOutcome& outcome, bool encryption) {
+    switch (outcome.status) {
+    case TextStatus::Ok:
+        return kExitOk;
+    case TextStatus::Empty:
+        std::fputs(encryption ? "Nothing to encrypt: standard input is empty.\n"
+                              : "Nothing to decrypt: standard input is empty.\n",
+                   stderr);
         return kExitUsage;
+    case TextStatus::Cancelled:
+        return kExitUsage;  // obtainPassword said why
+    case TextStatus::NotEncrypted:
+        ShowMessage("Warning", "", kTextNotEncrypted);
+        return kExitNotEncrypted;
+    case TextStatus::WrongPassword:
+        ShowMessage("Warning", "", kWrongPassword);
+        return kExitWrongPassword;
+    case TextStatus::ZeroCharacter:
+        std::fputs(kZeroCharacterRefused, stderr);
+        return kExitUsage;
+    case TextStatus::KeyCostRefused:
+        std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n",
+                     outcome.keyCost.c_str());
+        return kExitUsage;
+    case TextStatus::ModernFailed:
+        if (const auto message = modernFailureMessage(outcome.modern, ModernSubject::Text, outcome.memoryKiB))
+            ShowMessage(message->caption, message->groupTitle, message->text);
+        return exitCodeOf(outcome.modern);
+    case TextStatus::CipherFailed:
+        return kExitIoError;  // reported by the cipher layer
     }
-    auto password = obtainPassword(args, /*confirm=*/false);
-    if (!password) return kExitUsage;
-    ModernOpenResult opened = openModernContainer(input.container, std::move(*password));
-    secureWipe(*password);
-    if (opened.status != ModernStatus::Ok) {
-        reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB);
-        return exitCodeOf(opened.status);
-    }
-    bool written = writeStandardOutput(opened.plain);
-    secureWipe(opened.plain);
-    if (!written) {
-        std::perror("Cannot write standard output");
-        return kExitIoError;
-    }
-    return kExitOk;
+    return kExitIoError;
+}
+
+// The password as the options give it: asked twice on a terminal when encrypting.
+PasswordCallback passwordOf(const Arguments& args, int passes = 1) {
+    return [&args, passes](const PasswordRequest& request, PasswordAnswer& answer) {
+        auto password = obtainPassword(args, /*confirm=*/request.mode == PasswordMode::Encryption);
+        if (!password) return false;
+        answer.password = std::move(*password);
+        secureWipe(*password);
+        answer.passes = passes;
+        return true;
+    };
 }
 
 }  // namespace
@@ -166,33 +171,15 @@ int runEncryptText(const Args& argv) {
                                    "Nothing was encrypted. Use encrypt-file for larger data.\n",
                                    failure);
     if (!plain) return failure;
-    if (plain->empty()) {
-        std::fprintf(stderr, "Nothing to encrypt: standard input is empty.\n");
-        return kExitUsage;
-    }
-    // The modern format carries any bytes; this one ends each decrypted block at its first zero.
-    if (*format == EncryptionFormat::Compatible && TextHasZeroCharacter(*plain)) {
-        secureWipe(*plain);
-        std::fputs(kZeroCharacterRefused, stderr);
-        return kExitUsage;
-    }
-    auto password = obtainPassword(*args, /*confirm=*/true);
-    if (!password) {
-        secureWipe(*plain);
-        return kExitUsage;
-    }
-    std::string encrypted;
-    if (*format == EncryptionFormat::Modern) {
-        encrypted = encryptModernText(*plain, std::move(*password));  // the armor ends in a newline
-    } else {
-        CCipher cipher;
-        encrypted = EncryptTextMessage(cipher, *plain, std::move(*password), options->passes);
-        if (!encrypted.empty()) encrypted.push_back('\n');
-    }
-    secureWipe(*password);
+    TextEncryptionSteps steps;
+    steps.format = *format;
+    steps.askPassword = passwordOf(*args, options ? options->passes : 1);
+    TextEncryption done = encryptText(*plain, steps);
     secureWipe(*plain);
-    if (encrypted.empty()) return kExitIoError;  // a cipher failure, already reported
-    if (!writeStandardOutput(encrypted)) {
+    if (done.outcome.status != TextStatus::Ok) return exitCodeOf(done.outcome, /*encryption=*/true);
+    // The modern armor ends in a newline; the compatible text gets one.
+    if (*format == EncryptionFormat::Compatible) done.encrypted.push_back('\n');
+    if (!writeStandardOutput(done.encrypted)) {
         std::perror("Cannot write standard output");
         return kExitIoError;
     }
@@ -212,34 +199,14 @@ int runDecryptText(const Args& argv) {
                                   "Nothing was decrypted.\n",
                                   failure);
     if (!text) return failure;
-    if (ModernTextInput modern = detectModernText(*text); modern.kind != ModernTextKind::Compatible)
-        return decryptModernText(*args, std::move(modern));
-    std::string normalised = NormaliseEncryptedText(*text);
-    if (normalised.empty()) {
-        std::fprintf(stderr, "Nothing to decrypt: standard input is empty.\n");
-        return kExitUsage;
-    }
-    // Not an encrypted text: say so before asking for a password.
-    if (!ParseEncryptedHeader(normalised)) {
-        ShowMessage("Warning", "", kTextNotEncrypted);
-        return kExitNotEncrypted;
-    }
-    auto password = obtainPassword(*args, /*confirm=*/false);
-    if (!password) return kExitUsage;
-    CCipher cipher;
-    DecryptResult result = DecryptTextMessage(cipher, normalised, std::move(*password));
-    switch (result.status) {
-    case DecryptStatus::NotEncrypted:
-        ShowMessage("Warning", "", kTextNotEncrypted);
-        return kExitNotEncrypted;
-    case DecryptStatus::WrongPassword:
-        ShowMessage("Warning", "", kWrongPassword);
-        return kExitWrongPassword;
-    case DecryptStatus::Ok:
-        break;
-    }
-    bool written = writeStandardOutput(result.plain);
-    secureWipe(result.plain);
+    TextDecryptionSteps steps;
+    steps.askPassword = passwordOf(*args);
+    const bool force = args->has(kForceOption);
+    steps.acceptKeyCost = [force](const std::string&) { return force; };
+    TextDecryption done = decryptText(*text, steps);
+    if (done.outcome.status != TextStatus::Ok) return exitCodeOf(done.outcome, /*encryption=*/false);
+    const bool written = writeStandardOutput(done.plain);
+    secureWipe(done.plain);
     if (!written) {
         std::perror("Cannot write standard output");
         return kExitIoError;

@@ -1,29 +1,32 @@
 #pragma once
-// Opening a text in the modern format away from the user-interface thread. The key derivation is
-// set by the container's own header, and a hostile one may ask for a gibibyte and ten passes of
-// it: seconds of work. The calling thread serves its events meanwhile, so the windows keep
-// painting and timers run. There is no cancel: the derivation cannot be interrupted.
+// How the pages and the hot keys run the long step of a modern text operation (the key
+// derivation with its cipher), handed to the text operations as their work runner.
+//
+// Opening: the key derivation is set by the container's own header, and a hostile one may ask for
+// a gibibyte and ten passes of it: seconds of work. It runs on a worker thread while the calling
+// thread serves its events, so the windows keep painting and timers run. There is no cancel: the
+// derivation cannot be interrupted.
 //
 // Called on the user-interface thread only. The local event loop returns early when the program
-// is told to quit; the call then still waits for the worker (it holds the password and the
+// is told to quit; the call then still waits for the worker (the work holds the password and the
 // caller's container), so it never returns while the worker runs.
-#include <string>
-#include <string_view>
-
-#include "cipher/modern_container.h"
+#include <functional>
 
 class QWidget;
 
 namespace svk {
 
-// The plain data of `container` under `password` (wiped) as openModernContainer gives it, opened on
-// a worker thread while this thread runs a local event loop. OutOfMemory when no thread could be
-// started. The caller wipes the plain data when done with it.
-ModernOpenResult openModernTextServingEvents(std::string_view container, std::string password);
+// Runs `work` on a worker thread while this thread runs a local event loop. False, with `work` not
+// run, when no thread could be started.
+bool runServingEvents(const std::function<void()>& work);
 
 // The same behind the wait box ("Please wait ...", "Your text is being decrypted"), modal for the
 // whole program so that nothing starts a second operation meanwhile; for callers that show no wait
 // box of their own.
-ModernOpenResult openModernTextWithWaitBox(QWidget* owner, std::string_view container, std::string password);
+bool runWithWaitBox(QWidget* owner, const std::function<void()>& work);
+
+// Runs `work` on this thread under the busy cursor: sealing a text with the writer's parameters
+// takes a fraction of a second, too little for a wait box or a job with a progress window.
+bool runWithBusyCursor(const std::function<void()>& work);
 
 }  // namespace svk

@@ -14,9 +14,10 @@
 #include "jobs/modern_decryption_thread.h"
 #include "jobs/prepare_decryption.h"
 #include "operations/operation_password.h"
-#include "page_services/modern_text_task.h"
+#include "operations/text_decryption.h"
 #include "page_services/password_prompt.h"
 #include "pages/progress_window.h"
+#include "pages/text_outcome_messages.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/window_messages.h"
 #include "store/app_settings.h"
@@ -114,56 +115,37 @@ void CWindowDecryption::runMain() {
     resultText_.clear();
 
     if (mode_ == Mode::Text) {
-        trimBlanks(inputText_);
-        if (inputText_.empty()) {
-            warn("Please enter the text you want to decrypt.");
-            return;
-        }
-    } else if (!checkFilePaths()) {
+        runText();
         return;
     }
-
-    // The format is told by the data, whatever new encryptions use. An armored text stays as it
-    // was typed: normalising would squeeze the blanks out of its BEGIN and END lines.
-    ModernTextInput modern;
-    if (mode_ == Mode::Text) modern = detectModernText(inputText_);
-    if (modern.kind == ModernTextKind::Compatible) inputText_ = NormaliseEncryptedText(inputText_);
-
-    // From here on every way out shows the state: the (normalised) input and the (maybe empty)
-    // result.
+    if (!checkFilePaths()) return;
+    // From here on every way out shows the state.
     struct WriteBack {
         CWindowDecryption* page;
         ~WriteBack() { page->writeControls(); }
     } writeBack{this};
+    decryptFile();
+}
 
-    if (mode_ == Mode::File) {
-        decryptFile();
+void CWindowDecryption::runText() {
+    trimBlanks(inputText_);
+    if (inputText_.empty()) {
+        warn("Please enter the text you want to decrypt.");
         return;
     }
-    if (modern.kind != ModernTextKind::Compatible) {
-        decryptModernText(modern);
-        return;
-    }
-
-    const std::optional<EncryptedHeader> header = ParseEncryptedHeader(inputText_);
-    if (!header) {
-        warn(kTextNotEncrypted);
-        return;
-    }
-    std::optional<std::string> password = askPassword(*header);
-    if (!password) return;
-
-    if (!OpenEncryptedHeader(settings().cipher, *header, std::move(*password))) {
-        warn(kWrongPassword);
-        return;
-    }
-    DecryptResult decrypted = DecryptTextBody(settings().cipher, *header, inputText_);
-    if (decrypted.status != DecryptStatus::Ok) {
-        // No result: a filler that is not blanks means a wrong password, as a failed check value.
-        warn(decrypted.status == DecryptStatus::WrongPassword ? kWrongPassword : kTextNotEncrypted);
-        return;
-    }
-    resultText_ = std::move(decrypted.plain);
+    TextDecryptionSteps steps;
+    steps.settings = &settings();
+    steps.askPassword = [this](const PasswordRequest& r, PasswordAnswer& a) {
+        return passwordPrompt().askPassword(this, r, a);
+    };
+    steps.acceptKeyCost = [this](const std::string& warning) { return ask(warning + "\n" + kModernKeyCostQuestion); };
+    steps.runKeyWork = [this](const std::function<void()>& work) { return runWithWaitBox(this, work); };
+    TextDecryption done = decryptText(inputText_, steps);
+    showTextOutcome(this, done.outcome, TextDirection::Decryption);
+    // Shown whatever the end: the (normalised) input and the (maybe empty) result.
+    resultText_ = std::move(done.plain);
+    secureWipe(done.plain);
+    writeControls();
 }
 
 std::optional<std::string> CWindowDecryption::askPassword(const EncryptedHeader& header) {
@@ -186,31 +168,6 @@ std::optional<std::string> CWindowDecryption::askPassword(bool confirm, bool off
     secureWipe(answer.password);
     if (!ok) return std::nullopt;
     return std::optional<std::string>(std::move(password.get()));
-}
-
-void CWindowDecryption::decryptModernText(const ModernTextInput& input) {
-    // What the data alone tells is said before a password is asked.
-    const ModernStatus found = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
-                                                                     : inspectModernContainer(input.container);
-    if (found != ModernStatus::Ok) {
-        reportModernFailure(found, ModernSubject::Text);
-        return;
-    }
-    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text);
-        cost && !ask(*cost + "\n" + kModernKeyCostQuestion))
-        return;
-    // Asked once: a wrong password is detected.
-    std::optional<std::string> password = askPassword(/*confirm=*/false);
-    if (!password) return;
-    ModernOpenResult opened = openModernTextWithWaitBox(this, input.container, std::move(*password));
-    secureWipe(*password);
-    if (opened.status != ModernStatus::Ok) {
-        reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB);
-        return;
-    }
-    // Shown as the other format's plain text is.
-    resultText_ = std::move(opened.plain);
-    secureWipe(opened.plain);
 }
 
 void CWindowDecryption::decryptFile() {

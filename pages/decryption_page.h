@@ -54,8 +54,8 @@ private:
     // The default decryption password (unless `offerDefault` is false), else the dialog's, asked
     // once; nullopt when the user cancelled.
     std::optional<std::string> askPassword(bool confirm, bool offerDefault = true);
-    // Text mode, a text in the modern format: checked, password, opened, shown.
-    void decryptModernText(const ModernTextInput& input);
+    // Text mode: the trimmed text through the text decryption, the result shown.
+    void runText();
     // File mode after the checks: pre-check, format, header and password, the question about
     // other names, the job.
     void decryptFile();

@@ -7,9 +7,10 @@
 #include "jobs/encryption_thread.h"
 #include "jobs/modern_encryption_thread.h"
 #include "operations/operation_password.h"
+#include "operations/text_encryption.h"
+#include "page_services/modern_text_task.h"
 #include "page_services/password_prompt.h"
 #include "page_services/text_limit.h"
-#include "pages/modern_text_encryption.h"
 #include "pages/progress_window.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
@@ -91,21 +92,13 @@ void CWindowEncryption::runMain() {
     resultText_.clear();
     checkFlag_ = settings().encryptWithPasswordCheck;
     // The choice of the Settings page, as it stands in the configuration file now.
-    const bool modern = chosenEncryptionFormat(settings().dataFolder) == EncryptionFormat::Modern;
-
+    const EncryptionFormat format = chosenEncryptionFormat(settings().dataFolder);
     if (mode_ == Mode::Text) {
-        trimBlanks(inputText_);
-        if (inputText_.empty()) {
-            warn("Please enter the text you want to encrypt.");
-            return;
-        }
-        if (!modern && inputText_.find('\0') != std::string::npos) {
-            warn(kTextWithZeroCharacter);
-            return;
-        }
-    } else if (!checkFilePaths()) {
+        runText(format);
         return;
     }
+    const bool modern = format == EncryptionFormat::Modern;
+    if (!checkFilePaths()) return;
 
     PasswordRequest request;
     request.mode = PasswordMode::Encryption;
@@ -122,24 +115,38 @@ void CWindowEncryption::runMain() {
 
     if (modern) {
         // No passes and no check value: the format has neither.
-        if (mode_ == Mode::Text) {
-            ModernTextResult sealed = encryptModernText(inputText_, std::move(password.get()));
-            if (sealed.status != ModernStatus::Ok) reportModernTextFailure(sealed.status);
-            resultText_ = std::move(sealed.armored);
-        } else {
-            encryptModernFile(std::move(password.get()));
-        }
+        encryptModernFile(std::move(password.get()));
         writeControls();
         return;
     }
     // Nothing we write carries a check value (in this format it is the key material itself),
     // whatever the flag says.
-    const int passes = answer.passes;
-    if (mode_ == Mode::Text) {
-        resultText_ = EncryptTextMessage(settings().cipher, inputText_, std::move(password.get()), passes);
-    } else {
-        encryptFile(std::move(password.get()), passes);
+    encryptFile(std::move(password.get()), answer.passes);
+    writeControls();
+}
+
+void CWindowEncryption::runText(EncryptionFormat format) {
+    trimBlanks(inputText_);
+    TextEncryptionSteps steps;
+    steps.settings = &settings();
+    steps.format = format;
+    steps.checkFlag = checkFlag_;
+    steps.askPassword = [this](const PasswordRequest& r, PasswordAnswer& a) {
+        return passwordPrompt().askPassword(this, r, a);
+    };
+    steps.runKeyWork = runWithBusyCursor;
+    TextEncryption done = encryptText(inputText_, steps);
+    checkFlag_ = done.checkFlag;
+    showTextOutcome(this, done.outcome, TextDirection::Encryption);
+    switch (done.outcome.status) {
+        case TextStatus::Empty:
+        case TextStatus::ZeroCharacter:
+        case TextStatus::Cancelled:
+            return;  // refused before any password was used: the boxes stay as they are
+        default:
+            break;
     }
+    resultText_ = std::move(done.encrypted);
     writeControls();
 }
 

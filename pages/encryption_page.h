@@ -7,6 +7,8 @@
 // input length and what is still available below the box's limit.
 #include <string>
 
+#include "pages/text_outcome_messages.h"
+#include "store/encryption_format.h"
 #include "pages/work_page.h"
 
 namespace svk {
@@ -14,10 +16,6 @@ namespace svk {
 // Most characters a user may type into the text box, and the result box's limit.
 inline constexpr int kEncryptionInputLimit = 524'224;   // 7FFC0 hexadecimal
 inline constexpr int kEncryptionResultLimit = 1'048'576;  // 100000 hexadecimal
-
-// A text with a zero character cannot be carried by the format (its blocks end at a zero byte).
-inline constexpr char kTextWithZeroCharacter[] =
-    "The text contains a zero character, which an encrypted text cannot carry. Please remove it and try again.";
 
 class CWindowEncryption : public CWorkPage {
     Q_OBJECT
@@ -40,6 +38,8 @@ protected:
     CWindowProgress* makeProgressWindow(CWorkPage* encryptionPage, CWorkPage* decryptionPage) override;
 
 private:
+    // Text mode: the trimmed text through the text encryption, the result shown.
+    void runText(EncryptionFormat format);
     // File mode after the password: header, pre-check, the question about other names, the job.
     void encryptFile(std::string password, int passes);
     // The same in the modern format: pre-check, the question about other names, the job.

@@ -167,7 +167,8 @@ void CWorkPage::selectText() {
     for (int id : {ids_.sourceBox, ids_.targetBox, ids_.sourceBrowse, ids_.targetBrowse, ids_.sourceLabel,
                    ids_.targetLabel})
         ui::showControl(this, id, false);
-    // While a job runs the text operations stay off: the job uses the shared cipher.
+    // While a job runs the text operations stay off as they always have; they no longer share
+    // anything with the job (each keeps its key to itself), so this is habit, not a need.
     ui::enableControl(this, ids_.runAndCopyButton, !anyJobRunning());
     ui::enableControl(this, ids_.copyButton, true);
     writeControls();

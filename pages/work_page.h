@@ -2,8 +2,9 @@
 // What the Encryption and the Decryption page share. Both work on a typed text (Text mode) or on a
 // file (File mode) whose controls lie on top of each other; both follow the source path with the
 // target path, offer "Browse", "Copy" and "Clear fields", accept a file dropped from the file
-// manager, and keep their main buttons disabled while any file job runs, because the job uses the
-// one shared cipher and job parameters.
+// manager, and keep their main buttons disabled while any file job runs: one file job
+// runs at a time. A text operation shares nothing with a job (it keeps its key in a cipher of its own),
+// so keeping the text buttons off too is only what the pages have always done, kept as it is.
 //
 // The pages keep their state in plain members. readControls()/writeControls() copy it from and to
 // the widgets; a value that did not change is not written, so writing raises no change event.

@@ -4,21 +4,18 @@
 #include <functional>
 #include <memory>
 
-#include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
-#include "cipher/modern_armor.h"
-#include "cipher/modern_container.h"
 #include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/password_entry_dialog.h"
 #include "dialogs/wait_box.h"
-#include "operations/operation_password.h"
+#include "operations/text_decryption.h"
+#include "operations/text_encryption.h"
 #include "page_services/modern_text_task.h"
 #include "page_services/page_clipboard.h"
 #include "page_services/password_dialog_prompt.h"
-#include "pages/modern_text_encryption.h"
 #include "platform/core/text_encoding.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
@@ -280,105 +277,83 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     // 14. The sequence's end unblocks the input.
 }
 
-std::string CQuickHotKeys::passwordFor(int mode, bool confirm, bool modernFormat) {
-    PasswordRequest request;
-    request.mode = mode == CWindowPasswordEncDec::kEncryption ? PasswordMode::Encryption : PasswordMode::Decryption;
-    request.confirm = confirm;
-    request.checkFlag = settings_.encryptWithPasswordCheck;
-    request.modernFormat = modernFormat;
-    bool asked = false;
+PasswordCallback CQuickHotKeys::passwordDialog(std::optional<int> fixedPasses) {
     // The password dialog the way the hot keys show it: input unblocked, the other program's
-    // focus kept.
-    const PasswordCallback ask = [&](const PasswordRequest& r, PasswordAnswer& a) {
-        asked = true;
-        return withUserInteraction([&] {
+    // focus kept; after "Ok" the input is blocked again and the wait box back.
+    return [this, fixedPasses](const PasswordRequest& r, PasswordAnswer& a) {
+        const bool ok = withUserInteraction([&] {
             // The dialog takes the focus; the paste that follows must reach the other program again.
             platform_.rememberFocus();
-            const bool ok = PasswordDialogPrompt(settings_).askPassword(nullptr, r, a);
+            const bool given = PasswordDialogPrompt(settings_).askPassword(nullptr, r, a);
             platform_.restoreFocus();
-            return ok;
+            return given;
         });
-    };
-    PasswordAnswer answer;
-    if (!takeOperationPassword(settings_, ask, request, answer)) {
-        secureWipe(answer.password);
-        return {};
-    }
-    if (asked) {
+        if (!ok) return false;
+        if (fixedPasses) a.passes = *fixedPasses;
         blockInput();
         if (waitBox_) waitBox_->show();
+        return true;
+    };
+}
+
+void CQuickHotKeys::showTextOutcome(const TextOutcome& outcome) {
+    switch (outcome.status) {
+        case TextStatus::Ok:
+        case TextStatus::Cancelled:
+        case TextStatus::CipherFailed:  // reported by the cipher layer
+        case TextStatus::Empty:         // the clipboard gives no empty text; nothing to write back
+            return;
+        case TextStatus::NotEncrypted:
+            showWarning(kTextNotEncrypted);
+            return;
+        case TextStatus::WrongPassword:
+            showWarning(kWrongPassword);
+            return;
+        case TextStatus::ZeroCharacter:
+            showWarning(kSelectionWithZeroCharacter);
+            return;
+        case TextStatus::KeyCostRefused: {
+            // A sequence in another program's window is no place to spend a gibibyte on a key.
+            const std::string text = outcome.keyCost + "\n" + kModernKeyCostHotKeys;
+            withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
+            return;
+        }
+        case TextStatus::ModernFailed:
+            if (const auto message = modernFailureMessage(outcome.modern, ModernSubject::Text, outcome.memoryKiB))
+                withUserInteraction([&] { ShowMessage(message->caption, message->groupTitle, message->text); });
+            return;
     }
-    return std::move(answer.password);
 }
 
 std::string CQuickHotKeys::QuickEncrypt(const std::string& text) {
+    TextEncryptionSteps steps;
+    steps.settings = &settings_;
     // The choice of the Settings page, as it stands in the configuration file now.
-    const bool modern = chosenEncryptionFormat(settings_.dataFolder) == EncryptionFormat::Modern;
-    if (!modern && text.find('\0') != std::string::npos) {
-        showWarning(kSelectionWithZeroCharacter);
-        return {};
-    }
-    WipedString password(passwordFor(CWindowPasswordEncDec::kEncryption, false, modern));
-    if (password.get().empty()) return {};
-    if (modern) {
-        ModernTextResult sealed = encryptModernText(text, std::move(password.get()));
-        if (sealed.status != ModernStatus::Ok) withUserInteraction([&] { reportModernTextFailure(sealed.status); });
-        return std::move(sealed.armored);
-    }
-    // The passes are always the default ones; never a check value (it would be the key itself).
-    CCipher cipher;  // not the shared one: a file job may be using it
-    return EncryptTextMessage(cipher, text, std::move(password.get()), static_cast<int>(settings_.defaultPasses));
+    steps.format = chosenEncryptionFormat(settings_.dataFolder);
+    steps.checkFlag = settings_.encryptWithPasswordCheck;
+    // The passes are always the default ones, whatever the dialog shows.
+    steps.askPassword = passwordDialog(static_cast<int>(settings_.defaultPasses));
+    steps.runKeyWork = runWithBusyCursor;
+    TextEncryption done = encryptText(text, steps);
+    showTextOutcome(done.outcome);
+    return std::move(done.encrypted);
 }
 
 std::string CQuickHotKeys::QuickDecrypt(const std::string& text) {
-    if (const ModernTextInput modern = detectModernText(text); modern.kind != ModernTextKind::Compatible)
-        return quickDecryptModern(modern);
-    const std::string normalised = NormaliseEncryptedText(text);
-    const std::optional<EncryptedHeader> header = ParseEncryptedHeader(normalised);
-    if (!header) {
-        showWarning(kTextNotEncrypted);
-        return {};
-    }
-    WipedString password(
-        passwordFor(CWindowPasswordEncDec::kDecryption, header->checkValue.empty() && settings_.confirmOnDecrypt));
-    if (password.get().empty()) return {};
-    CCipher cipher;
-    if (!OpenEncryptedHeader(cipher, *header, std::move(password.get()))) {
-        showWarning(kWrongPassword);
-        return {};
-    }
-    DecryptResult decrypted = DecryptTextBody(cipher, *header, normalised);
-    if (decrypted.status != DecryptStatus::Ok) {
-        showWarning(decrypted.status == DecryptStatus::WrongPassword ? kWrongPassword : kTextNotEncrypted);
-        return {};
-    }
-    return std::move(decrypted.plain);
-}
-
-std::string CQuickHotKeys::quickDecryptModern(const ModernTextInput& input) {
-    // What the data alone tells is said before a password is asked.
-    const ModernStatus found = input.kind == ModernTextKind::Broken ? ModernStatus::Damaged
-                                                                     : inspectModernContainer(input.container);
-    if (found != ModernStatus::Ok) {
-        withUserInteraction([&] { reportModernFailure(found, ModernSubject::Text); });
-        return {};
-    }
-    // A sequence in another program's window is no place to spend a gibibyte on a key.
-    if (const auto cost = modernKeyCostWarning(input.container, ModernSubject::Text)) {
-        const std::string text = *cost + "\n" + kModernKeyCostHotKeys;
-        withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
-        return {};
-    }
-    WipedString password(passwordFor(CWindowPasswordEncDec::kDecryption, /*confirm=*/false));
-    if (password.get().empty()) return {};
+    std::string input = text;
+    TextDecryptionSteps steps;
+    steps.settings = &settings_;
+    steps.askPassword = passwordDialog(std::nullopt);
+    // Refused: the mapping says why.
+    steps.acceptKeyCost = [](const std::string&) { return false; };
     // The sequence's wait box is up already; hot keys pressed meanwhile wait for the sequence.
-    ModernOpenResult opened = openModernTextServingEvents(input.container, std::move(password.get()));
-    if (opened.status != ModernStatus::Ok) {
-        withUserInteraction(
-            [&] { reportModernFailure(opened.status, ModernSubject::Text, opened.parameters.memoryKiB); });
-        return {};
-    }
-    return std::move(opened.plain);
+    steps.runKeyWork = runServingEvents;
+    TextDecryption done = decryptText(input, steps);
+    secureWipe(input);
+    showTextOutcome(done.outcome);
+    std::string plain = std::move(done.plain);
+    secureWipe(done.plain);  // a moved-from short string keeps its characters in place
+    return plain;
 }
 
 }  // namespace svk

@@ -28,8 +28,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "operations/password_question.h"
 
 namespace svk {
 
@@ -41,7 +44,7 @@ class CWaitBox;
 }
 
 class AppSettings;
-struct ModernTextInput;
+struct TextOutcome;
 
 // Hot-key ids; also the control ids of the Settings page's hot-key fields.
 inline constexpr int HOTKEY_ENCRYPT_REPLACE = 160;
@@ -102,12 +105,11 @@ private:
     template <class F>
     auto withUserInteraction(F&& interaction);
     void showWarning(const char* text);
-    // The password of one operation: the default one when it applies, else the password dialog's
-    // (input unblocked while it is open, blocked again after "Ok"); empty when it was cancelled.
-    // `modernFormat`: an encryption in the modern format (the dialog shows passes and check off).
-    std::string passwordFor(int mode, bool confirm, bool modernFormat = false);
-    // QuickDecrypt of a selection in the modern format.
-    std::string quickDecryptModern(const ModernTextInput& input);
+    // The password dialog of the text operations: input unblocked while it is open, blocked again
+    // after "Ok". `fixedPasses`: the passes used whatever the dialog says.
+    PasswordCallback passwordDialog(std::optional<int> fixedPasses);
+    // The one place that says how a text operation of a hot key ended.
+    void showTextOutcome(const TextOutcome& outcome);
     void showPlain(const char* text);
     // The message of the clipboard-only sequence, the first time only.
     void noticeClipboardOnceOnly();

@@ -1,13 +1,12 @@
 #pragma once
 // The one shared data object of a run: the persisted settings (settings.dat), the run-time
-// values the parts of the program exchange, the stored-password list, the cipher object and the
-// parameters of the running file job.
+// values the parts of the program exchange, the stored-password list and the parameters of the
+// running file job.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "cipher/ccipher.h"
 #include "cipher/modern_header.h"
 #include "jobs/file_job.h"
 #include "store/data_folder_lock.h"
@@ -70,7 +69,6 @@ public:
     ModernParameters verifierParameters = kModernWriterParameters;
 
     StoredPasswordList storedPasswords{*this};
-    CCipher cipher;
     FileJob fileJob;
 
 private:

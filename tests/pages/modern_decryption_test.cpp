@@ -329,8 +329,9 @@ TEST(ModernTextTask, TheUserInterfaceThreadServesEventsWhileTheKeyIsDerived) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<ui::CWaitBox*>(w) != nullptr && w->isVisible() && w->isModal()) waitBoxShown = true;
         });
-        ModernOpenResult opened = withWaitBox ? openModernTextWithWaitBox(nullptr, container.container, "pw")
-                                              : openModernTextServingEvents(container.container, "pw");
+        ModernOpenResult opened;
+        const auto open = [&] { opened = openModernContainer(container.container, "pw"); };
+        ASSERT_TRUE(withWaitBox ? runWithWaitBox(nullptr, open) : runServingEvents(open));
         inside = false;
         EXPECT_TRUE(servedInside);
         EXPECT_EQ(waitBoxShown, withWaitBox);
@@ -340,7 +341,9 @@ TEST(ModernTextTask, TheUserInterfaceThreadServesEventsWhileTheKeyIsDerived) {
     // The box goes with the call; failures come back as the container's open gives them.
     QApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<ui::CWaitBox*>(w) != nullptr && w->isVisible());
-    EXPECT_EQ(openModernTextServingEvents(container.container, "wrong").status, ModernStatus::WrongPassword);
+    ModernOpenResult wrong;
+    ASSERT_TRUE(runServingEvents([&] { wrong = openModernContainer(container.container, "wrong"); }));
+    EXPECT_EQ(wrong.status, ModernStatus::WrongPassword);
 }
 
 }  // namespace

@@ -159,8 +159,6 @@ TEST_F(FormsTest, EncryptedSaveMatchesTheSealedVectors) {
     ASSERT_TRUE(list().persistStoredPasswords());
     EXPECT_EQ(readFileBytes(formsPath()), storeVectorBytes("forms_sealed.dat"));
     EXPECT_EQ(readFileBytes(formsPath()).size(), 288u);
-    // The shared cipher object is left alone (a file job may be using it).
-    EXPECT_TRUE(settings_.cipher.keyMaterial.empty());
     EXPECT_TRUE(seam_.messages().empty());
 }
 
