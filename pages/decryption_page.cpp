@@ -15,6 +15,7 @@
 #include "jobs/prepare_decryption.h"
 #include "operations/operation_password.h"
 #include "operations/text_decryption.h"
+#include "page_services/modern_text_task.h"
 #include "page_services/password_prompt.h"
 #include "pages/progress_window.h"
 #include "pages/text_outcome_messages.h"
