@@ -1,6 +1,5 @@
 #include "pages/check_updates_page.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -23,15 +22,15 @@ namespace svk {
 
 namespace ids = ui::check_updates_page;
 
-CWindowHelpCheckUpdates::CWindowHelpCheckUpdates(QWidget* parent)
+CWindowHelpCheckUpdates::CWindowHelpCheckUpdates(QWidget* parent, std::string dataFolder)
     : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)),
       checker_([this](bool finished, int checkNumber) {
           // On the checking thread: only post; the page reads the text when the message arrives.
           ui::postWindowMessage(this, WM_UPDATE_STATUS, finished ? 1 : 0, checkNumber);
       }) {
-    settingsSource = [] {
+    settingsSource = [dataFolder = std::move(dataFolder)] {
         AppConfig config;
-        const std::string path = appConfigPath(ui::toBytes(QDir::currentPath()));
+        const std::string path = appConfigPath(dataFolder);
         config.load(path);
         return updateSettingsFrom(config, kProductName, path);
     };

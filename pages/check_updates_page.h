@@ -10,6 +10,7 @@
 // cancellation request and waits for the thread.
 #include <QString>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,11 +25,13 @@ public:
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 450;
 
-    explicit CWindowHelpCheckUpdates(QWidget* parent);
+    // `dataFolder`: the installation's data folder, whose Silvervaultkeeperstudio.conf names the
+    // update server.
+    CWindowHelpCheckUpdates(QWidget* parent, std::string dataFolder);
     ~CWindowHelpCheckUpdates() override;
 
-    // Where each check goes: by default Silvervaultkeeperstudio.conf of the current folder (the
-    // installation folder) over the built-in defaults.
+    // Where each check goes: by default Silvervaultkeeperstudio.conf of the data folder over the
+    // built-in defaults.
     std::function<UpdateCheckSettings()> settingsSource;
 
     bool checkRunning() const { return checker_.running(); }

@@ -5,18 +5,25 @@
 #include "platform/message_seam.h"
 #include "resources/templates/password_generator_page_template.h"
 #include "store/app_settings.h"
-#include "ui/clipboard_text.h"
 #include "ui/text_codec.h"
 
 namespace svk {
 
 namespace ids = ui::password_generator_page;
 
-CWindowPasswordGenerator::CWindowPasswordGenerator(QWidget* parent, AppSettings& settings)
+CWindowPasswordGenerator::CWindowPasswordGenerator(QWidget* parent, AppSettings& settings, PageClipboard* clipboard,
+                                                   PlainMessage plainMessage)
     : CPageWindow(parent, ids::kDialogId, QSize(kMinimumWidth, kMinimumHeight)),
       settings_(settings),
       options_(this, {ids::kLengthBox, ids::kLengthSpin, ids::kLettersCheck, ids::kCapitalsCheck, ids::kDigitsCheck,
-                      kGeneratorPageMaxLength}) {
+                      kGeneratorPageMaxLength}),
+      clipboard_(clipboard),
+      plainMessage_(std::move(plainMessage)) {
+    if (clipboard_ == nullptr) {
+        ownClipboard_ = std::make_unique<SystemClipboard>();
+        clipboard_ = ownClipboard_.get();
+    }
+    if (!plainMessage_) plainMessage_ = ShowPlainMessage;
     // Initialisation.
     options_.load(settings_);
     writeControls();
@@ -66,7 +73,7 @@ bool CWindowPasswordGenerator::generate() {
 void CWindowPasswordGenerator::copy() {
     readControls();
     if (password_.empty()) return;  // nothing generated or typed yet
-    ui::putClipboardText(ui::toQString(password_), /*secret=*/true);
+    copyToClipboard(*clipboard_, ui::toQString(password_), /*secret=*/true, this, plainMessage_);
 }
 
 }  // namespace svk

@@ -3,10 +3,13 @@
 // (a length of 1 to 32 that lives on the page, the three groups shared with AppSettings), a box
 // for the generated password and three buttons: "Generate password" fills the box, "Copy
 // password" puts the box's text on the clipboard, "Generate and copy" does both. A password on
-// the clipboard carries the hint that keeps clipboard history tools from storing it.
+// the clipboard carries the hint that keeps clipboard history tools from storing it; a failed copy
+// is told as the work pages tell it.
+#include <memory>
 #include <string>
 
-#include "pages/generator_options.h"
+#include "dialogs/generator_options.h"
+#include "page_services/page_clipboard.h"
 #include "pages/page_window.h"
 
 namespace svk {
@@ -19,7 +22,9 @@ public:
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 450;
 
-    CWindowPasswordGenerator(QWidget* parent, AppSettings& settings);
+    // `clipboard` null: the desktop's; `plainMessage` unset: the plain message box.
+    CWindowPasswordGenerator(QWidget* parent, AppSettings& settings, PageClipboard* clipboard = nullptr,
+                             PlainMessage plainMessage = {});
     ~CWindowPasswordGenerator() override;
 
     void readControls() override;
@@ -36,6 +41,9 @@ private:
     AppSettings& settings_;
     GeneratorOptions options_;
     std::string password_;
+    std::unique_ptr<PageClipboard> ownClipboard_;
+    PageClipboard* clipboard_;
+    PlainMessage plainMessage_;
 };
 
 }  // namespace svk

@@ -8,8 +8,8 @@
 #include <QTreeWidget>
 
 #include "dialogs/owned_messages.h"
+#include "dialogs/password_record_dialog.h"
 #include "pages/custom_list.h"
-#include "pages/password_record_dialog.h"
 #include "platform/message_seam.h"
 #include "resources/templates/stored_passwords_page_template.h"
 #include "store/app_settings.h"

@@ -14,20 +14,20 @@
 #include <QResizeEvent>
 #include <QUrl>
 
-#include "dialogs/owned_messages.h"
-#include "jobs/file_job_thread.h"
 #include "cipher/encrypted_text.h"
 #include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
+#include "dialogs/owned_messages.h"
+#include "jobs/file_job_thread.h"
 #include "jobs/job_messages.h"
 #include "jobs/prepare_decryption.h"
-#include "pages/box_text.h"
-#include "pages/file_chooser.h"
-#include "pages/page_clipboard.h"
-#include "pages/password_dialog_prompt.h"
+#include "page_services/box_text.h"
+#include "page_services/file_chooser.h"
+#include "page_services/page_clipboard.h"
+#include "page_services/password_dialog_prompt.h"
+#include "page_services/text_limit.h"
+#include "page_services/text_page_layout.h"
 #include "pages/progress_window.h"
-#include "pages/text_limit.h"
-#include "pages/text_page_layout.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
 #include "platform/message_seam.h"
@@ -39,9 +39,6 @@
 namespace svk {
 
 namespace {
-
-constexpr char kClipboardUnavailable[] = "The clipboard is temporarily unavailable";
-constexpr char kClipboardCannotEmpty[] = "The clipboard cannot be emptied";
 
 // The one local file a drag carries, or empty.
 QString droppedFile(const QMimeData* data) {
@@ -367,17 +364,7 @@ void CWorkPage::browseTarget() {
 
 void CWorkPage::copyResult() {
     // The clipboard of this desktop breaks lines as the boxes do.
-    switch (services_.clipboard->putText(boxTextFromBytes(resultText_), resultIsSecret())) {
-        case ClipboardResult::Ok:
-        case ClipboardResult::NoMemory:  // silent, as a failed allocation always was
-            break;
-        case ClipboardResult::Unavailable:
-            services_.plainMessage(this, kClipboardUnavailable);
-            break;
-        case ClipboardResult::CannotEmpty:
-            services_.plainMessage(this, kClipboardCannotEmpty);
-            break;
-    }
+    copyToClipboard(*services_.clipboard, boxTextFromBytes(resultText_), resultIsSecret(), this, services_.plainMessage);
 }
 
 void CWorkPage::clearFields() {

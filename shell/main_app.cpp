@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QDir>
 
+#include "dialogs/check_password.h"
+#include "platform/core/folders.h"
 #include "platform/core/installer_record.h"
 #include "platform/message_seam.h"
 #include "platform/qt/private_folder.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
-#include "shell/check_password.h"
 #include "shell/main_window.h"
 #include "shell/product.h"
 #include "store/app_settings.h"
@@ -16,9 +17,14 @@
 
 namespace svk {
 
-QString CMainApp::helpFilePath() {
+namespace {
+
+// The compiled help file beside the executable.
+QString helpFilePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kHelpFileName));
 }
+
+}  // namespace
 
 int CMainApp::run() {
     const std::optional<std::string> installLocation = findInstallLocation();
@@ -51,7 +57,11 @@ int CMainApp::run() {
     // The settings outlive the window: jobs that the window's pages still join use them.
     AppSettings settings;
     settings.setDataFolder(dataFolder);
-    CMainWindow window(settings);
+    // What the window's parts need of the installation and the user's folders, found once here.
+    MainWindowServices services;
+    services.workFolder = workFolderIn(applicationDataFolder());
+    services.helpFile = helpFilePath();
+    CMainWindow window(settings, std::move(services));
     platform::SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &platform::SessionEndWatcher::sessionEnding, &window, &CMainWindow::onSessionEnding);
     QObject::connect(&window, &CMainWindow::finished, qApp, [] { QCoreApplication::exit(0); });
@@ -75,8 +85,7 @@ int CMainApp::runSecondInstance(const platform::SingleInstance& instance, const 
     settings.setDataFolder(dataFolder);
     settings.loadSettings();
     if (settings.protectWithPassword && !state->visible) {
-        settings.unlockPurpose = 0;
-        CCheckPassword dialog(settings);
+        CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
         if (dialog.exec() == QDialog::Accepted) instance.sendCommand(platform::InstanceCommand::ShowNormal);
     } else {
         instance.sendCommand(state->minimised ? platform::InstanceCommand::Restore

@@ -3,7 +3,6 @@
 // instance runs per user (a second launch only brings the running window forward), prepares the
 // services, creates and sets up the main window, runs the event loop until the exit routine ends
 // it, and releases everything in order.
-#include <QString>
 #include <string>
 
 namespace svk::platform {
@@ -21,9 +20,6 @@ public:
 
     // The whole run; returns the process's exit code.
     int run();
-
-    // The compiled help file beside the executable.
-    static QString helpFilePath();
 
 private:
     // A second launch: the running instance's window comes forward; this process saves nothing.

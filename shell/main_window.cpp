@@ -7,16 +7,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "dialogs/check_password.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
 #include "jobs/file_job_owner.h"
-#include "platform/core/folders.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "platform/qt/desktop_hot_key_platform.h"
 #include "resources/page_ids.h"
 #include "resources/window_messages.h"
-#include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
@@ -59,7 +58,6 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     if (services_.jobFlags != nullptr) jobFlags_ = services_.jobFlags;
     services_.workPages.jobFlags = jobFlags_;
     if (!trayHost_) trayHost_ = std::make_unique<platform::SystemTrayIconHost>();
-    if (services_.workFolder.empty()) services_.workFolder = workFolderIn(applicationDataFolder());
     sessionKind_ = services_.sessionKind ? *services_.sessionKind
                                          : platform::detectSessionKind(QProcessEnvironment::systemEnvironment(),
                                                                        QDBusConnection::sessionBus());
@@ -70,7 +68,6 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
         quickHotKeys_->setPutWindowAway([this] { putAway(); });
         hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
     }
-    settings_.unlockPurpose = 0;
 }
 
 CMainWindow::~CMainWindow() {
@@ -103,7 +100,7 @@ bool CMainWindow::InitialiseMainWindow() {
     rightPanel_->setGeometry(0, 0, 0, 0);
     registry_.setConfirmLeave([this] { return ConfirmLeaveSettings(); });
     registry_.setPageShown([this](const CPageWindow& page) { onPageShown(page); });
-    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages);
+    pages_ = createPages(rightPanel_, registry_, settings_, services_.workPages, services_.helpFile);
     if (pages_.settings != nullptr) {
         SettingsPageServices pageServices;
         pageServices.hotKeys = hotKeyPlatform();
@@ -313,8 +310,7 @@ void CMainWindow::guardContents(bool guard) {
 void CMainWindow::askRestorePassword() {
     if (!contentsGuarded_ || askingRestorePassword_ || isMinimized() || !isVisible() || shutDown_) return;
     askingRestorePassword_ = true;
-    settings_.unlockPurpose = 0;
-    CCheckPassword dialog(settings_, this);
+    CCheckPassword dialog(settings_, UnlockPurpose::StartupPassword, this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     askingRestorePassword_ = false;
     if (accepted) {
@@ -361,8 +357,7 @@ void CMainWindow::bringToForeground() {
 
 void CMainWindow::ShowMainWindow() {
     if (settings_.protectWithPassword && (!isVisible() || contentsGuarded_)) {
-        settings_.unlockPurpose = 0;
-        CCheckPassword dialog(settings_);
+        CCheckPassword dialog(settings_, UnlockPurpose::StartupPassword);
         dialog.renewStartupPasswordForm();
         if (dialog.exec() != QDialog::Accepted) {
             settings_.windowShowState = 0;
@@ -493,10 +488,8 @@ void CMainWindow::lockStoredPasswords() {
 bool CMainWindow::unlockStoredPasswords() {
     StoredPasswordList& list = settings_.storedPasswords;
     if (!list.storeLocked) return true;
-    settings_.unlockPurpose = 1;
-    CCheckPassword dialog(settings_, isVisible() ? this : nullptr);
+    CCheckPassword dialog(settings_, UnlockPurpose::StoredPasswords, isVisible() ? this : nullptr);
     const bool unlocked = dialog.exec() == QDialog::Accepted;
-    settings_.unlockPurpose = 0;
     if (!unlocked) return false;
     // A format switched while the list was locked: it is written in that format's variant now.
     followEncryptionFormat(settings_);
@@ -581,7 +574,7 @@ void CMainWindow::Shutdown() {
         return;
     }
 
-    deleteTemporaryFiles(services_.workFolder);
+    if (!services_.workFolder.empty()) deleteTemporaryFiles(services_.workFolder);
 
     trayWatch_.stop();
     trayHost_->remove();

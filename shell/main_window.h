@@ -57,8 +57,11 @@ struct MainWindowServices {
     // Whether a file job of either direction runs; null: the main window's own, which it hands
     // to both work pages.
     JobRunningFlags* jobFlags = nullptr;
-    // The work folder emptied of ".tmp" files at exit; empty: the one in the application-data folder.
+    // The work folder emptied of ".tmp" files at exit (the one in the application-data folder);
+    // empty: none.
     std::string workFolder;
+    // The compiled help file the Help page opens; empty: none (the page says it is missing).
+    QString helpFile;
     // The autostart entry the Settings page writes or removes; empty: the user's.
     std::string autostartEntryPath;
     // The password dialog, file dialogs and clipboard of the Encryption and Decryption pages
@@ -100,7 +103,7 @@ public:
     // forgets them and their key until "Unlock" asks the stored-passwords password again; a plain
     // store has nothing to lock and says so.
     void toggleStoreLock();
-    // Asks the stored-passwords password (CCheckPassword with unlockPurpose 1); true when the
+    // Asks the stored-passwords password (CCheckPassword for the stored passwords); true when the
     // store is open afterwards. Used by "Unlock" here and on the Settings page.
     bool unlockStoredPasswords();
     void lockStoredPasswords();

@@ -9,12 +9,13 @@
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
+#include "dialogs/password_entry_dialog.h"
 #include "dialogs/wait_box.h"
-#include "pages/modern_text_task.h"
 #include "operations/text_decryption.h"
 #include "operations/text_encryption.h"
-#include "pages/password_dialog_prompt.h"
-#include "pages/password_entry_dialog.h"
+#include "page_services/modern_text_task.h"
+#include "page_services/page_clipboard.h"
+#include "page_services/password_dialog_prompt.h"
 #include "platform/core/text_encoding.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
@@ -253,17 +254,11 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
 
     // 10. Open and empty the clipboard.
     platform_.pause(kWaitBeforeWrite);
-    switch (platform_.openClipboardForText()) {
-        case platform::ClipboardStatus::Ok:
-            break;
-        case platform::ClipboardStatus::CannotEmpty:
-            showPlain("The clipboard cannot be emptied");
-            return;
-        case platform::ClipboardStatus::NoMemory:
-            return;  // silently, with the clipboard emptied
-        default:
-            showPlain("The clipboard is temporarily unavailable");
-            return;
+    if (const platform::ClipboardStatus opened = platform_.openClipboardForText();
+        opened != platform::ClipboardStatus::Ok) {
+        // Told as the "Copy" buttons tell it; no room for the text is silent, the clipboard emptied.
+        if (const char* failure = clipboardFailureText(opened)) showPlain(failure);
+        return;
     }
 
     // 11., 12. The wait box goes; the result onto the clipboard. A decrypted text is a secret.

@@ -60,7 +60,6 @@ public:
     std::string storePath;
     bool settingsFileMissing = false;
     std::int32_t passwordSource = 0;  // 0 stored passwords, 1 entered manually
-    std::int32_t unlockPurpose = 0;   // 0 the start-up password, 1 the store password
     // The start-up password's Argon2id verifier (store/startup_verifier.h), or empty; kept in the
     // configuration file, read and written with settings.dat.
     std::string protectVerifier;

@@ -34,15 +34,23 @@ ClipboardStatus openQtClipboardForText() {
     return ClipboardStatus::Ok;
 }
 
-void putQtClipboardText(const std::string& text, bool secret) {
+ClipboardStatus writeQtClipboardText(const QString& text, bool secret) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr) return;
+    if (clipboard == nullptr) return ClipboardStatus::Unavailable;
     auto* data = new QMimeData;
+    data->setText(text);
+    if (secret) data->setData(QString::fromLatin1(kPasswordManagerHintType), QByteArray(kPasswordManagerHintSecret));
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    const QMimeData* now = clipboard->mimeData(QClipboard::Clipboard);
+    if (now != data && (now == nullptr || now->text() != text)) return ClipboardStatus::CannotEmpty;
+    return ClipboardStatus::Ok;
+}
+
+void putQtClipboardText(const std::string& text, bool secret) {
     QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    data->setText(value);
-    if (secret) data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    clipboard->setMimeData(data, QClipboard::Clipboard);
+    // The hot-key sequence has opened and emptied the clipboard already and reports nothing here.
+    writeQtClipboardText(value, secret);
 }
 
 }  // namespace svk::platform

@@ -1,21 +1,21 @@
 #include "shell/navigation/page_set.h"
 
 #include "resources/page_ids.h"
-#include "shell/main_app.h"
 #include "shell/navigation/page_registry.h"
 #include "shell/navigation/right_panel.h"
+#include "store/app_settings.h"
 
 namespace svk {
 
 PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings,
-                    WorkPageServices workServices) {
+                    WorkPageServices workServices, const QString& helpFile) {
     workServices.settings = &settings;
     PageSet pages;
     pages.about = new CWindowHelpAbout(rightPanel);
     pages.settings = new CWindowProxySettings(rightPanel);
-    pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel);
+    pages.checkUpdates = new CWindowHelpCheckUpdates(rightPanel, settings.dataFolder);
     pages.help = new CWindowHelp(rightPanel);
-    pages.help->setHelpFile(CMainApp::helpFilePath());
+    pages.help->setHelpFile(helpFile);
     pages.encryption = new CWindowEncryption(rightPanel, workServices);
     pages.decryption = new CWindowDecryption(rightPanel, workServices);
     CWorkPage::pair(pages.encryption, pages.decryption);

@@ -33,10 +33,11 @@ struct PageSet {
 // Creates the pages in their fixed order (About, Settings, Check for updates, Help, Encryption,
 // Decryption, Stored Passwords, Password Generator, Import/Export), then enters each under its
 // page id. The pages are owned by rightPanel; those that work on the settings or the stored
-// passwords keep a reference to `settings`. The Encryption and the Decryption page get
-// `workServices` too (their settings are `settings`; nulls stand for the real dialogs and
-// clipboard).
+// passwords keep a reference to `settings`, and the update page reads the configuration file of
+// its data folder. The Encryption and the Decryption page get `workServices` too (their settings
+// are `settings`; nulls stand for the real dialogs and clipboard). The Help page opens `helpFile`
+// (none: it says the file is missing).
 PageSet createPages(CWindowRightPanel* rightPanel, PageRegistry& registry, AppSettings& settings,
-                    WorkPageServices workServices = WorkPageServices());
+                    WorkPageServices workServices = WorkPageServices(), const QString& helpFile = QString());
 
 }  // namespace svk

@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <filesystem>
 
-#include "pages/file_chooser.h"
-#include "tests/pages/modal_steps.h"
+#include "page_services/file_chooser.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {

@@ -46,7 +46,8 @@ template <class Page>
 struct Hosted {
     QWidget panel;
     Page* page;
-    Hosted() : page(new Page(&panel)) {
+    template <class... Args>
+    explicit Hosted(Args&&... args) : page(new Page(&panel, std::forward<Args>(args)...)) {
         panel.resize(760, 560);
         panel.show();
     }
@@ -67,7 +68,9 @@ protected:
         h.showPage(size);
         CHelpViewer* viewer = h.page->viewer();
         EXPECT_NE(viewer, nullptr);
-        if (viewer != nullptr) EXPECT_TRUE(viewer->errorText().isEmpty()) << viewer->errorText().toStdString();
+        if (viewer != nullptr) {
+            EXPECT_TRUE(viewer->errorText().isEmpty()) << viewer->errorText().toStdString();
+        }
         return viewer;
     }
     CHelpViewer* openSmallest() { return open({CWindowHelp::kMinimumWidth, CWindowHelp::kMinimumHeight}); }
@@ -333,6 +336,9 @@ void answerNextQuestion(bool yes, QString* text = nullptr) {
 }
 
 struct UpdatePage : Hosted<CWindowHelpCheckUpdates> {
+    // The data folder whose configuration file names the update server; the tests that run a
+    // check against a loopback server replace the page's source of settings.
+    explicit UpdatePage(const std::string& dataFolder = "") : Hosted(dataFolder) {}
     QTextEdit* status() const { return ui::control<QTextEdit>(page, ids::kStatusBox); }
     QPushButton* check() const { return ui::control<QPushButton>(page, ids::kCheckButton); }
     QPushButton* cancel() const { return ui::control<QPushButton>(page, ids::kCancelButton); }
@@ -424,16 +430,13 @@ TEST(CheckUpdatesPage, CancelAsksWaitsAndTheNextCheckRunsNormally) {
 }
 
 TEST(CheckUpdatesPage, WithoutAServerItSaysWhereToSetOne) {
-    // The page's own source of settings: the configuration file of the current (installation)
-    // folder, here one without an update server.
+    // The page's own source of settings: the configuration file of the data folder, here one
+    // without an update server.
     test::TempDir folder;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.path())));
-    UpdatePage p;
+    UpdatePage p(QDir(QString::fromStdString(folder.path())).canonicalPath().toStdString());
     p.showPage();
     p.check()->click();
     p.finish();
-    QDir::setCurrent(previous);
     EXPECT_EQ(p.page->shownStatus(), "No update server is configured for this installation.\r\n"
                                      "To check for updates, name the server in " +
                                          QDir(QString::fromStdString(folder.path())).canonicalPath().toStdString() +

@@ -16,7 +16,7 @@
 #include "cipher/modern_container.h"
 #include "cipher/modern_messages.h"
 #include "dialogs/wait_box.h"
-#include "pages/modern_text_task.h"
+#include "page_services/modern_text_task.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
 #include "tests/modern/modern_vectors.h"

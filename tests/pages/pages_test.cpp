@@ -54,7 +54,7 @@ const PageCase kPages[] = {
     {"ImportExport", [](QWidget* p) { return new CWindowImportExport(p, pageSettings()); }, 70, {500, 450}},
     {"About", [](QWidget* p) { return new CWindowHelpAbout(p); }, 130, {500, 450}},
     {"Help", [](QWidget* p) { return new CWindowHelp(p); }, 135, {550, 450}},
-    {"CheckForUpdates", [](QWidget* p) { return new CWindowHelpCheckUpdates(p); }, 134, {500, 450}},
+    {"CheckForUpdates", [](QWidget* p) { return new CWindowHelpCheckUpdates(p, pageSettings().dataFolder); }, 134, {500, 450}},
 };
 
 class PageClassTest : public testing::TestWithParam<PageCase> {};

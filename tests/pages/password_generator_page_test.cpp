@@ -13,6 +13,7 @@
 #include "pages/password_generator_page.h"
 #include "resources/templates/password_generator_page_template.h"
 #include "store/app_settings.h"
+#include "tests/pages/work_page_fakes.h"
 #include "tests/support/recording_seam.h"
 #include "ui/dialog_builder.h"
 #include "ui/up_down_control.h"
@@ -97,6 +98,32 @@ TEST_F(GeneratorPageTest, GenerateCopyAndBoth) {
     click(ids::kCopyButton);
     EXPECT_EQ(clipboardText(), "typed");
     EXPECT_TRUE(seam.messages().empty());
+}
+
+TEST_F(GeneratorPageTest, CopyTellsAClipboardFailureAsTheWorkPagesDo) {
+    test::FakeClipboard clipboard;
+    std::vector<std::string> told;
+    page = std::make_unique<CWindowPasswordGenerator>(nullptr, settings, &clipboard,
+                                                      [&](QWidget*, const std::string& text) { told.push_back(text); });
+    click(ids::kGenerateButton);
+    const struct {
+        platform::ClipboardStatus result;
+        std::vector<std::string> messages;
+    } rows[] = {
+        {platform::ClipboardStatus::Unavailable, {"The clipboard is temporarily unavailable"}},
+        {platform::ClipboardStatus::CannotEmpty, {"The clipboard cannot be emptied"}},
+        {platform::ClipboardStatus::NoMemory, {}},
+        {platform::ClipboardStatus::Ok, {}},
+    };
+    for (const auto& r : rows) {
+        told.clear();
+        clipboard.result = r.result;
+        click(ids::kCopyButton);
+        EXPECT_EQ(told, r.messages) << static_cast<int>(r.result);
+    }
+    EXPECT_EQ(clipboard.text.toStdString(), box());
+    EXPECT_TRUE(clipboard.secret);
+    EXPECT_TRUE(seam.messages().empty()) << "not the program's own boxes";
 }
 
 TEST_F(GeneratorPageTest, NoGroupGeneratesAndCopiesNothing) {

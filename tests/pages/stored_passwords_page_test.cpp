@@ -17,7 +17,7 @@
 #include "resources/templates/stored_passwords_page_template.h"
 #include "store/app_settings.h"
 #include "store/forms_file.h"
-#include "tests/pages/modal_steps.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
 #include "ui/dialog_builder.h"

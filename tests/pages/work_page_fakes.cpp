@@ -36,9 +36,9 @@ std::optional<std::string> FakeFileChooser::next(std::deque<std::optional<std::s
     return answer;
 }
 
-ClipboardResult FakeClipboard::putText(const QString& newText, bool newSecret) {
+platform::ClipboardStatus FakeClipboard::putText(const QString& newText, bool newSecret) {
     ++puts;
-    if (result == ClipboardResult::Ok) {
+    if (result == platform::ClipboardStatus::Ok) {
         text = newText;
         secret = newSecret;
     }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "page_services/file_chooser.h"
+#include "page_services/page_clipboard.h"
+#include "page_services/password_prompt.h"
 #include "pages/decryption_page.h"
 #include "pages/encryption_page.h"
-#include "pages/file_chooser.h"
-#include "pages/page_clipboard.h"
-#include "pages/password_prompt.h"
 #include "store/app_settings.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/recording_seam.h"
@@ -55,8 +55,8 @@ private:
 
 class FakeClipboard : public PageClipboard {
 public:
-    ClipboardResult putText(const QString& text, bool secret) override;
-    ClipboardResult result = ClipboardResult::Ok;  // what the next puts report
+    platform::ClipboardStatus putText(const QString& text, bool secret) override;
+    platform::ClipboardStatus result = platform::ClipboardStatus::Ok;  // what the next puts report
     int puts = 0;
     QString text;
     bool secret = false;

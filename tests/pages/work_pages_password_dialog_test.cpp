@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cipher/encrypted_text.h"
-#include "pages/password_entry_dialog.h"
+#include "dialogs/password_entry_dialog.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"

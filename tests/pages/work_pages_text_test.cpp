@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "cipher/encrypted_text.h"
-#include "pages/text_limit.h"
+#include "page_services/text_limit.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/templates/encryption_page_template.h"
 #include "resources/window_messages.h"
@@ -395,13 +395,13 @@ TEST_F(WorkPagesTextTest, DecryptedTextIsCopiedAsASecret) {
 
 TEST_F(WorkPagesTextTest, ClipboardFailuresShowTheirPlainMessages) {
     struct Row {
-        ClipboardResult result;
+        platform::ClipboardStatus result;
         std::vector<std::string> messages;
     };
     const Row rows[] = {
-        {ClipboardResult::Unavailable, {"The clipboard is temporarily unavailable"}},
-        {ClipboardResult::CannotEmpty, {"The clipboard cannot be emptied"}},
-        {ClipboardResult::NoMemory, {}},
+        {platform::ClipboardStatus::Unavailable, {"The clipboard is temporarily unavailable"}},
+        {platform::ClipboardStatus::CannotEmpty, {"The clipboard cannot be emptied"}},
+        {platform::ClipboardStatus::NoMemory, {}},
     };
     for (const Row& r : rows) {
         plainMessages.clear();

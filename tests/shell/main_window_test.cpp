@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "dialogs/check_password.h"
 #include "dialogs/splitter_bar.h"
 #include "resources/page_ids.h"
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
 #include "resources/window_messages.h"
-#include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "shell/navigation/left_panel.h"
@@ -53,7 +53,6 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     ASSERT_TRUE(tray->added());
     EXPECT_EQ(tray->toolTip, "Silvervaultkeeperstudio \n");
     EXPECT_FALSE(tray->icon.isNull());
-    EXPECT_EQ(settings.unlockPurpose, 0);
 }
 
 TEST_F(MainWindowTest, ToolbarHasSevenButtonsWithTextsAndToolsPressed) {

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/check_password.h"
 #include "shell/main_toolbar.h"
 #include "tests/shell/shell_fakes.h"
 

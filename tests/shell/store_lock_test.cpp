@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/import_export_page_template.h"
 #include "resources/templates/settings_page_template.h"
-#include "shell/check_password.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "store/app_config.h"
@@ -98,7 +98,6 @@ TEST_F(StoreLockTest, LockAndUnlockRoundTrip) {
     EXPECT_EQ(settings.storedPasswords.at(0).login, "mail");
     EXPECT_EQ(settings.storedPasswords.defaultEncryptionPassword(), "enc");
     EXPECT_EQ(seam.texts(), std::vector<std::string>{"Wrong password."});
-    EXPECT_EQ(settings.unlockPurpose, 0);
     EXPECT_EQ(lockButtonText(), "Lock");
     EXPECT_EQ(refreshed.count(), 2);
     EXPECT_TRUE(pageControlEnabled(page_ids::kEncryptStoreCheck));

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/check_password.h"
 #include "shell/main_toolbar.h"
 #include "tests/shell/shell_fakes.h"
 #include "tests/x11/x11_helpers.h"

@@ -1,4 +1,4 @@
-#include "pages/password_entry_dialog.h"
+#include "dialogs/password_entry_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dialogs/owned_messages.h"
-#include "pages/password_dialog_prompt.h"
-#include "pages/password_entry_dialog.h"
+#include "dialogs/password_entry_dialog.h"
+#include "page_services/password_dialog_prompt.h"
 #include "resources/templates/password_entry_template.h"
 #include "store/app_settings.h"
 #include "tests/support/qt_waiting.h"

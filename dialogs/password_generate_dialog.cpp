@@ -1,4 +1,4 @@
-#include "pages/password_generate_dialog.h"
+#include "dialogs/password_generate_dialog.h"
 
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"

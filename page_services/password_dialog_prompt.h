@@ -1,6 +1,6 @@
 #pragma once
 // The desktop program's answer to PasswordPrompt: the password entry dialog "Enter password".
-#include "pages/password_prompt.h"
+#include "page_services/password_prompt.h"
 
 namespace svk {
 

@@ -1,4 +1,4 @@
-#include "pages/modern_text_task.h"
+#include "page_services/modern_text_task.h"
 
 #include <QCursor>
 #include <QEventLoop>

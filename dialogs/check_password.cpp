@@ -1,12 +1,12 @@
-#include "shell/check_password.h"
+#include "dialogs/check_password.h"
 
 #include <QLineEdit>
 
 #include "cipher/secure_wipe.h"
+#include "dialogs/owned_messages.h"
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/check_password_template.h"
-#include "dialogs/owned_messages.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
 
@@ -19,7 +19,9 @@ bool g_checkPasswordOpen = false;
 
 }  // namespace
 
-CCheckPassword::CCheckPassword(AppSettings& settings, QWidget* owner) : ui::CDialogBox(owner), settings_(settings) {
+CCheckPassword::CCheckPassword(AppSettings& settings, UnlockPurpose purpose, QWidget* owner)
+    : ui::CDialogBox(owner), settings_(settings) {
+    request_.purpose = purpose;
     buildFromTemplate(*ui::findDialogTemplate(ui::check_password::kDialogId));
     // A dialog frame, like the boxes: the controls stand where the template puts them.
     setFixedSize(size());
@@ -40,9 +42,10 @@ int CCheckPassword::exec() {
     if (g_checkPasswordOpen) return QDialog::Rejected;
     g_checkPasswordOpen = true;
     holdsOpenFlag_ = true;
-    // The caller has set the purpose by now; the two dialogs must not look alike.
+    // The two dialogs must not look alike.
     ui::writeText(this, ui::check_password::kPromptLabel,
-                  settings_.unlockPurpose == 1 ? ui::kStorePasswordPrompt : ui::kStartupPasswordPrompt);
+                  request_.purpose == UnlockPurpose::StoredPasswords ? ui::kStorePasswordPrompt
+                                                                     : ui::kStartupPasswordPrompt);
     clearPasswordBox();
     return QDialog::exec();
 }
@@ -65,21 +68,15 @@ void CCheckPassword::onCommand(int id, int notification) {
         ShowOwnedMessage(this, "Error", "", "Please enter the password.", kIconExclamation);
         return;
     }
-    if (settings_.unlockPurpose == 1) {
-        switch (settings_.storedPasswords.openStore(password.get())) {
-        case StoreUnlock::Unlocked:
+    switch (unlockWith(settings_, request_, password.get())) {
+        case UnlockStatus::Unlocked:
             accept();
             return;
-        case StoreUnlock::Failed:  // reported
+        case UnlockStatus::Failed:  // reported
             reject();
             return;
-        case StoreUnlock::WrongPassword:
+        case UnlockStatus::WrongPassword:
             break;
-        }
-    } else if (settings_.checkProtectPassword(password.get())) {
-        if (renewsStartupForm_) settings_.renewProtectPasswordForm(password.get());
-        accept();
-        return;
     }
     ShowOwnedMessage(this, "Error", "", "Wrong password.", kIconExclamation);
     clearPasswordBox();

@@ -1,6 +1,6 @@
-#include "pages/password_dialog_prompt.h"
+#include "page_services/password_dialog_prompt.h"
 
-#include "pages/password_entry_dialog.h"
+#include "dialogs/password_entry_dialog.h"
 #include "store/app_settings.h"
 
 namespace svk {

@@ -1,4 +1,4 @@
-#include "pages/file_chooser.h"
+#include "page_services/file_chooser.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "pages/generator_options.h"
+#include "dialogs/generator_options.h"
 
 #include "store/app_settings.h"
 #include "ui/dialog_builder.h"

@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QUrl>
 
-#include "pages/password_generate_dialog.h"
-#include "pages/password_record_dialog.h"
+#include "dialogs/password_generate_dialog.h"
+#include "dialogs/password_record_dialog.h"
 #include "resources/templates/password_generate_template.h"
 #include "resources/templates/password_record_template.h"
 #include "store/app_settings.h"
 #include "store/storable_entry.h"
-#include "tests/pages/modal_steps.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/recording_seam.h"
 #include "ui/dialog_builder.h"
 #include "ui/up_down_control.h"

@@ -1,4 +1,4 @@
-#include "pages/box_text.h"
+#include "page_services/box_text.h"
 
 #include "ui/text_codec.h"
 

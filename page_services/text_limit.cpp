@@ -1,4 +1,4 @@
-#include "pages/text_limit.h"
+#include "page_services/text_limit.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "pages/text_page_layout.h"
+#include "page_services/text_page_layout.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // length and the groups and generates. "Cancel" is the default button, so Enter cancels.
 #include <string>
 
-#include "pages/generator_options.h"
+#include "dialogs/generator_options.h"
 #include "ui/dialog_builder.h"
 
 namespace svk {

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <fstream>
 
+#include "dialogs/check_password.h"
 #include "resources/templates/check_password_template.h"
-#include "shell/check_password.h"
 #include "store/app_config.h"
 #include "store/app_settings.h"
 #include "store/encryption_format.h"
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(CheckPasswordTest, IsDialog140WithAMaskedBox) {
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
     EXPECT_EQ(dialog.windowTitle(), "Enter password");
     auto* box = ui::control<QLineEdit>(&dialog, ids::kPasswordBox);
     ASSERT_NE(box, nullptr);
@@ -66,7 +66,7 @@ TEST_F(CheckPasswordTest, IsDialog140WithAMaskedBox) {
 }
 
 TEST_F(CheckPasswordTest, EmptyPasswordAsksForOneAndStaysOpen) {
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
     const int result = run(dialog, [&](CCheckPassword& d) {
         enter(d, "");
         EXPECT_TRUE(d.isVisible());
@@ -84,7 +84,7 @@ TEST_F(CheckPasswordTest, EmptyPasswordAsksForOneAndStaysOpen) {
 }
 
 TEST_F(CheckPasswordTest, WrongPasswordsAnyNumberOfTimesThenTheRightOne) {
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
     const int tries = 7;
     const int result = run(dialog, [&](CCheckPassword& d) {
         for (int i = 0; i < tries; ++i) {
@@ -102,11 +102,11 @@ TEST_F(CheckPasswordTest, WrongPasswordsAnyNumberOfTimesThenTheRightOne) {
 }
 
 TEST_F(CheckPasswordTest, SecondDialogEndsAtOnceWhileOneIsOpen) {
-    CCheckPassword first(settings);
+    CCheckPassword first(settings, UnlockPurpose::StartupPassword);
     int secondResult = -1;
     bool flagAfterSecond = false;
     const int result = run(first, [&](CCheckPassword& d) {
-        CCheckPassword second(settings);
+        CCheckPassword second(settings, UnlockPurpose::StartupPassword);
         secondResult = second.exec();
         flagAfterSecond = CCheckPassword::anyOpen();
         enter(d, "opensesame");
@@ -118,7 +118,7 @@ TEST_F(CheckPasswordTest, SecondDialogEndsAtOnceWhileOneIsOpen) {
 }
 
 TEST_F(CheckPasswordTest, EscapeGivesUpAndClearsTheFlag) {
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
     const int result = run(dialog, [&](CCheckPassword& d) {
         ui::control<QLineEdit>(&d, ids::kPasswordBox)->setText("opensesame");
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -128,7 +128,7 @@ TEST_F(CheckPasswordTest, EscapeGivesUpAndClearsTheFlag) {
     EXPECT_TRUE(seam.messages().empty());
     EXPECT_FALSE(CCheckPassword::anyOpen());
     // A new dialog opens normally afterwards.
-    CCheckPassword again(settings);
+    CCheckPassword again(settings, UnlockPurpose::StartupPassword);
     EXPECT_EQ(run(again, [&](CCheckPassword& d) { enter(d, "opensesame"); }), QDialog::Accepted);
 }
 
@@ -136,8 +136,7 @@ TEST_F(CheckPasswordTest, StoredPasswordsPurposeChecksTheStorePassword) {
     ASSERT_TRUE(enableStoreEncryption(settings, "store-pass"));
     settings.storedPasswords.storeMode = kStoreEncrypted;
     settings.storedPasswords.lockStore();
-    settings.unlockPurpose = 1;
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StoredPasswords);
     const int result = run(dialog, [&](CCheckPassword& d) {
         enter(d, "opensesame");  // the start-up password is not the store password
         enter(d, "store-pass");
@@ -149,9 +148,9 @@ TEST_F(CheckPasswordTest, StoredPasswordsPurposeChecksTheStorePassword) {
 
 // The two purposes look alike but for the line that names the password asked for.
 TEST_F(CheckPasswordTest, SaysWhichPasswordItAsksFor) {
-    for (auto [purpose, prompt] : {std::pair{0, ui::kStartupPasswordPrompt}, std::pair{1, ui::kStorePasswordPrompt}}) {
-        settings.unlockPurpose = purpose;
-        CCheckPassword dialog(settings);
+    for (auto [purpose, prompt] : {std::pair{UnlockPurpose::StartupPassword, ui::kStartupPasswordPrompt},
+                                   std::pair{UnlockPurpose::StoredPasswords, ui::kStorePasswordPrompt}}) {
+        CCheckPassword dialog(settings, purpose);
         QString shown;
         run(dialog, [&](CCheckPassword& d) {
             auto* line = qobject_cast<QLabel*>(d.item(ids::kPromptLabel));
@@ -186,9 +185,8 @@ TEST_F(CheckPasswordTest, ModernStoreTellsAWrongPasswordFromADamagedFile) {
     ASSERT_TRUE(enableStoreEncryption(settings, "store-pass"));
     ASSERT_EQ(settings.storedPasswords.storeMode, kStoreModern);
     settings.storedPasswords.lockStore();
-    settings.unlockPurpose = 1;
     {
-        CCheckPassword dialog(settings);
+        CCheckPassword dialog(settings, UnlockPurpose::StoredPasswords);
         const int result = run(dialog, [&](CCheckPassword& d) {
             enter(d, "opensesame");
             enter(d, "store-pass");
@@ -203,7 +201,7 @@ TEST_F(CheckPasswordTest, ModernStoreTellsAWrongPasswordFromADamagedFile) {
     file[file.size() - 3] ^= 0x40;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
     seam.clear();
-    CCheckPassword dialog(settings);
+    CCheckPassword dialog(settings, UnlockPurpose::StoredPasswords);
     const int result = run(dialog, [&](CCheckPassword& d) { enter(d, "store-pass"); });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(leftOpen);
@@ -222,7 +220,7 @@ TEST_F(CheckPasswordTest, TheProgramsOwnCheckRenewsTheStartupPasswordForm) {
     chooseModern(data.path());
     for (bool renews : {false, true}) {
         SCOPED_TRACE(renews);
-        CCheckPassword dialog(settings);
+        CCheckPassword dialog(settings, UnlockPurpose::StartupPassword);
         if (renews) dialog.renewStartupPasswordForm();
         EXPECT_EQ(run(dialog, [&](CCheckPassword& d) { enter(d, "opensesame"); }), QDialog::Accepted);
         EXPECT_EQ(settings.protectVerifier.empty(), !renews);

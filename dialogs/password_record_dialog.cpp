@@ -1,11 +1,11 @@
-#include "pages/password_record_dialog.h"
+#include "dialogs/password_record_dialog.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include "dialogs/owned_messages.h"
-#include "pages/password_generate_dialog.h"
+#include "dialogs/password_generate_dialog.h"
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/password_record_template.h"

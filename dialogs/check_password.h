@@ -1,8 +1,10 @@
 #pragma once
-// CCheckPassword: dialog 140, "Enter password". Accepts the start-up password (unlockPurpose 0)
-// or the stored-passwords password (unlockPurpose 1); any number of tries; Escape or the close
-// box give up. A stored-passwords file that cannot be read or is damaged is reported once and
-// ends the dialog as given up: no password would open it. At most one is open in the process: a second one ends at once with Cancel.
+// CCheckPassword: dialog 140, "Enter password". Accepts the start-up password or the
+// stored-passwords password, as its caller asks (operations/unlock.h does the check); any number
+// of tries; Escape or the close box give up. A stored-passwords file that cannot be read or is
+// damaged is reported once and ends the dialog as given up: no password would open it. At most
+// one is open in the process: a second one ends at once with Cancel.
+#include "operations/unlock.h"
 #include "ui/dialog_builder.h"
 
 namespace svk {
@@ -12,7 +14,7 @@ class AppSettings;
 class CCheckPassword : public ui::CDialogBox {
     Q_OBJECT
 public:
-    explicit CCheckPassword(AppSettings& settings, QWidget* owner = nullptr);
+    CCheckPassword(AppSettings& settings, UnlockPurpose purpose, QWidget* owner = nullptr);
     ~CCheckPassword() override;
 
     // Accepted exactly when a password was accepted.
@@ -23,7 +25,7 @@ public:
 
     // The running program's own check of the start-up password (not a second launch's): an
     // accepted password is kept again in the form the chosen format calls for.
-    void renewStartupPasswordForm() { renewsStartupForm_ = true; }
+    void renewStartupPasswordForm() { request_.renewStartupForm = true; }
 
 protected:
     void onCommand(int id, int notification) override;
@@ -33,8 +35,8 @@ private:
     void clearPasswordBox();
 
     AppSettings& settings_;
+    UnlockRequest request_;
     bool holdsOpenFlag_ = false;
-    bool renewsStartupForm_ = false;
 };
 
 }  // namespace svk
