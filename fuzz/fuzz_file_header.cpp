@@ -12,7 +12,7 @@
 
 #include "cipher/encrypted_text.h"
 #include "jobs/decryption_thread.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 #include "jobs/prepare_decryption.h"
 #include "platform/core/files.h"
 #include "platform/core/folders.h"
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!file.isOpen() || !svk::writeAt(file, data, size, 0, cause)) std::abort();
     }
     svk::FileCheck check;
-    std::optional<svk::PreparedFileJob> checkedJob = svk::precheckFileJob(source, target, check);
+    std::optional<svk::FileJob> checkedJob = svk::PrecheckFileJob(source, target, check);
     if (!checkedJob) std::abort();
-    svk::PreparedFileJob& job = *checkedJob;
+    svk::FileJob& job = *checkedJob;
     svk::CCipher cipher;
     std::int32_t bodyStart = 0;
     // Passes come from the file; a large count is legitimate but only slow.

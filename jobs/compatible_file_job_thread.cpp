@@ -2,7 +2,7 @@
 
 namespace svk {
 
-CCompatibleFileJobThread::CCompatibleFileJobThread(PreparedFileJob job, const CCipher& cipher, JobKind kind,
+CCompatibleFileJobThread::CCompatibleFileJobThread(FileJob job, const CCipher& cipher, JobKind kind,
                                                    JobObserver& observer, std::string applicationData, JobWaiter* waiter,
                                                    BlockCounter& counter, JobRunningFlags* flags)
     : CFileJobThread(std::move(job), kind, observer, std::move(applicationData), waiter, counter, flags) {

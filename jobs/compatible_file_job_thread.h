@@ -12,7 +12,7 @@ namespace svk {
 class CCompatibleFileJobThread : public CFileJobThread {
 protected:
     // As CFileJobThread's; copies keyMaterial and ivText of `cipher`.
-    CCompatibleFileJobThread(PreparedFileJob job, const CCipher& cipher, JobKind kind, JobObserver& observer,
+    CCompatibleFileJobThread(FileJob job, const CCipher& cipher, JobKind kind, JobObserver& observer,
                              std::string applicationData, JobWaiter* waiter, BlockCounter& counter,
                              JobRunningFlags* flags);
 

@@ -8,7 +8,7 @@
 
 namespace svk {
 
-DecryptionFormat detectDecryptionFormat(const PreparedFileJob& job) {
+DecryptionFormat detectDecryptionFormat(const FileJob& job) {
     char start[kModernHeaderBytes];
     std::size_t got = 0;
     int cause = 0;
@@ -23,7 +23,7 @@ DecryptionFormat detectDecryptionFormat(const PreparedFileJob& job) {
     return DecryptionFormat::Modern;
 }
 
-std::optional<std::string> modernFileKeyCostWarning(const PreparedFileJob& job) {
+std::optional<std::string> modernFileKeyCostWarning(const FileJob& job) {
     char start[kModernHeaderBytes];
     std::size_t got = 0;
     int cause = 0;

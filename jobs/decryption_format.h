@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 
 namespace svk {
 
@@ -16,12 +16,12 @@ enum class DecryptionFormat {
                  // says so)
 };
 
-// After a successful precheckFileJob: reads the start of the open source.
-DecryptionFormat detectDecryptionFormat(const PreparedFileJob& job);
+// After a successful PrecheckFileJob: reads the start of the open source.
+DecryptionFormat detectDecryptionFormat(const FileJob& job);
 
 // For a file in the modern format: what its header asks to derive the key, when that is far above
 // what our writer uses (cipher/modern_key_cost.h); nullopt otherwise. The front end asks or
 // refuses before a password is asked.
-std::optional<std::string> modernFileKeyCostWarning(const PreparedFileJob& job);
+std::optional<std::string> modernFileKeyCostWarning(const FileJob& job);
 
 }  // namespace svk

@@ -12,7 +12,7 @@ namespace svk {
 
 BlockCounter CDecryptionThread::blockCounter;
 
-CDecryptionThread::CDecryptionThread(PreparedFileJob job, const CCipher& cipher, JobObserver& observer,
+CDecryptionThread::CDecryptionThread(FileJob job, const CCipher& cipher, JobObserver& observer,
                                      std::string applicationData, JobWaiter* waiter, JobRunningFlags* flags)
     : CCompatibleFileJobThread(std::move(job), cipher, JobKind::Decryption, observer, std::move(applicationData), waiter,
                                blockCounter, flags),

@@ -14,7 +14,7 @@ public:
     // Takes over `job` with bodyStart, padCount, passes and checkFiller (prepareDecryption fills
     // them); from `cipher`: keyMaterial and ivText opened with the password. `applicationData`,
     // `waiter` and `flags` as for CFileJobThread.
-    CDecryptionThread(PreparedFileJob job, const CCipher& cipher, JobObserver& observer, std::string applicationData,
+    CDecryptionThread(FileJob job, const CCipher& cipher, JobObserver& observer, std::string applicationData,
                       JobWaiter* waiter = nullptr, JobRunningFlags* flags = nullptr);
     ~CDecryptionThread() override;
 

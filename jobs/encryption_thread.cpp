@@ -8,7 +8,7 @@ namespace svk {
 
 BlockCounter CEncryptionThread::blockCounter;
 
-CEncryptionThread::CEncryptionThread(PreparedFileJob job, const CCipher& cipher, std::int32_t passes,
+CEncryptionThread::CEncryptionThread(FileJob job, const CCipher& cipher, std::int32_t passes,
                                      JobObserver& observer, std::string applicationData, JobWaiter* waiter,
                                      JobRunningFlags* flags)
     : CCompatibleFileJobThread(std::move(job), cipher, JobKind::Encryption, observer, std::move(applicationData), waiter,

@@ -11,10 +11,10 @@ namespace svk {
 
 class CEncryptionThread final : public CCompatibleFileJobThread {
 public:
-    // Takes over `job` (after precheckFileJob, its headerText set); from `cipher`: keyMaterial
+    // Takes over `job` (after PrecheckFileJob, its headerText set); from `cipher`: keyMaterial
     // and ivText of that header. `passes` is the number of passes of the header. `applicationData`,
     // `waiter` and `flags` as for CFileJobThread.
-    CEncryptionThread(PreparedFileJob job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
+    CEncryptionThread(FileJob job, const CCipher& cipher, std::int32_t passes, JobObserver& observer,
                       std::string applicationData, JobWaiter* waiter = nullptr, JobRunningFlags* flags = nullptr);
     ~CEncryptionThread() override;
 

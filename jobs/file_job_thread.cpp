@@ -17,7 +17,7 @@ constexpr auto kReportInterval = std::chrono::milliseconds(33);
 constexpr auto kServeStep = std::chrono::milliseconds(10);
 }  // namespace
 
-CFileJobThread::CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+CFileJobThread::CFileJobThread(FileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
                                JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags)
     : job_(std::move(job)), sourcePath_(job_.sourcePath()), targetPath_(job_.targetPath()),
       sourceFile_(job_.source()), counter_(counter), kind_(kind), observer_(observer), waiter_(waiter),

@@ -27,7 +27,7 @@
 #include "jobs/job_progress.h"
 #include "jobs/job_running_flags.h"
 #include "jobs/job_waiter.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 #include "jobs/result_placement.h"
 #include "platform/core/files.h"
 
@@ -79,7 +79,7 @@ protected:
     // `applicationData` when that is on the target's filesystem. `waiter` serves the job's messages
     // while the owner's thread waits for its end (null: that thread shows none). `flags` (may be
     // null) get the running flag of this kind of job.
-    CFileJobThread(PreparedFileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
+    CFileJobThread(FileJob job, JobKind kind, JobObserver& observer, std::string applicationData,
                    JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags);
     // Derived destructors call this before their members go: cancels a running job, waits for
     // its end and collects it.
@@ -127,7 +127,7 @@ protected:
     void setPosition(std::int64_t done, bool force = false);
 
     // What the job thread works on: the prepared job, taken over.
-    PreparedFileJob job_;
+    FileJob job_;
     const std::string& sourcePath_;
     const std::string& targetPath_;
     File& sourceFile_;

@@ -8,7 +8,7 @@ namespace svk {
 
 BlockCounter CModernDecryptionThread::chunkCounter;
 
-CModernDecryptionThread::CModernDecryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer,
+CModernDecryptionThread::CModernDecryptionThread(FileJob job, std::string& password, JobObserver& observer,
                                                  std::string applicationData, JobWaiter* waiter, JobRunningFlags* flags)
     : CModernFileJobThread(std::move(job), password, JobKind::Decryption, observer, std::move(applicationData), waiter,
                            chunkCounter, flags) {}

@@ -11,9 +11,9 @@ namespace svk {
 
 class CModernDecryptionThread final : public CModernFileJobThread {
 public:
-    // Takes over `job` (after precheckFileJob and detectDecryptionFormat). `password` is copied
+    // Takes over `job` (after PrecheckFileJob and detectDecryptionFormat). `password` is copied
     // and wiped. `applicationData`, `waiter` and `flags` as for CFileJobThread.
-    CModernDecryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer, std::string applicationData,
+    CModernDecryptionThread(FileJob job, std::string& password, JobObserver& observer, std::string applicationData,
                             JobWaiter* waiter = nullptr, JobRunningFlags* flags = nullptr);
     ~CModernDecryptionThread() override;
 

@@ -6,7 +6,7 @@ namespace svk {
 
 BlockCounter CModernEncryptionThread::chunkCounter;
 
-CModernEncryptionThread::CModernEncryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer,
+CModernEncryptionThread::CModernEncryptionThread(FileJob job, std::string& password, JobObserver& observer,
                                                  std::string applicationData, JobWaiter* waiter,
                                                  const ModernParameters& parameters, JobRunningFlags* flags)
     : CModernFileJobThread(std::move(job), password, JobKind::Encryption, observer, std::move(applicationData), waiter,

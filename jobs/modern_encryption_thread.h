@@ -12,10 +12,10 @@ namespace svk {
 
 class CModernEncryptionThread final : public CModernFileJobThread {
 public:
-    // Takes over `job` (after precheckFileJob). `password` is copied and wiped. `parameters` are
+    // Takes over `job` (after PrecheckFileJob). `password` is copied and wiped. `parameters` are
     // those of the new header (the writers' unless a test wants a smaller chunk or memory).
     // `applicationData`, `waiter` and `flags` as for CFileJobThread.
-    CModernEncryptionThread(PreparedFileJob job, std::string& password, JobObserver& observer, std::string applicationData,
+    CModernEncryptionThread(FileJob job, std::string& password, JobObserver& observer, std::string applicationData,
                             JobWaiter* waiter = nullptr, const ModernParameters& parameters = kModernWriterParameters,
                             JobRunningFlags* flags = nullptr);
     ~CModernEncryptionThread() override;

@@ -61,7 +61,7 @@ private:
 
 }  // namespace
 
-CModernFileJobThread::CModernFileJobThread(PreparedFileJob job, std::string& password, JobKind kind,
+CModernFileJobThread::CModernFileJobThread(FileJob job, std::string& password, JobKind kind,
                                            JobObserver& observer, std::string applicationData, JobWaiter* waiter,
                                            BlockCounter& counter, JobRunningFlags* flags)
     : CFileJobThread(std::move(job), kind, observer, std::move(applicationData), waiter, counter, flags),

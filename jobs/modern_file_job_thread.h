@@ -31,7 +31,7 @@ public:
 
 protected:
     // As CFileJobThread's, with the password (its UTF-8 bytes, wiped in the caller's copy).
-    CModernFileJobThread(PreparedFileJob job, std::string& password, JobKind kind, JobObserver& observer,
+    CModernFileJobThread(FileJob job, std::string& password, JobKind kind, JobObserver& observer,
                          std::string applicationData, JobWaiter* waiter, BlockCounter& counter, JobRunningFlags* flags);
 
     // The rest of the job once the temporary file exists: the key derived from the password copy

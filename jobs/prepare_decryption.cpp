@@ -2,8 +2,8 @@
 
 namespace svk {
 
-DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionAnswers& answers) {
-    const std::string data = job.readHeader();
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionAnswers& answers) {
+    const std::string data = job.ReadFileHeader();
     if (data.empty()) return DecryptionSetup::EmptyHeader;
     int cause = 0;
     const std::int64_t length = fileLength(job.source(), cause);
@@ -27,7 +27,7 @@ DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const D
     return DecryptionSetup::Ready;
 }
 
-DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionPassword& password) {
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password) {
     DecryptionAnswers answers;
     answers.password = password;
     return prepareDecryption(job, cipher, answers);

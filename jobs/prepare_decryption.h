@@ -8,7 +8,7 @@
 
 #include "cipher/ccipher.h"
 #include "cipher/encrypted_text.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 
 namespace svk {
 
@@ -46,12 +46,12 @@ struct DecryptionAnswers {
     bool checkFiller = true;
 };
 
-// After a successful precheckFileJob: the header read and parsed, the question about an unchecked
+// After a successful PrecheckFileJob: the header read and parsed, the question about an unchecked
 // file in place, the password, OpenEncryptedHeader (the password is wiped), then bodyStart,
 // padCount and passes of the header into `job`, and checkFiller when the header has no check
 // value. On any result but Ready the caller lets the job go, which closes its files.
-DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionAnswers& answers);
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionAnswers& answers);
 // The same with the password alone: an unchecked file is not decrypted in place.
-DecryptionSetup prepareDecryption(PreparedFileJob& job, CCipher& cipher, const DecryptionPassword& password);
+DecryptionSetup prepareDecryption(FileJob& job, CCipher& cipher, const DecryptionPassword& password);
 
 }  // namespace svk

@@ -29,7 +29,7 @@ std::optional<std::string> askPassword(const FileDecryptionInput& input, const F
     return std::optional<std::string>(std::move(password.get()));
 }
 
-FileOperationResult decryptModern(PreparedFileJob job, const FileDecryptionInput& input,
+FileOperationResult decryptModern(FileJob job, const FileDecryptionInput& input,
                                   const FileQuestions& questions) {
     const bool first = input.round == DecryptionRound::First;
     if (first) {
@@ -68,7 +68,7 @@ FileOperationStatus statusOf(DecryptionSetup setup) {
     return FileOperationStatus::Declined;
 }
 
-FileOperationResult decryptCompatible(PreparedFileJob job, const FileDecryptionInput& input,
+FileOperationResult decryptCompatible(FileJob job, const FileDecryptionInput& input,
                                       const FileQuestions& questions) {
     // A check value verifies the password; without one only the filler tells a typing error, and a
     // file from elsewhere may have none, so the settings may ask for the password twice.
@@ -100,7 +100,7 @@ FileOperationResult decryptCompatible(PreparedFileJob job, const FileDecryptionI
 
 FileOperationResult decryptFileOperation(const FileDecryptionInput& input, const FileQuestions& questions) {
     FileOperationResult result;
-    std::optional<PreparedFileJob> job = precheckFileJob(input.sourcePath, input.targetPath, result.check);
+    std::optional<FileJob> job = PrecheckFileJob(input.sourcePath, input.targetPath, result.check);
     if (!job) {
         result.status = FileOperationStatus::CheckFailed;
         return result;

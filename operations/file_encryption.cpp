@@ -8,9 +8,9 @@ namespace svk {
 
 FileOperationResult encryptFileOperation(const FileEncryptionInput& input, const FileQuestions& questions) {
     FileOperationResult result;
-    std::optional<PreparedFileJob> job;
+    std::optional<FileJob> job;
     auto check = [&] {
-        job = precheckFileJob(input.sourcePath, input.targetPath, result.check);
+        job = PrecheckFileJob(input.sourcePath, input.targetPath, result.check);
         if (!job) {
             result.status = FileOperationStatus::CheckFailed;
             return false;

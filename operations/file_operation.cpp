@@ -8,12 +8,12 @@
 
 namespace svk {
 
-ReadyFileJob::ReadyFileJob(JobKind kind, PreparedFileJob job, std::unique_ptr<CCipher> cipher, std::int32_t passes,
+ReadyFileJob::ReadyFileJob(JobKind kind, FileJob job, std::unique_ptr<CCipher> cipher, std::int32_t passes,
                            std::string applicationData)
     : kind_(kind), job_(std::move(job)), cipher_(std::move(cipher)), passes_(passes),
       applicationData_(std::move(applicationData)) {}
 
-ReadyFileJob::ReadyFileJob(JobKind kind, PreparedFileJob job, std::string password,
+ReadyFileJob::ReadyFileJob(JobKind kind, FileJob job, std::string password,
                            const ModernParameters& parameters, std::string applicationData)
     : kind_(kind), job_(std::move(job)), password_(std::make_unique<WipedString>(std::move(password))),
       parameters_(parameters), applicationData_(std::move(applicationData)) {
@@ -28,7 +28,7 @@ bool askFilePassword(const AppSettings* settings, const PasswordCallback& ask, c
     return ask && ask(request, answer);
 }
 
-bool otherNamesAccepted(const PreparedFileJob& job, const FileQuestions& questions) {
+bool otherNamesAccepted(const FileJob& job, const FileQuestions& questions) {
     // Only a job that replaces its source leaves content behind under the other names.
     if (!job.replacesSource()) return true;
     const std::int64_t others = job.otherNamesOfSource();

@@ -13,7 +13,7 @@
 #include "cipher/modern_header.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/file_job_thread.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 #include "operations/password_question.h"
 
 namespace svk {
@@ -60,10 +60,10 @@ struct FileQuestions {
 class ReadyFileJob {
 public:
     // Compatible format: the key texts of the header in `cipher`; `passes` of the encryption.
-    ReadyFileJob(JobKind kind, PreparedFileJob job, std::unique_ptr<CCipher> cipher, std::int32_t passes,
+    ReadyFileJob(JobKind kind, FileJob job, std::unique_ptr<CCipher> cipher, std::int32_t passes,
                  std::string applicationData);
     // Modern format: the password, taken.
-    ReadyFileJob(JobKind kind, PreparedFileJob job, std::string password, const ModernParameters& parameters,
+    ReadyFileJob(JobKind kind, FileJob job, std::string password, const ModernParameters& parameters,
                  std::string applicationData);
     ReadyFileJob(ReadyFileJob&&) noexcept = default;
     ReadyFileJob& operator=(ReadyFileJob&&) noexcept = default;
@@ -71,14 +71,14 @@ public:
 
     JobKind kind() const { return kind_; }
     bool modern() const { return password_ != nullptr; }
-    const PreparedFileJob& prepared() const { return job_; }
+    const FileJob& prepared() const { return job_; }
 
     // The job thread, not yet started; the prepared job moves into it. Once only.
     std::unique_ptr<CFileJobThread> makeThread(JobObserver& observer, JobWaiter* waiter, JobRunningFlags* flags);
 
 private:
     JobKind kind_;
-    PreparedFileJob job_;
+    FileJob job_;
     std::unique_ptr<CCipher> cipher_;        // compatible format
     std::unique_ptr<WipedString> password_;  // modern format
     std::int32_t passes_ = 0;
@@ -93,7 +93,7 @@ bool askFilePassword(const AppSettings* settings, const PasswordCallback& ask, c
 
 // After a successful pre-check: when the job replaces its source and the source has other names,
 // the front end is asked whether to go on. True: go on.
-bool otherNamesAccepted(const PreparedFileJob& job, const FileQuestions& questions);
+bool otherNamesAccepted(const FileJob& job, const FileQuestions& questions);
 
 struct FileOperationResult {
     FileOperationStatus status = FileOperationStatus::Ready;

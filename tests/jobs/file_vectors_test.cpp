@@ -53,9 +53,9 @@ TEST_F(FileVectors, EncryptionWithTheVectorsSaltsAndSeedsGivesTheSameFile) {
         test::writeBytes(source, readFileBytes(dataFile(r["PLAIN"])));
         const int passes = std::stoi(r["PASSES"]);
 
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+        std::optional<FileJob> checkedJob = test::prechecked(source, target);
         ASSERT_TRUE(checkedJob);
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeaderFrom(cipher, test::fromHex(r["PASSWORD_HEX"]), passes, r["CHECK"] == "1",
                                                   r["SALT1"], r["SALT2"], std::stoi(r["SEED1"]), std::stoi(r["SEED2"]));

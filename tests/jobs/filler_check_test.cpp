@@ -146,9 +146,9 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
     test::writeBytes(source, foreignFile(std::string(32, 'x'), "", 1, false));
     for (bool yes : {false, true}) {
         std::vector<std::string> order;
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, dir_.path() + "/./foreign");
+        std::optional<FileJob> checkedJob = test::prechecked(source, dir_.path() + "/./foreign");
         ASSERT_TRUE(checkedJob);
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         EXPECT_TRUE(job.replacesSource());
         CCipher cipher;
         DecryptionAnswers answers;

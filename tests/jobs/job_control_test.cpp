@@ -294,9 +294,9 @@ TEST_F(JobControl, OddBodiesDecryptWithoutHarm) {
         const std::string source = dir_.file("odd");
         const std::string target = dir_.file("odd.out");
         test::writeBytes(source, file.substr(0, h + c.bodyLength));
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+        std::optional<FileJob> checkedJob = test::prechecked(source, target);
         ASSERT_TRUE(checkedJob);
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         CCipher cipher;
         ASSERT_TRUE(OpenEncryptedHeader(cipher, *header, "pw"));
         job.bodyStart = header->bodyStart;
@@ -326,9 +326,9 @@ TEST_F(JobControl, DestroyingARunningJobCancelsItCleanly) {
     test::writeBytes(source, plain);
     test::RecordingObserver observer;
     {
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, source);
+        std::optional<FileJob> checkedJob = test::prechecked(source, source);
         ASSERT_TRUE(checkedJob);
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         CEncryptionThread thread(std::move(job), cipher, 1, observer, appData());

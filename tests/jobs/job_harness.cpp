@@ -123,9 +123,9 @@ JobRun checkedOnly(JobOutcome outcome) {
 
 }  // namespace
 
-std::optional<PreparedFileJob> prechecked(const std::string& source, const std::string& target) {
+std::optional<FileJob> prechecked(const std::string& source, const std::string& target) {
     FileCheck check;
-    std::optional<PreparedFileJob> job = precheckFileJob(source, target, check);
+    std::optional<FileJob> job = PrecheckFileJob(source, target, check);
     if (!job) reportError(fileCheckText(check));
     return job;
 }
@@ -158,7 +158,7 @@ JobRun runThread(CFileJobThread& thread, JobRunningFlags& flags, RecordingObserv
 JobRun encryptFile(const std::string& source, const std::string& target, const std::string& password,
                    int passes, bool check, const std::string& applicationData, RecordingObserver& observer,
                    const std::function<void(CFileJobThread&)>& control) {
-    std::optional<PreparedFileJob> job = prechecked(source, target);
+    std::optional<FileJob> job = prechecked(source, target);
     if (!job) return {};
     CCipher cipher;
     // `check`: a header as another installation writes it with its check flag on (nothing of ours
@@ -177,7 +177,7 @@ JobRun encryptFile(const std::string& source, const std::string& target, const s
 JobRun encryptModernFile(const std::string& source, const std::string& target, const std::string& password,
                          const ModernParameters& parameters, const std::string& applicationData,
                          RecordingObserver& observer, const std::function<void(CFileJobThread&)>& control) {
-    std::optional<PreparedFileJob> job = prechecked(source, target);
+    std::optional<FileJob> job = prechecked(source, target);
     if (!job) return {};
     std::string copy = password;
     JobRunningFlags flags;
@@ -194,7 +194,7 @@ namespace {
 JobRun decryptAnswering(const std::string& source, const std::string& target, const std::string& password,
                         const std::string& applicationData, RecordingObserver& observer,
                         const std::function<void(CFileJobThread&)>& control, bool anyway) {
-    std::optional<PreparedFileJob> job = prechecked(source, target);
+    std::optional<FileJob> job = prechecked(source, target);
     if (!job) return {};
     JobRunningFlags flags;
     switch (detectDecryptionFormat(*job)) {

@@ -12,7 +12,7 @@
 #include "cipher/ccipher.h"
 #include "cipher/modern_header.h"
 #include "cipher/modern_status.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 #include "jobs/file_job_thread.h"
 #include "jobs/job_observer.h"
 #include "jobs/prepare_decryption.h"
@@ -76,7 +76,7 @@ void writeBytes(const std::string& path, const std::string& bytes);
 std::vector<std::string> tempFilesIn(const std::string& folder);
 
 // The pre-check as a front end makes it: a refusal is reported with its text through the seam.
-std::optional<PreparedFileJob> prechecked(const std::string& source, const std::string& target);
+std::optional<FileJob> prechecked(const std::string& source, const std::string& target);
 
 struct JobRun {
     JobOutcome outcome = JobOutcome::NotEnded;

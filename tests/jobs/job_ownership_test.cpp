@@ -35,7 +35,7 @@ struct OwnerView {
     bool operator==(const OwnerView&) const = default;
 };
 
-OwnerView viewOf(const PreparedFileJob& job, const JobRunningFlags& flags) {
+OwnerView viewOf(const FileJob& job, const JobRunningFlags& flags) {
     return {job.sourcePath(), job.targetPath(), job.headerText, job.bodyStart, job.padCount, job.passes,
             flags.encryptionRunning.load(), flags.decryptionRunning.load(), job.source().isOpen()};
 }
@@ -59,9 +59,9 @@ TEST_F(JobOwnership, AJobWorksOnWhatItCopiedAndNeverWritesTheCipher) {
     const std::string source = dir_.file("source");
     const std::string target = dir_.file("target");
     test::writeBytes(source, plain);
-    std::optional<PreparedFileJob> checkedJob = test::prechecked(source, target);
+    std::optional<FileJob> checkedJob = test::prechecked(source, target);
     ASSERT_TRUE(checkedJob);
-    PreparedFileJob& job = *checkedJob;
+    FileJob& job = *checkedJob;
     CCipher cipher;
     job.headerText = BuildEncryptedHeader(cipher, "pw", 2);
     const std::string keyMaterial = cipher.keyMaterial;
@@ -96,9 +96,9 @@ TEST_F(JobOwnership, TheOwnersThreadSeesTheFlagChangeOnlyWhenItCollects) {
         ASSERT_EQ(test::encryptFile(encrypted, encrypted, "pw", 3, true, appData(), observer).outcome,
                   JobOutcome::Completed);
     }
-    std::optional<PreparedFileJob> checkedJob = test::prechecked(encrypted, dir_.file("decrypted"));
+    std::optional<FileJob> checkedJob = test::prechecked(encrypted, dir_.file("decrypted"));
     ASSERT_TRUE(checkedJob);
-    PreparedFileJob& job = *checkedJob;
+    FileJob& job = *checkedJob;
     CCipher cipher;
     ASSERT_EQ(prepareDecryption(job, cipher, [](const EncryptedHeader&) { return std::string("pw"); }),
               DecryptionSetup::Ready);
@@ -167,9 +167,9 @@ TEST_F(JobOwnership, AJobThatCannotGetAThreadReportsItAndChangesNothing) {
         };
         test::RecordingSeam seam;
         const int descriptors = test::openDescriptorCount();
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(source, source);
+        std::optional<FileJob> checkedJob = test::prechecked(source, source);
         if (!checkedJob) return check(false, "pre-check");
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         CCipher cipher;
         job.headerText = BuildEncryptedHeader(cipher, "pw", 1);
         test::RecordingObserver observer;

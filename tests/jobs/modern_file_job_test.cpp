@@ -136,9 +136,9 @@ TEST_F(ModernFileJob, DetectionByTheFilesStart) {
         SCOPED_TRACE(c.name);
         const std::string path = dir_.file("probe");
         test::writeBytes(path, c.bytes);
-        std::optional<PreparedFileJob> checkedJob = test::prechecked(path, path);
+        std::optional<FileJob> checkedJob = test::prechecked(path, path);
         ASSERT_TRUE(checkedJob);
-        PreparedFileJob& job = *checkedJob;
+        FileJob& job = *checkedJob;
         EXPECT_EQ(detectDecryptionFormat(job), c.format);
         EXPECT_TRUE(seam_.texts().empty()) << "detection only reads; the front end says what it found";
         checkedJob.reset();

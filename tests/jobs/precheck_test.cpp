@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "jobs/job_messages.h"
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 #include "tests/jobs/job_harness.h"
 #include "tests/support/test_paths.h"
 
@@ -21,7 +21,7 @@ protected:
     bool precheck(const std::string& source, const std::string& target) {
         job_.reset();
         FileCheck check;
-        job_ = precheckFileJob(source, target, check);
+        job_ = PrecheckFileJob(source, target, check);
         if (!job_) reportError(fileCheckText(check));
         return job_.has_value();
     }
@@ -37,7 +37,7 @@ protected:
 
     test::TempDir dir_;
     test::RecordingSeam seam_;
-    std::optional<PreparedFileJob> job_;
+    std::optional<FileJob> job_;
 };
 
 TEST_F(Precheck, OpenFailuresShowTheCauseNumber) {
@@ -81,7 +81,7 @@ TEST_F(Precheck, ASourceLockedByAnotherJobIsRefused) {
     EXPECT_TRUE(precheck(source, source));
     // ... and while this job holds it, nobody else gets it.
     FileCheck second;
-    EXPECT_FALSE(precheckFileJob(source, source, second));
+    EXPECT_FALSE(PrecheckFileJob(source, source, second));
     EXPECT_EQ(second.status, FileCheckStatus::SourceNotOpened);
     EXPECT_EQ(second.cause, EWOULDBLOCK);
 }
@@ -130,7 +130,7 @@ TEST_F(Precheck, ReadFileHeaderStopsAtTheFirstZeroByteAndAfter256Bytes) {
     for (const Case& c : cases) {
         test::writeBytes(source, c.content);
         ASSERT_TRUE(precheck(source, source));
-        EXPECT_EQ(job_->readHeader(), c.header);
+        EXPECT_EQ(job_->ReadFileHeader(), c.header);
         job_.reset();
     }
 }

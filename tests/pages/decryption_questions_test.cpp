@@ -147,9 +147,9 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         ASSERT_EQ(std::remove(ours.c_str()) == 0 || !std::filesystem::exists(ours), true);
         {
             FileCheck check;
-            std::optional<PreparedFileJob> checkedJob = precheckFileJob(dir.file("plain"), ours, check);
+            std::optional<FileJob> checkedJob = PrecheckFileJob(dir.file("plain"), ours, check);
             ASSERT_TRUE(checkedJob);
-            PreparedFileJob& job = *checkedJob;
+            FileJob& job = *checkedJob;
             job.headerText = BuildEncryptedHeader(cipher, "right", 1);
             JobObserver observer;
             CEncryptionThread thread(std::move(job), cipher, 1, observer, dir.file("data"));

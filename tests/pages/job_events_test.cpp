@@ -83,7 +83,7 @@ protected:
         source_ = dir_.file("document");
         std::ofstream(source_, std::ios::binary) << std::string(size, 'p');
         FileCheck check;
-        job_ = precheckFileJob(source_, source_, check);
+        job_ = PrecheckFileJob(source_, source_, check);
         ASSERT_TRUE(job_);
         job_->headerText = BuildEncryptedHeader(cipher_, "pw", 1);
     }
@@ -94,7 +94,7 @@ protected:
 
     test::TempDir dir_;
     std::string source_;
-    std::optional<PreparedFileJob> job_;
+    std::optional<FileJob> job_;
     JobRunningFlags flags_;
     CCipher cipher_;
     MessageLog window_;

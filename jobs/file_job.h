@@ -15,7 +15,7 @@ namespace svk {
 
 // Larger sources are refused: every offset of a job fits in a signed 32-bit number.
 inline constexpr std::int64_t kMaxFileJobBytes = 2'000'000'000;
-// readHeader looks at most this far into a file; every header is shorter.
+// ReadFileHeader looks at most this far into a file; every header is shorter.
 inline constexpr std::size_t kFileHeaderLimit = 256;
 
 // Why a pre-check refused, for the front end to say.
@@ -36,14 +36,14 @@ struct FileCheck {
 // The message of a refused pre-check (empty for Ok), the same on every front end.
 std::string fileCheckText(const FileCheck& check);
 
-class PreparedFileJob {
+class FileJob {
 public:
-    PreparedFileJob() = default;
-    PreparedFileJob(PreparedFileJob&&) noexcept = default;
-    PreparedFileJob& operator=(PreparedFileJob&&) noexcept = default;
-    PreparedFileJob(const PreparedFileJob&) = delete;
-    PreparedFileJob& operator=(const PreparedFileJob&) = delete;
-    ~PreparedFileJob();
+    FileJob() = default;
+    FileJob(FileJob&&) noexcept = default;
+    FileJob& operator=(FileJob&&) noexcept = default;
+    FileJob(const FileJob&) = delete;
+    FileJob& operator=(const FileJob&) = delete;
+    ~FileJob();
 
     const std::string& sourcePath() const { return sourcePath_; }
     const std::string& targetPath() const { return targetPath_; }  // may equal sourcePath
@@ -58,7 +58,7 @@ public:
     // them with the old content, since the result is a new file.
     std::int64_t otherNamesOfSource() const;
     // Up to 256 bytes from the start of the source, up to the first zero byte.
-    std::string readHeader() const;
+    std::string ReadFileHeader() const;
 
     // Encryption in the compatible format: the header up to the passes' "*" (wiped by the job).
     std::string headerText;
@@ -71,7 +71,7 @@ public:
     bool checkFiller = false;
 
 private:
-    friend std::optional<PreparedFileJob> precheckFileJob(const std::string&, const std::string&, FileCheck&);
+    friend std::optional<FileJob> PrecheckFileJob(const std::string&, const std::string&, FileCheck&);
 
     std::string sourcePath_;
     std::string targetPath_;
@@ -84,7 +84,7 @@ private:
 // Opens the source exclusively (for reading and writing when the job replaces it), fixes the
 // target and tests that it can be written (an existing target must be a regular file), checks
 // the size. The job on success; otherwise nullopt with `check` saying why, nothing left open.
-std::optional<PreparedFileJob> precheckFileJob(const std::string& sourcePath, const std::string& targetPath,
+std::optional<FileJob> PrecheckFileJob(const std::string& sourcePath, const std::string& targetPath,
                                                FileCheck& check);
 
 }  // namespace svk

@@ -1,4 +1,4 @@
-#include "jobs/prepared_file_job.h"
+#include "jobs/file_job.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,12 +22,12 @@ std::string fileCheckText(const FileCheck& check) {
     return {};
 }
 
-PreparedFileJob::~PreparedFileJob() { secureWipe(headerText); }
+FileJob::~FileJob() { secureWipe(headerText); }
 
-std::optional<PreparedFileJob> precheckFileJob(const std::string& sourcePath, const std::string& targetPath,
+std::optional<FileJob> PrecheckFileJob(const std::string& sourcePath, const std::string& targetPath,
                                                FileCheck& check) {
     check = FileCheck{};
-    PreparedFileJob job;
+    FileJob job;
     job.sourcePath_ = sourcePath;
     job.targetPath_ = targetPath;
     int cause = 0;
@@ -61,17 +61,17 @@ std::optional<PreparedFileJob> precheckFileJob(const std::string& sourcePath, co
     return job;
 }
 
-bool PreparedFileJob::replacesSource() const {
+bool FileJob::replacesSource() const {
     return sourcePath_ == targetPath_ ||
            (source_.isOpen() && target_.seen().sameFileAs(identityOf(source_)));
 }
 
-std::int64_t PreparedFileJob::otherNamesOfSource() const {
+std::int64_t FileJob::otherNamesOfSource() const {
     const FileIdentity source = identityOf(source_);
     return source.exists ? source.links - 1 : 0;
 }
 
-std::string PreparedFileJob::readHeader() const {
+std::string FileJob::ReadFileHeader() const {
     char buffer[kFileHeaderLimit];
     std::size_t got = 0;
     int cause = 0;
