@@ -1,5 +1,7 @@
 #include "cipher/ccipher.h"
 
+#include <cstring>
+
 #include "cipher/base64.h"
 #include "cipher/secure_wipe.h"
 #include "platform/core/atomic_file.h"
@@ -29,6 +31,21 @@ std::string paddedData(const std::string& data) {
     std::size_t rest = blocks.size() % kRijndaelBlockBytes;
     if (rest != 0) blocks.append(kRijndaelBlockBytes - rest, ' ');
     return blocks;
+}
+
+// True when one of the eight bytes of `word` is zero (exact: no false alarms).
+inline bool hasZeroByte(std::uint64_t word) {
+    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+}
+
+// The number of bytes of a block before its first zero byte.
+inline std::size_t lengthToZero(const char* block) {
+    std::uint64_t words[kRijndaelBlockBytes / 8];
+    std::memcpy(words, block, sizeof words);
+    if (!(hasZeroByte(words[0]) || hasZeroByte(words[1]) || hasZeroByte(words[2]) || hasZeroByte(words[3])))
+        return kRijndaelBlockBytes;
+    const void* zero = std::memchr(block, 0, kRijndaelBlockBytes);
+    return static_cast<std::size_t>(static_cast<const char*>(zero) - block);
 }
 
 }  // namespace
@@ -62,17 +79,26 @@ std::string CCipher::EncryptData() {
     return out;
 }
 
-std::string JoinBlocksToZero(std::string_view blocks) {
-    const std::size_t whole = blocks.size() / kRijndaelBlockBytes;
-    std::string out;
-    out.reserve(whole * kRijndaelBlockBytes);
+std::size_t JoinBlocksToZeroInPlace(char* blocks, std::size_t size) {
+    const std::size_t whole = size / kRijndaelBlockBytes;
+    char* to = blocks;
     for (std::size_t b = 0; b < whole; ++b) {
-        // Each block contributes its bytes up to its first zero byte.
-        const char* p = blocks.data() + b * kRijndaelBlockBytes;
-        std::size_t n = 0;
-        while (n < kRijndaelBlockBytes && p[n] != '\0') ++n;
-        out.append(p, n);
+        const char* from = blocks + b * kRijndaelBlockBytes;
+        const std::size_t n = lengthToZero(from);
+        // Until the first cut block the text is already in place.
+        if (to != from) std::memmove(to, from, n);
+        to += n;
     }
+    return static_cast<std::size_t>(to - blocks);
+}
+
+std::string JoinBlocksToZero(std::string_view blocks) {
+    const std::size_t whole = blocks.size() / kRijndaelBlockBytes * kRijndaelBlockBytes;
+    std::string out(blocks.substr(0, whole));
+    const std::size_t length = JoinBlocksToZeroInPlace(out.data(), out.size());
+    // What was cut off (filler, the rest of a block after its zero) leaves no copy behind.
+    secureWipe(out.data() + length, out.size() - length);
+    out.resize(length);
     return out;
 }
 

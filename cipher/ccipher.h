@@ -11,6 +11,9 @@ namespace svk {
 
 // Decrypted blocks as a text: each block adds its bytes up to its first zero byte.
 std::string JoinBlocksToZero(std::string_view blocks);
+// The same in place over the whole blocks of `size` bytes (a trailing part block is dropped);
+// returns the length of the text now at the start of `blocks`.
+std::size_t JoinBlocksToZeroInPlace(char* blocks, std::size_t size);
 
 // The key and vector texts and the vector are kept out of swap (cipher/secure_wipe.h): their
 // buffers are made large enough once, so that assigning a key text reuses them.

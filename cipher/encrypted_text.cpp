@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
-#include "cipher/base64.h"
 #include "cipher/key_derivation.h"
 #include "cipher/secure_wipe.h"
 #include "cipher/sha256.h"
+#include "cipher/text_passes.h"
 #include "platform/core/random.h"
 #include "platform/message_seam.h"
 
@@ -20,15 +21,6 @@ constexpr std::size_t kSaltBytes = 32;
 constexpr int kSeedMask = 0x7FFF;
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// True when the last `padCount` bytes of the decrypted blocks are `filler`. Fewer bytes than the pad
-// count never come from a writer of the layout.
-bool fillerIntact(std::string_view blocks, std::int32_t padCount, char filler) {
-    const auto pad = static_cast<std::size_t>(std::max(padCount, 0));
-    if (pad > blocks.size()) return false;
-    return std::all_of(blocks.end() - static_cast<std::ptrdiff_t>(pad), blocks.end(),
-                       [filler](char c) { return c == filler; });
-}
 
 }  // namespace
 
@@ -105,38 +97,67 @@ std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::stri
     // The first pass encrypts the plain text with its whole filler, so the pad count may exceed
     // what EncryptData would add by itself.
     const std::int32_t padCount = WrittenPadCount(static_cast<std::int64_t>(plain.size()));
-    std::string t;
-    t.reserve(plain.size() + static_cast<std::size_t>(padCount));
-    t.append(plain);
-    if (passes > 0) t.append(static_cast<std::size_t>(padCount), kTextFiller);
-    for (int pass = 0; pass < passes; ++pass) {
-        cipher.data = std::move(t);
-        bool nothingToEncrypt = cipher.data.empty();
-        t = cipher.EncryptData();
-        secureWipe(cipher.data);
-        if (t.empty() && !nothingToEncrypt) return {};  // a failure, reported by EncryptData
-    }
     // Only the blanks of the first pass are counted: later passes pad Base64 text, and the
     // decoder skips blanks.
-    return header + std::to_string(padCount) + "*" + t;
+    std::string text = std::move(header) + std::to_string(padCount) + "*";
+    if (passes <= 0) return text.append(plain);
+    if (!WriteTextPasses(cipher, plain, static_cast<std::size_t>(padCount), passes, text)) return {};
+    return text;
 }
 
-std::string NormaliseEncryptedText(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && isWhite(text[end - 1])) --end;
-    std::size_t start = 0;
-    while (start < end && isWhite(text[start])) ++start;
-    std::string out;
-    out.reserve(end - start);
-    for (std::size_t i = start; i < end; ++i) {
-        if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') {
-            ++i;
+namespace {
+
+// The first `c` in [from, end), or end.
+const char* findOrEnd(const char* from, const char* end, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// The normalised form of `text` written at `out`, which may be text.data() itself: the write
+// position never passes the read position. Only blanks and CR LF pairs go, so the text is copied
+// in runs between them, found a buffer at a time. Returns the length written.
+std::size_t normaliseInto(std::string_view text, char* out) {
+    std::size_t last = text.size();
+    while (last > 0 && isWhite(text[last - 1])) --last;
+    std::size_t first = 0;
+    while (first < last && isWhite(text[first])) ++first;
+    const char* p = text.data() + first;
+    const char* const end = text.data() + last;
+    char* o = out;
+    const char* blank = findOrEnd(p, end, ' ');
+    const char* cr = findOrEnd(p, end, '\r');
+    for (;;) {
+        const char* stop = std::min(blank, cr);
+        const auto run = static_cast<std::size_t>(stop - p);
+        if (o != p) std::memmove(o, p, run);
+        o += run;
+        if (stop == end) break;
+        if (stop == blank) {
+            p = stop + 1;
+            blank = findOrEnd(p, end, ' ');
             continue;
         }
-        if (text[i] != ' ') out.push_back(text[i]);
+        // A CR goes with the LF after it; a lone one stays.
+        if (stop + 1 < end && stop[1] == '\n') {
+            p = stop + 2;
+        } else {
+            *o++ = '\r';
+            p = stop + 1;
+        }
+        cr = findOrEnd(p, end, '\r');
     }
+    return static_cast<std::size_t>(o - out);
+}
+
+}  // namespace
+
+std::string NormaliseEncryptedText(std::string_view text) {
+    std::string out(text.size(), '\0');
+    out.resize(normaliseInto(text, out.data()));
     return out;
 }
+
+void NormaliseEncryptedTextInPlace(std::string& text) { text.resize(normaliseInto(text, text.data())); }
 
 namespace {
 
@@ -259,39 +280,9 @@ bool OpenEncryptedHeader(CCipher& cipher, const EncryptedHeader& header, std::st
 DecryptResult DecryptTextBody(CCipher& cipher, const EncryptedHeader& header, std::string_view text) {
     DecryptResult result;
     const bool checkFiller = header.checkValue.empty();
-    std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(header.bodyStart, 0)), text.size());
-    std::string t(text.substr(start));
-    for (std::int32_t pass = 0; pass < header.passes; ++pass) {
-        if (t.empty()) {
-            // An empty body is not encrypted; an empty text between passes without a check value
-            // is what a wrong password makes of the Base64 of an earlier pass.
-            if (pass > 0 && checkFiller) result.status = DecryptStatus::WrongPassword;
-            return result;
-        }
-        std::string bytes = Base64Decode(t);
-        secureWipe(t);
-        if (pass + 1 < header.passes || !checkFiller) {
-            t = cipher.DecryptBytes(bytes.data(), bytes.size());
-            secureWipe(bytes);
-            continue;
-        }
-        // The last pass: the filler is looked at before each block is cut at its first zero byte.
-        std::string blocks = cipher.DecryptBlocks(bytes.data(), bytes.size());
-        secureWipe(bytes);
-        const bool intact = fillerIntact(blocks, header.padCount, kTextFiller);
-        t = JoinBlocksToZero(blocks);
-        secureWipe(blocks);
-        if (!intact) {
-            secureWipe(t);
-            result.status = DecryptStatus::WrongPassword;
-            return result;
-        }
-    }
-    std::size_t pad = static_cast<std::size_t>(std::max(header.padCount, 0));
-    if (t.size() >= pad) t.resize(t.size() - pad);
-    result.status = DecryptStatus::Ok;
-    result.plain = std::move(t);
-    return result;
+    const std::size_t start =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(header.bodyStart, 0)), text.size());
+    return ReadTextPasses(cipher, text.substr(start), header.passes, header.padCount, checkFiller);
 }
 
 DecryptResult DecryptTextMessage(CCipher& cipher, std::string_view text, std::string password) {

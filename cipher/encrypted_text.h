@@ -81,6 +81,8 @@ std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::stri
 
 // Trims white space at both ends, then deletes CR LF pairs and blanks.
 std::string NormaliseEncryptedText(std::string_view text);
+// The same on the text's own buffer, for texts of many megabytes.
+void NormaliseEncryptedTextInPlace(std::string& text);
 // nullopt means "not encrypted": the header must be as every writer of the layout writes it (two
 // digests of 64 upper-case hexadecimal digits, seeds of 1 to 5 digits up to 32,767, passes 1 to
 // 10, a check value of 64 upper-case hexadecimal digits or none, a pad count of 1 or 2 digits; no

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "cipher/encrypted_text.h"
@@ -10,6 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string normalised = svk::NormaliseEncryptedText(input);
+    std::string inPlace(input);
+    svk::NormaliseEncryptedTextInPlace(inPlace);
+    if (inPlace != normalised) std::abort();
     auto header = svk::ParseEncryptedHeader(normalised);
     if (!header) return 0;
     // Only headers as writers write them are read.

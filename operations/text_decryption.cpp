@@ -68,7 +68,7 @@ TextDecryption decryptText(std::string& text, const TextDecryptionSteps& steps) 
     // The format is told by the data, whatever new encryptions use.
     if (const ModernTextInput modern = detectModernText(text); modern.kind != ModernTextKind::Compatible)
         return decryptModern(modern, steps);
-    text = NormaliseEncryptedText(text);
+    NormaliseEncryptedTextInPlace(text);
     if (text.empty()) return ended(TextStatus::Empty);
     // Not an encrypted text: said before a password is asked.
     const std::optional<EncryptedHeader> header = ParseEncryptedHeader(text);
@@ -78,9 +78,11 @@ TextDecryption decryptText(std::string& text, const TextDecryptionSteps& steps) 
     const bool confirm = header->checkValue.empty() && steps.settings != nullptr && steps.settings->confirmOnDecrypt;
     WipedString password;
     if (!takePassword(steps, confirm, password)) return ended(TextStatus::Cancelled);
-    // The key lives in this cipher only; it is cleared when the cipher goes.
+    // The key lives in this cipher only; it is cleared when the cipher goes. The header read
+    // above is opened as it is: a text of many megabytes is neither normalised nor read twice.
     CCipher cipher;
-    DecryptResult decrypted = DecryptTextMessage(cipher, text, std::move(password.get()));
+    if (!OpenEncryptedHeader(cipher, *header, std::move(password.get()))) return ended(TextStatus::WrongPassword);
+    DecryptResult decrypted = DecryptTextBody(cipher, *header, text);
     switch (decrypted.status) {
         case DecryptStatus::Ok:
             break;

@@ -35,6 +35,42 @@ TEST(CCipher, EncryptDataPadsWithBlanksAndDecryptBytesCutsAtZero) {
     EXPECT_EQ(c.EncryptData(), "");
 }
 
+// A block of 32 bytes: `fill` everywhere, a zero byte at `zeroAt` (none for 32 or more).
+std::string block(char fill, std::size_t zeroAt = 32) {
+    std::string b(32, fill);
+    if (zeroAt < 32) b[zeroAt] = '\0';
+    return b;
+}
+
+TEST(CCipher, BlocksJoinToTheirFirstZeroByte) {
+    // Bytes that look like zeros to a careless word-wide test (0x01 before 0x80, 0xFF) are kept;
+    // zeros at the edges of every eight-byte word cut the block there.
+    const std::string traps = std::string("\x01\x80\xFF\x01\x01\x80\x80\x7F", 8);
+    const struct {
+        const char* what;
+        std::string blocks;
+        std::string text;
+    } cases[] = {
+        {"nothing", "", ""},
+        {"no zero", block('a') + block('b'), block('a') + block('b')},
+        {"zero first", block('a', 0) + block('b'), block('b')},
+        {"zero last", block('a', 31) + block('b'), std::string(31, 'a') + block('b')},
+        {"zero at 7", block('a', 7) + block('b', 8), std::string(7, 'a') + std::string(8, 'b')},
+        {"zero at 15, 16", block('a', 15) + block('b', 16), std::string(15, 'a') + std::string(16, 'b')},
+        {"zero at 23, 24", block('a', 23) + block('b', 24), std::string(23, 'a') + std::string(24, 'b')},
+        {"after a cut block", block('a', 3) + block('b') + block('c'), "aaa" + block('b') + block('c')},
+        {"near-zero bytes", traps + traps + traps + traps, traps + traps + traps + traps},
+        {"part block dropped", block('a') + "tail", block('a')},
+        {"only a part block", "short", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JoinBlocksToZero(c.blocks), c.text) << c.what;
+        std::string inPlace = c.blocks;
+        inPlace.resize(JoinBlocksToZeroInPlace(inPlace.data(), inPlace.size()));
+        EXPECT_EQ(inPlace, c.text) << c.what;
+    }
+}
+
 TEST(CCipher, BadKeyTextsAreReportedAsCipherErrors) {
     struct Case {
         std::string key, iv, message;

@@ -452,5 +452,100 @@ TEST(EncryptedText, NormaliseRemovesPairsAndBlanksButKeepsLoneBreaks) {
     EXPECT_EQ(NormaliseEncryptedText(" \r\n\t"), "");
 }
 
+// The body pass by pass through EncryptData, which pads each pass with blanks and writes its
+// Base64 on its own: what the buffers reused across passes must reproduce byte for byte.
+std::string passByPass(CCipher& cipher, const std::string& header, std::string_view plain, int passes) {
+    const std::int32_t padCount = WrittenPadCount(static_cast<std::int64_t>(plain.size()));
+    std::string t(plain);
+    if (passes > 0) t.append(static_cast<std::size_t>(padCount), ' ');
+    for (int pass = 0; pass < passes; ++pass) {
+        cipher.data = t;
+        t = cipher.EncryptData();
+    }
+    return header + std::to_string(padCount) + "*" + t;
+}
+
+TEST(EncryptedText, ManyPassesGiveTheSameBytesAsPassByPass) {
+    std::mt19937 rng(5);
+    for (std::size_t length : {0, 1, 24, 25, 31, 32, 33, 100, 1000, 4099}) {
+        std::string plain(length, '\0');
+        for (auto& ch : plain) ch = static_cast<char>(1 + rng() % 255);
+        for (int passes = 0; passes <= kMaxPasses; ++passes) {
+            SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(passes) + " passes");
+            CCipher cipher;
+            const std::string header =
+                BuildEncryptedHeaderFrom(cipher, "pw", passes, false, "1Aa2Bb", "3Cc4Dd", 101, 202);
+            const std::string text = CompleteEncryptedText(cipher, header, plain, passes);
+            EXPECT_EQ(text, passByPass(cipher, header, plain, passes));
+            if (passes == 0) continue;
+            DecryptResult back = DecryptTextMessage(cipher, text, "pw");
+            ASSERT_EQ(back.status, DecryptStatus::Ok);
+            EXPECT_EQ(back.plain, plain);
+        }
+    }
+}
+
+// Trim white space at both ends, then drop every CR LF pair and every blank, one character at a
+// time.
+std::string referenceNormalise(std::string_view text) {
+    const auto white = [](char c) { return std::string_view(" \t\n\r\v\f").find(c) != std::string_view::npos; };
+    while (!text.empty() && white(text.front())) text.remove_prefix(1);
+    while (!text.empty() && white(text.back())) text.remove_suffix(1);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        else if (text[i] != ' ')
+            out += text[i];
+    }
+    return out;
+}
+
+std::string normalisedInPlace(std::string text) {
+    NormaliseEncryptedTextInPlace(text);
+    return text;
+}
+
+TEST(EncryptedText, NormalisingHandlesEveryLineEnd) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string normalised;
+    } cases[] = {
+        {"empty", "", ""},
+        {"only white space", " \r\n\t\v\f\n ", ""},
+        {"one line", "ABCD*12*", "ABCD*12*"},
+        {"wrapped with CR LF", "ABCD\r\nEFGH\r\nIJ\r\n", "ABCDEFGHIJ"},
+        {"wrapped with LF", "ABCD\nEFGH\nIJ\n", "ABCD\nEFGH\nIJ"},
+        {"blank lines with CR LF", "AB\r\n\r\n\r\nCD", "ABCD"},
+        {"blank lines with LF", "AB\n\nCD", "AB\n\nCD"},
+        {"blanks inside and around", "  A B  C\tD  ", "ABC\tD"},
+        {"a blank between CR and LF", "AB\r \nCD", "AB\r\nCD"},
+        {"LF CR is no pair", "AB\n\rCD", "AB\n\rCD"},
+        {"CR CR LF", "AB\r\r\nCD", "AB\rCD"},
+        {"lone CR inside", "AB\rCD", "AB\rCD"},
+        {"CR LF at the very end", "ABCD\r\n", "ABCD"},
+        {"indented lines", "AB\r\n    CD\r\n    EF", "ABCDEF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormaliseEncryptedText(c.text), c.normalised) << c.what;
+        EXPECT_EQ(normalisedInPlace(c.text), c.normalised) << c.what;
+    }
+}
+
+TEST(EncryptedText, NormalisingMatchesACharacterAtATimeReader) {
+    // Texts dense in what normalising looks at, so every kind of run meets every other.
+    const std::string pieces[] = {"Q", "xyz", " ", "  ", "\r", "\n", "\r\n", "\t", "\r\r\n", "*"};
+    std::mt19937 random(35);
+    for (int sample = 0; sample < 3000; ++sample) {
+        std::string text;
+        const int count = static_cast<int>(random() % 40);
+        for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+        const std::string expected = referenceNormalise(text);
+        EXPECT_EQ(NormaliseEncryptedText(text), expected) << test::toHex(text);
+        EXPECT_EQ(normalisedInPlace(text), expected) << test::toHex(text);
+    }
+}
+
 }  // namespace
 }  // namespace svk
