@@ -36,8 +36,12 @@ printf 'bench password\n' > pw
 make_plain() {  # KiB -> plain.txt
   awk -v bytes="$(($1 * 1024))" 'BEGIN {
     split("vault silver keeper studio text line word cipher", w, " "); srand(11)
-    for (n = 0; n < bytes; n += length(s)) { s = w[int(rand() * 8) + 1] (rand() < 0.08 ? "\r\n" : " "); printf "%s", s }
-  }' | head -c "$(($1 * 1024))" > plain.txt
+    for (n = 0; n < bytes; n += length(s)) {
+      s = w[int(rand() * 8) + 1] (rand() < 0.08 ? "\r\n" : " ")
+      if (n + length(s) > bytes) s = substr(s, 1, bytes - n)
+      printf "%s", s
+    }
+  }' > plain.txt
 }
 
 seconds() {  # command... -> wall seconds of one run, its output thrown away

@@ -1,6 +1,11 @@
 #include "cipher/ccipher.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cipher/base64.h"
 #include "cipher/secure_wipe.h"
@@ -33,19 +38,20 @@ std::string paddedData(const std::string& data) {
     return blocks;
 }
 
-// True when one of the eight bytes of `word` is zero (exact: no false alarms).
-inline bool hasZeroByte(std::uint64_t word) {
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
-}
-
 // The number of bytes of a block before its first zero byte.
 inline std::size_t lengthToZero(const char* block) {
-    std::uint64_t words[kRijndaelBlockBytes / 8];
-    std::memcpy(words, block, sizeof words);
-    if (!(hasZeroByte(words[0]) || hasZeroByte(words[1]) || hasZeroByte(words[2]) || hasZeroByte(words[3])))
-        return kRijndaelBlockBytes;
+#if defined(__SSE2__)
+    // Both halves compared with zero at once: a mask with a bit for each zero byte.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
+    const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+    return zeros == 0 ? kRijndaelBlockBytes : static_cast<std::size_t>(std::countr_zero(zeros));
+#else
     const void* zero = std::memchr(block, 0, kRijndaelBlockBytes);
-    return static_cast<std::size_t>(static_cast<const char*>(zero) - block);
+    return zero == nullptr ? kRijndaelBlockBytes : static_cast<std::size_t>(static_cast<const char*>(zero) - block);
+#endif
 }
 
 }  // namespace
