@@ -100,7 +100,6 @@ std::string CompleteEncryptedText(CCipher& cipher, std::string header, std::stri
     // Only the blanks of the first pass are counted: later passes pad Base64 text, and the
     // decoder skips blanks.
     std::string text = std::move(header) + std::to_string(padCount) + "*";
-    if (passes <= 0) return text.append(plain);
     if (!WriteTextPasses(cipher, plain, static_cast<std::size_t>(padCount), passes, text)) return {};
     return text;
 }

@@ -238,6 +238,10 @@ std::size_t TextPassesBodyLength(std::size_t length, int passes) {
 }
 
 bool WriteTextPasses(CCipher& cipher, std::string_view plain, std::size_t filler, int passes, std::string& text) {
+    if (passes <= 0) {
+        text.append(plain);
+        return true;
+    }
     RijndaelKey key;
     if (!cipher.prepareKey(key, kDirectionEncrypt)) return false;
     const std::size_t start = text.size();

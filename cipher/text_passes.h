@@ -17,10 +17,10 @@ namespace svk {
 // to whole blocks and writes them as Base64.
 std::size_t TextPassesBodyLength(std::size_t length, int passes);
 
-// Appends the body of `passes` (at least one) passes over `plain` followed by `filler` blanks:
-// each pass padded with blanks to whole blocks, encrypted with the cipher's key texts and written
-// as Base64, the same bytes as EncryptData gives pass by pass. False after a key failure that the
-// cipher reported; `text` is then as it was.
+// Appends the body of `passes` passes over `plain` followed by `filler` blanks: each pass padded
+// with blanks to whole blocks, encrypted with the cipher's key texts and written as Base64, the
+// same bytes as EncryptData gives pass by pass (no passes: the plain text as it is, without
+// filler). False after a key failure that the cipher reported.
 bool WriteTextPasses(CCipher& cipher, std::string_view plain, std::size_t filler, int passes, std::string& text);
 
 // Reads a body of `passes` passes: each pass the lenient Base64 of whole blocks, which are

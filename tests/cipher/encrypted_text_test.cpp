@@ -252,6 +252,33 @@ TEST(EncryptedText, MailWrappedTextsStillDecrypt) {
     }
 }
 
+// Long texts are read a piece at a time: a line feed (which normalising keeps and the decoder
+// skips) or a blank anywhere shifts every group across the pieces' edges.
+TEST(EncryptedText, LongWrappedTextsDecryptWhereverTheBreaksFall) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 6; ++round) {
+        std::string plain(5000 + rng() % 20000, '\0');
+        for (auto& ch : plain) ch = static_cast<char>(1 + rng() % 255);
+        const int passes = 1 + round % 3;
+        CCipher cipher;
+        const std::string text = EncryptTextMessage(cipher, plain, "secret", passes);
+        const std::size_t body = ParseEncryptedHeader(text)->bodyStart;
+        std::string wrapped = text.substr(0, body);
+        for (std::size_t i = body; i < text.size(); ++i) {
+            wrapped.push_back(text[i]);
+            const unsigned r = rng() % 100;
+            if (r < 2) wrapped += '\n';
+            else if (r < 3) wrapped += "\r\n";
+            else if (r < 4) wrapped += ' ';
+        }
+        SCOPED_TRACE(std::to_string(plain.size()) + " bytes, " + std::to_string(passes) + " passes");
+        DecryptResult result = DecryptTextMessage(cipher, wrapped, "secret");
+        ASSERT_EQ(result.status, DecryptStatus::Ok);
+        EXPECT_EQ(result.plain, plain);
+        EXPECT_EQ(DecryptTextMessage(cipher, wrapped, "wrong").status, DecryptStatus::WrongPassword);
+    }
+}
+
 TEST(EncryptedText, EveryEncryptionDrawsFreshSaltsAndSeeds) {
     // Within one process and one millisecond: nothing may repeat (the described generator, seeded
     // with the tick count and starting from seed 1 in every process, repeated them).
