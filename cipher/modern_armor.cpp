@@ -29,10 +29,14 @@ ModernTextInput detectModernText(std::string_view text) {
     const std::size_t bodyStart = begin + std::string_view(kModernArmorBegin).size();
     const std::size_t end = text.find(kModernArmorEnd, bodyStart);
     if (end == std::string_view::npos) return {ModernTextKind::Broken, {}};
-    std::string base64;
-    base64.reserve(end - bodyStart);
-    for (char c : text.substr(bodyStart, end - bodyStart))
-        if (!isWhiteSpace(c)) base64.push_back(c);
+    // The lines joined into a buffer of the body's size, then read as one Base64 text.
+    std::string base64(end - bodyStart, '\0');
+    std::size_t length = 0;
+    for (char c : text.substr(bodyStart, end - bodyStart)) {
+        base64[length] = c;
+        length += isWhiteSpace(c) ? 0 : 1;
+    }
+    base64.resize(length);
     auto container = Base64DecodeStrict(base64);
     if (!container) return {ModernTextKind::Broken, {}};
     return {ModernTextKind::Modern, std::move(*container)};
