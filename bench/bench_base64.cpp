@@ -22,22 +22,22 @@ std::string randomBytes() {
     return bytes;
 }
 
-void BM_Encode(benchmark::State& state, bool wide) {
+void BM_Encode(benchmark::State& state, svk::base64_forms::Form form) {
     const std::string bytes = randomBytes();
     std::string text(svk::Base64EncodedSize(bytes.size()), '\0');
     for (auto _ : state) {
-        svk::base64_forms::encodeInto(bytes.data(), bytes.size(), text.data(), wide);
+        svk::base64_forms::encodeInto(bytes.data(), bytes.size(), text.data(), form);
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_Decode(benchmark::State& state, bool wide) {
+void BM_Decode(benchmark::State& state, svk::base64_forms::Form form) {
     const std::string bytes = randomBytes();
     const std::string text = svk::Base64Encode(bytes.data(), bytes.size());
     std::string out(svk::Base64DecodedRoom(text.size()), '\0');
     for (auto _ : state) {
-        const std::size_t n = svk::base64_forms::decodeInto(text, out.data(), wide);
+        const std::size_t n = svk::base64_forms::decodeInto(text, out.data(), form);
         if (n != bytes.size()) {
             state.SkipWithError("wrong length");
             return;
@@ -63,11 +63,11 @@ void BM_NormaliseWrapped(benchmark::State& state) {
 BENCHMARK(BM_NormaliseWrapped)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("Base64/encode/portable", BM_Encode, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Base64/decode/portable", BM_Decode, false)->Unit(benchmark::kMillisecond);
-    if (svk::base64_forms::wideAvailable()) {
-        benchmark::RegisterBenchmark("Base64/encode/wide", BM_Encode, true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Base64/decode/wide", BM_Decode, true)->Unit(benchmark::kMillisecond);
+    using svk::base64_forms::Form;
+    for (Form form : svk::base64_forms::availableForms()) {
+        const std::string name = form == Form::Portable ? "portable" : form == Form::Avx2 ? "avx2" : "avx512vbmi";
+        benchmark::RegisterBenchmark(("Base64/encode/" + name).c_str(), BM_Encode, form)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Base64/decode/" + name).c_str(), BM_Decode, form)->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -82,27 +82,40 @@ inline void storeGroupAsWord(char* out, std::uint32_t group) {
 
 namespace base64_forms {
 
-bool wideAvailable() {
-#if defined(SVK_BASE64_AVX2)
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-#else
-    return false;
+const std::vector<Form>& availableForms() {
+    static const std::vector<Form> forms = [] {
+        std::vector<Form> found = {Form::Portable};
+#if defined(SVK_BASE64_WIDE)
+        // The checks include the operating system's saving of the wider registers.
+        if (__builtin_cpu_supports("avx2")) found.push_back(Form::Avx2);
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
+            found.push_back(Form::Avx512Vbmi);
 #endif
+        return found;
+    }();
+    return forms;
 }
 
-#if !defined(SVK_BASE64_AVX2)
-// Built without the wide form, whose steps then take nothing (and are never asked to).
-std::size_t encodeWide(const unsigned char*, std::size_t, char*) { return 0; }
-std::size_t decodeWide(const unsigned char*, std::size_t, char*) { return 0; }
+Form widestForm() {
+    static const Form widest = availableForms().back();
+    return widest;
+}
+
+#if !defined(SVK_BASE64_WIDE)
+// Built without the wide forms, whose steps then take nothing (and are never asked to).
+std::size_t encodeAvx2(const unsigned char*, std::size_t, char*) { return 0; }
+std::size_t decodeAvx2(const unsigned char*, std::size_t, char*) { return 0; }
+std::size_t decodeAvx512Vbmi(const unsigned char*, std::size_t, char*) { return 0; }
 #endif
 
-void encodeInto(const void* data, std::size_t size, char* out, bool wide) {
+void encodeInto(const void* data, std::size_t size, char* out, Form form) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     char* o = out;
     std::size_t i = 0;
-    if (wide) {
-        i = encodeWide(p, size, o);
+    // Encoding is fast in the AVX2 steps already; the widest form uses them too.
+    if (form != Form::Portable) {
+        i = encodeAvx2(p, size, o);
         o += i / 3 * 4;
     }
     for (; i + 3 <= size; i += 3, o += 4) {
@@ -119,13 +132,26 @@ void encodeInto(const void* data, std::size_t size, char* out, bool wide) {
     }
 }
 
-std::size_t decodeGroups(std::string_view text, char* out, bool wide, std::uint32_t& group, int& have) {
+namespace {
+
+// The wide steps of `form` from `p` while they take anything: the widest first, the narrower
+// after it for what is left. Returns the characters taken; the bytes go to `o`.
+std::size_t decodeSteps(const unsigned char* p, std::size_t length, char* o, Form form) {
+    std::size_t taken = 0;
+    if (form == Form::Avx512Vbmi) taken = decodeAvx512Vbmi(p, length, o);
+    if (form != Form::Portable) taken += decodeAvx2(p + taken, length - taken, o + taken / 4 * 3);
+    return taken;
+}
+
+}  // namespace
+
+std::size_t decodeGroups(std::string_view text, char* out, Form form, std::uint32_t& group, int& have) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = p + text.size();
     char* o = out;
     for (;;) {
-        if (wide && have == 0) {
-            const std::size_t taken = decodeWide(p, static_cast<std::size_t>(end - p), o);
+        if (have == 0) {
+            const std::size_t taken = decodeSteps(p, static_cast<std::size_t>(end - p), o, form);
             p += taken;
             o += taken / 4 * 3;
         }
@@ -171,25 +197,25 @@ std::size_t decodeTail(std::uint32_t group, int have, char* out) {
     return 0;
 }
 
-std::size_t decodeInto(std::string_view text, char* out, bool wide) {
+std::size_t decodeInto(std::string_view text, char* out, Form form) {
     std::uint32_t group = 0;
     int have = 0;
-    const std::size_t n = decodeGroups(text, out, wide, group, have);
+    const std::size_t n = decodeGroups(text, out, form, group, have);
     return n + decodeTail(group, have, out + n);
 }
 
 }  // namespace base64_forms
 
 void Base64EncodeInto(const void* data, std::size_t size, char* out) {
-    base64_forms::encodeInto(data, size, out, base64_forms::wideAvailable());
+    base64_forms::encodeInto(data, size, out, base64_forms::widestForm());
 }
 
 std::size_t Base64DecodeInto(std::string_view text, char* out) {
-    return base64_forms::decodeInto(text, out, base64_forms::wideAvailable());
+    return base64_forms::decodeInto(text, out, base64_forms::widestForm());
 }
 
 std::size_t Base64Decoder::decodePart(std::string_view text, char* out) {
-    return base64_forms::decodeGroups(text, out, base64_forms::wideAvailable(), group_, have_);
+    return base64_forms::decodeGroups(text, out, base64_forms::widestForm(), group_, have_);
 }
 
 std::size_t Base64Decoder::finish(char* out) {
@@ -221,14 +247,10 @@ std::optional<std::string> Base64DecodeStrict(std::string_view text) {
     // Every group but the last holds four characters of the alphabet: the steps of the lenient
     // reader serve while they meet nothing else (they never reach the last group), the rest is
     // read a group at a time, whose four-byte store lands inside the bytes of the next.
-    std::size_t g = 0;
-    if (base64_forms::wideAvailable()) {
-        const std::size_t taken = base64_forms::decodeWide(p, text.size(), o);
-        g = taken / 4;
-        p += taken;
-        o += taken / 4 * 3;
-    }
-    for (; g + 1 < groups; ++g, p += 4, o += 3) {
+    const std::size_t taken = base64_forms::decodeSteps(p, text.size(), o, base64_forms::widestForm());
+    p += taken;
+    o += taken / 4 * 3;
+    for (std::size_t g = taken / 4; g + 1 < groups; ++g, p += 4, o += 3) {
         const std::uint32_t bytes = decodeGroup(p);
         if (bytes & kNotInAlphabet) return std::nullopt;
         storeGroupAsWord(o, bytes);

@@ -46,7 +46,7 @@ inline __m256i inRange(__m256i c, char lo, char hi) {
 
 }  // namespace
 
-std::size_t encodeWide(const unsigned char* in, std::size_t size, char* out) {
+std::size_t encodeAvx2(const unsigned char* in, std::size_t size, char* out) {
     std::size_t done = 0;
     for (; size - done >= 32; done += 24, out += 32) {
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
@@ -57,7 +57,7 @@ std::size_t encodeWide(const unsigned char* in, std::size_t size, char* out) {
     return done;
 }
 
-std::size_t decodeWide(const unsigned char* in, std::size_t length, char* out) {
+std::size_t decodeAvx2(const unsigned char* in, std::size_t length, char* out) {
     std::size_t done = 0;
     for (; length - done >= 64; done += 32, out += 24) {
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));

@@ -1,6 +1,6 @@
 // Base64 of whole buffers against a reader and a writer that take one character at a time, the
-// way the format describes them: each form of the loops (the portable one, and the wide one where
-// the CPU runs it), every length (so every tail and every place where one step gives way to the
+// way the format describes them: each form of the loops this CPU runs (the portable one, and the
+// AVX2 and AVX-512 ones where they run), every length (so every tail and every place where one step gives way to the
 // next), characters outside the alphabet anywhere, decoding in place, and not a byte written
 // beyond the room each function promises.
 #include <gtest/gtest.h>
@@ -74,17 +74,14 @@ std::string randomText(std::mt19937& random, std::size_t n, unsigned noisePercen
     return text;
 }
 
-// The forms of the loops this CPU runs: the portable one always, the wide one where it runs.
-std::vector<bool> forms() {
-    std::vector<bool> wide = {false};
-    if (base64_forms::wideAvailable()) wide.push_back(true);
-    return wide;
-}
+using base64_forms::Form;
+
+const std::vector<Form>& forms() { return base64_forms::availableForms(); }
 
 // Decoding into exactly the room Base64DecodedRoom promises, followed by guard bytes that must stay.
-std::string decodeIntoRoom(std::string_view text, bool wide) {
+std::string decodeIntoRoom(std::string_view text, Form form) {
     std::string buffer(Base64DecodedRoom(text.size()) + kGuardBytes, kGuard);
-    const std::size_t written = base64_forms::decodeInto(text, buffer.data(), wide);
+    const std::size_t written = base64_forms::decodeInto(text, buffer.data(), form);
     EXPECT_LE(written, Base64DecodedRoom(text.size())) << text.size();
     EXPECT_EQ(buffer.substr(buffer.size() - kGuardBytes), std::string(kGuardBytes, kGuard))
         << "written beyond the room for " << text.size() << " characters";
@@ -92,8 +89,8 @@ std::string decodeIntoRoom(std::string_view text, bool wide) {
     return buffer;
 }
 
-std::string decodeInPlace(std::string text, bool wide) {
-    text.resize(base64_forms::decodeInto(text, text.data(), wide));
+std::string decodeInPlace(std::string text, Form form) {
+    text.resize(base64_forms::decodeInto(text, text.data(), form));
     return text;
 }
 
@@ -107,9 +104,9 @@ TEST(Base64, LenientDecodingMatchesACharacterAtATimeReader) {
                 const std::string expected = referenceDecode(text);
                 SCOPED_TRACE("noise " + std::to_string(noise) + "%, length " + std::to_string(length));
                 EXPECT_EQ(Base64Decode(text), expected);
-                for (bool wide : forms()) {
-                    EXPECT_EQ(decodeIntoRoom(text, wide), expected) << "wide " << wide;
-                    EXPECT_EQ(decodeInPlace(text, wide), expected) << "wide " << wide;
+                for (Form form : forms()) {
+                    EXPECT_EQ(decodeIntoRoom(text, form), expected) << "form " << int(form);
+                    EXPECT_EQ(decodeInPlace(text, form), expected) << "form " << int(form);
                 }
             }
         }
@@ -125,7 +122,7 @@ TEST(Base64, EveryOutsiderIsSkippedWhereverItStands) {
         for (std::size_t at = 0; at <= text.size(); ++at) {
             std::string noisy = text;
             noisy.insert(at, 1, outsider);
-            for (bool wide : forms()) EXPECT_EQ(decodeInPlace(noisy, wide), bytes) << int(outsider) << " at " << at;
+            for (Form form : forms()) EXPECT_EQ(decodeInPlace(noisy, form), bytes) << int(outsider) << " at " << at;
         }
     }
 }
@@ -150,7 +147,7 @@ TEST(Base64, TailsOfTheLenientReader) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Decode(c.text), c.bytes) << c.text;
-        for (bool wide : forms()) EXPECT_EQ(decodeIntoRoom(c.text, wide), c.bytes) << c.text;
+        for (Form form : forms()) EXPECT_EQ(decodeIntoRoom(c.text, form), c.bytes) << c.text;
     }
 }
 
@@ -161,10 +158,10 @@ TEST(Base64, EncodingMatchesAByteAtATimeWriterAtEveryLength) {
         const std::string expected = referenceEncode(bytes);
         ASSERT_EQ(Base64EncodedSize(size), expected.size());
         EXPECT_EQ(Base64Encode(bytes.data(), bytes.size()), expected) << size;
-        for (bool wide : forms()) {
+        for (Form form : forms()) {
             std::string buffer(expected.size() + kGuardBytes, kGuard);
-            base64_forms::encodeInto(bytes.data(), bytes.size(), buffer.data(), wide);
-            EXPECT_EQ(buffer, expected + std::string(kGuardBytes, kGuard)) << size << " wide " << wide;
+            base64_forms::encodeInto(bytes.data(), bytes.size(), buffer.data(), form);
+            EXPECT_EQ(buffer, expected + std::string(kGuardBytes, kGuard)) << size << " form " << int(form);
         }
         // Both readers take back what was written.
         EXPECT_EQ(Base64Decode(expected), bytes) << size;
@@ -173,7 +170,7 @@ TEST(Base64, EncodingMatchesAByteAtATimeWriterAtEveryLength) {
 }
 
 TEST(Base64, StrictReaderRefusesAnOutsiderAtEveryPlace) {
-    // Long enough for whole steps of the wide form before the last group.
+    // Long enough for whole steps of the wide forms before the last group.
     const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz!0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const std::string text = Base64Encode(bytes.data(), bytes.size());  // ends in "=="
     ASSERT_EQ(Base64DecodeStrict(text), bytes);
