@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -23,7 +25,7 @@ namespace {
 
 // Secrets are compared only through this mask, so the search keeps no copy of them.
 constexpr unsigned char kMask = 0x5A;
-// Every secret starts with this letter pair; the rest is random.
+// Every secret starts with this letter pair; the rest is random (and never holds the second letter).
 constexpr char kFirst = 'Q';
 constexpr char kSecond = 'z';
 
@@ -33,8 +35,18 @@ struct Mapping {
 };
 
 // The process's writable private mappings but the main thread's stack and the kernel's pages.
+// Pages locked out of swap split the stack into several mappings, of which only one keeps the
+// name: everything up to 64 MiB below the named one's end counts as the stack.
 std::vector<Mapping> writableMappings() {
     std::vector<Mapping> out;
+    std::uintptr_t stackEnd = 0;
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("[stack]") != std::string::npos)
+                stackEnd = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+    }
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line)) {
@@ -48,6 +60,7 @@ std::vector<Mapping> writableMappings() {
         m.start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
         m.end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
         if (m.end - m.start > (std::uintptr_t{1} << 30)) continue;  // reservations, not data
+        if (stackEnd != 0 && m.end <= stackEnd && m.start + (std::uintptr_t{64} << 20) >= stackEnd) continue;
         out.push_back(m);
     }
     return out;
@@ -75,14 +88,16 @@ std::vector<std::size_t> secretsInMemory(const std::vector<std::string>& masked)
             const ssize_t got = ::pread(mem, bytes, want, static_cast<off_t>(at));
             if (got <= 0) break;  // a guard page
             const auto size = static_cast<std::size_t>(got);
-            for (std::size_t i = 0; i + 1 < size; ++i) {
-                if (bytes[i] != kFirst || bytes[i + 1] != kSecond) continue;
+            // Anchored on the second letter: a text moved out of a short string loses only its first
+            // byte (set to zero), and what is left is still the password.
+            for (std::size_t i = 1; i < size; ++i) {
+                if (bytes[i] != kSecond) continue;
                 for (std::size_t n = 0; n < masked.size(); ++n) {
                     const std::string& needle = masked[n];
-                    if (found[n] || i + needle.size() > size) continue;
+                    if (found[n] || i - 1 + needle.size() > size) continue;
                     std::size_t k = 2;
-                    while (k < needle.size() && (bytes[i + k] ^ kMask) == static_cast<unsigned char>(needle[k])) ++k;
-                    if (k == needle.size()) found[n] = true;
+                    while (k < needle.size() && (bytes[i - 1 + k] ^ kMask) == static_cast<unsigned char>(needle[k])) ++k;
+                    if (k == needle.size()) { found[n] = true; if (std::getenv("SVK_MEMORY_HITS")) std::fprintf(stderr, "hit %zu at %lx\n", n, (unsigned long)(at + i - 1)); }
                 }
             }
         }
@@ -97,7 +112,7 @@ std::vector<std::size_t> secretsInMemory(const std::vector<std::string>& masked)
 
 // Fills `text` with a new secret of `length` in place and keeps its masked form.
 void makeSecret(std::string& text, std::size_t length, std::mt19937& random, std::vector<std::string>& masked) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPRSTUVWXY0123456789";
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyABCDEFGHIJKLMNOPRSTUVWXY0123456789";
     text.assign(length, '\0');
     text[0] = kFirst;
     text[1] = kSecond;
@@ -129,16 +144,28 @@ TEST_F(StoreMemoryTest, AfterLockNoPasswordIsLeftInMemory) {
         ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
     }
     ASSERT_TRUE(run->saveSettings());
-    // Through every variant, each with saves as "Lock" makes them, with two store passwords.
+    const auto unmasked = [](std::string text) {
+        for (std::size_t i = 2; i < text.size(); ++i)
+            text[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ kMask);
+        return text;
+    };
+    // Through every variant, each with saves as "Lock" makes them, with two store passwords, each
+    // locked and opened again (its file read back).
     for (auto [variant, length] : {std::pair{StoreVariant::Compatible, 20}, std::pair{StoreVariant::Modern, 11}}) {
         std::string password;
         makeSecret(password, static_cast<std::size_t>(length), random, masked);
         ASSERT_TRUE(switchStoreVariant(*run, variant, std::move(password)));
         secureWipe(password);
         ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+        run->storedPasswords.lockStore();
+        ASSERT_EQ(run->storedPasswords.openStore(unmasked(masked.back())), StoreUnlock::Unlocked);
     }
     ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Compatible, {}));
     ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Modern, {}));
+    ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+    // Locked and opened again: reading forms.svk back leaves nothing either.
+    run->storedPasswords.lockStore();
+    ASSERT_EQ(run->storedPasswords.openStore(unmasked(masked.back())), StoreUnlock::Unlocked);
     ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
     run->storedPasswords.lockStore();
     ASSERT_TRUE(run->storedPasswords.storeLocked);
@@ -147,12 +174,7 @@ TEST_F(StoreMemoryTest, AfterLockNoPasswordIsLeftInMemory) {
     EXPECT_TRUE(hits.empty()) << hits.size() << " of " << masked.size() << " secrets are still in memory, the first: #"
                               << (hits.empty() ? 0 : hits[0]);
     // The search finds what is there: an open list holds every one of its passwords.
-    ASSERT_EQ(run->storedPasswords.openStore([&] {
-        std::string last = masked.back();
-        for (std::size_t i = 2; i < last.size(); ++i)
-            last[i] = static_cast<char>(static_cast<unsigned char>(last[i]) ^ kMask);
-        return last;
-    }()), StoreUnlock::Unlocked);
+    ASSERT_EQ(run->storedPasswords.openStore(unmasked(masked.back())), StoreUnlock::Unlocked);
     EXPECT_EQ(secretsInMemory(masked).size(), masked.size() - 1) << "every entry's password, not the store's";
     run->storedPasswords.lockStore();
 }
