@@ -48,7 +48,7 @@ void BM_ModernStoreGuess(benchmark::State& state) {
         return;
     }
     const std::vector<svk::StoredPassword> entries{{"mail", "secret", "secret", "https://mail.example", "1", "1"}};
-    const std::string file = svk::sealModernForms(entries, *key).bytes;
+    const std::string file = svk::sealModernForms(entries, *key, 1).bytes;
     const svk::ModernStoreRecord record = svk::recordOfModernStoreKey(*key);
     const double compatible = compatibleGuessSeconds();
     const auto start = std::chrono::steady_clock::now();

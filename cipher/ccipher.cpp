@@ -32,8 +32,12 @@ bool prepare(CCipher& cipher, RijndaelKey& key, std::uint8_t direction) {
 
 // `data` padded with blanks to whole blocks.
 std::string paddedData(const std::string& data) {
-    std::string blocks = data;
-    std::size_t rest = blocks.size() % kRijndaelBlockBytes;
+    // One buffer of the final size: appending the padding to a copy could move it and leave the
+    // text behind in freed memory.
+    const std::size_t rest = data.size() % kRijndaelBlockBytes;
+    std::string blocks;
+    blocks.reserve(data.size() + (rest == 0 ? 0 : kRijndaelBlockBytes - rest));
+    blocks.assign(data);
     if (rest != 0) blocks.append(kRijndaelBlockBytes - rest, ' ');
     return blocks;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     svk::ModernListReadResult list = svk::parseModernListBytes(input);
     if (list.entries.size() > size / 24) std::abort();  // each entry takes six length fields
     if (list.complete) {
-        svk::ModernListReadResult again = svk::parseModernListBytes(svk::formModernListBytes(list.entries));
+        svk::ModernListReadResult again = svk::parseModernListBytes(svk::formModernListBytes(list.entries, list.generation));
         if (!again.complete || again.entries != list.entries) std::abort();
     }
 

@@ -49,6 +49,12 @@ int hotKeyIndex(int id) { return id - ids::kHotKeyEncryptReplace; }
 
 }  // namespace
 
+std::string storeFormatNoteText(EncryptionFormat chosen) {
+    return chosen == EncryptionFormat::Modern
+               ? "The stored passwords are still kept in the Compatible format, not in the Modern one chosen below."
+               : "The stored passwords are still kept in the Modern format, not in the Compatible one chosen below.";
+}
+
 std::string formatNotSavedText(const std::string& path, int error) {
     return "The format of new encryptions could not be saved in \"" + path + "\": " + std::strerror(error) +
            " (error " + std::to_string(error) + "). Nothing was applied.";
@@ -146,6 +152,7 @@ void CWindowProxySettings::load() {
                          kMaxPasses);
     hotKeys_ = {s.hotKeyEncryptReplace, s.hotKeyDecryptReplace, s.hotKeyEncryptCopy, s.hotKeyDecryptCopy};
     format_ = chosenEncryptionFormat(s.dataFolder);
+    savedFormat_ = format_;
     synchroniseAutostart();
     writeControls();
     enableProtectBoxes();
@@ -215,6 +222,15 @@ void CWindowProxySettings::enableStoreControls() {
     ui::enableControl(this, ids::kStoreConfirmBox, !locked && on);
     ui::enableControl(this, ids::kUnlockNote, locked);
     ui::enableControl(this, ids::kUnlockButton, locked);
+    // An open list kept in the other format's variant: said in the unlock note's place, with the offer.
+    const bool differs = !locked && settings_ != nullptr && storeVariantDiffersFromFormat(*settings_);
+    if (differs) ui::writeText(this, ids::kStoreFormatNote, storeFormatNoteText(chosenEncryptionFormat(settings_->dataFolder)));
+    ui::showControl(this, ids::kUnlockNote, !differs);
+    ui::showControl(this, ids::kUnlockButton, !differs);
+    ui::showControl(this, ids::kStoreFormatNote, differs);
+    ui::showControl(this, ids::kStoreFormatSwitchButton, differs);
+    if (QWidget* button = item(ids::kStoreFormatSwitchButton))
+        button->setAccessibleName(QStringLiteral("Switch the stored passwords to the chosen format"));
 }
 
 void CWindowProxySettings::enableProtectBoxes() {
@@ -347,6 +363,11 @@ void CWindowProxySettings::onCommand(int id, int notification) {
             if (services_.unlockStore) services_.unlockStore();
             onStoreStateChanged();
             break;
+        case ids::kStoreFormatSwitchButton:
+            if (notification != ui::kNotifyClicked) break;
+            followEncryptionFormat(*settings_);  // a failure is reported and changes nothing
+            onStoreStateChanged();
+            break;
         default:
             break;
     }
@@ -454,11 +475,12 @@ void CWindowProxySettings::apply() {
     } else if (storeOff) {
         disableStoreEncryption(s);
     } else {
-        // A switched format rewrites an open encrypted list in its variant (a locked one follows
-        // at its next unlock).
-        followEncryptionFormat(s);
+        // The user switched the format: an open encrypted list follows it (a locked one keeps its
+        // variant; once it is open the page offers the switch).
+        if (format_ != savedFormat_) followEncryptionFormat(s);
         s.storedPasswords.persistStoredPasswords();
     }
+    savedFormat_ = format_;
     // The store controls show what is now in force (also after a reported failure).
     secureWipe(storePassword_);
     secureWipe(storeConfirmation_);

@@ -15,9 +15,12 @@
 //
 // Encryption of the stored passwords (check box 681 with boxes 701/702): switched on, given a
 // new password or switched off on "Apply", in the variant the format calls for (forms.svk under
-// "Modern"); an open encrypted list follows a switched format at once. While the stored passwords
-// are locked the three are disabled and "Unlock" (1082) with its note 1084 offers the unlock
-// dialog. The start-up password is kept in the form of the format when it is applied.
+// "Modern"); an open encrypted list follows the format when the user switches it here. While the
+// stored passwords are locked the three are disabled and "Unlock" (1082) with its note 1084 offers
+// the unlock dialog. When the open list's variant differs from the chosen format (chosen while it
+// was locked, or in the configuration file by hand) a note in their place says so and "Switch"
+// (720) writes it in the chosen one; nothing else switches it. The start-up password is kept in
+// the form of the format when it is applied.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -123,6 +126,12 @@ private:
     int passes_ = 1;
     std::array<std::uint32_t, 4> hotKeys_{};  // ids 160 to 163
     EncryptionFormat format_ = EncryptionFormat::Compatible;
+    // The format the configuration held at the last load: an Apply that changes it is the user's
+    // request to write an open list in the new format's variant.
+    EncryptionFormat savedFormat_ = EncryptionFormat::Compatible;
 };
+
+// The note shown while the open list's variant differs from the chosen format.
+std::string storeFormatNoteText(EncryptionFormat chosen);
 
 }  // namespace svk

@@ -491,8 +491,7 @@ bool CMainWindow::unlockStoredPasswords() {
     CCheckPassword dialog(settings_, UnlockPurpose::StoredPasswords, isVisible() ? this : nullptr);
     const bool unlocked = dialog.exec() == QDialog::Accepted;
     if (!unlocked) return false;
-    // A format switched while the list was locked: it is written in that format's variant now.
-    followEncryptionFormat(settings_);
+    // The variant stays as it is: only the user's own switch (Settings, the companion) changes it.
     if (toolbar_ != nullptr) toolbar_->setLockText(false);
     emit storedPasswordsChanged();
     return true;

@@ -9,6 +9,8 @@
 #include "store/encryption_format.h"
 #include "store/settings_file.h"
 #include "store/startup_verifier.h"
+#include "store/store_transaction.h"
+#include "store/app_config.h"
 #include "store/store_config.h"
 #include "store/store_messages.h"
 #include "store/unread_file.h"
@@ -19,6 +21,7 @@ AppSettings::~AppSettings() {
     secureWipe(protectPasswordDigest);
     secureWipe(storeVerifier);
     secureWipe(protectVerifier);
+    secureWipe(configVerifier_);
 }
 
 void AppSettings::setDataFolder(std::string folder) {
@@ -35,8 +38,13 @@ void AppSettings::applyDefaults() {
 }
 
 bool AppSettings::loadSettings() {
+    settleInterruptedChanges();
     const std::string path = settingsPath();
     unreadSettingsPath_.clear();
+    StoreConfig config;
+    readStoreConfig(dataFolder, config);  // unreadable: the digest of settings.dat counts
+    secureWipe(configVerifier_);
+    configVerifier_ = config.startupVerifier;
     if (!pathExists(path)) {
         applyDefaults();
         settingsFileMissing = true;
@@ -61,8 +69,6 @@ bool AppSettings::loadSettings() {
     case SettingsReadStatus::Complete: {
         read.values.showStoredPasswords = false;  // the page starts with the passwords masked
         static_cast<PersistedSettings&>(*this) = std::move(read.values);
-        StoreConfig config;
-        readStoreConfig(dataFolder, config);  // unreadable: the digest of settings.dat counts
         secureWipe(protectVerifier);
         protectVerifier = std::move(config.startupVerifier);
         return true;
@@ -78,15 +84,35 @@ DataFolderLock::Outcome AppSettings::lockDataFolder(std::chrono::milliseconds wa
     return folderLock_.take(dataFolder, wait, cause);
 }
 
-bool AppSettings::maySaveDataFiles() const {
-    if (!savesNeedFolderLock_ || folderLock_.held()) return true;
-    reportStoreError(notSavedWithoutLockText(dataFolder));
-    return false;
+bool AppSettings::maySaveDataFiles() {
+    if (savesNeedFolderLock_ && !folderLock_.held()) {
+        reportStoreError(notSavedWithoutLockText(dataFolder));
+        return false;
+    }
+    // A change whose undo failed (a full disk) is undone before anything else is written over it.
+    if (storeTransactionPending(dataFolder)) {
+        settleInterruptedChanges();
+        if (storeTransactionPending(dataFolder)) return false;  // reported
+    }
+    return true;
 }
 
-bool AppSettings::saveSettings() {
-    if (!maySaveDataFiles()) return false;
-    const std::string path = settingsPath();
+void AppSettings::settleInterruptedChanges() {
+    if (dataFolder.empty() || !storeTransactionLeftovers(dataFolder)) return;
+    DataFolderLock ownLock;
+    if (!folderLock_.held()) {
+        // Only a writer may settle: another process may be in the middle of its change.
+        int cause = 0;
+        if (savesNeedFolderLock_ || ownLock.take(dataFolder, std::chrono::milliseconds(0), cause) !=
+                                        DataFolderLock::Outcome::Held)
+            return;
+    }
+    StoreRecovery recovery = recoverStoreTransaction(dataFolder);
+    if (recovery.undone) reportStoreWarning(kInterruptedChangeUndone);
+    for (const std::string& problem : recovery.problems) reportStoreError(problem);
+}
+
+bool AppSettings::keepUnreadSettingsFile() {
     if (!unreadSettingsPath_.empty() && pathExists(unreadSettingsPath_)) {
         int error = 0;
         auto kept = keepUnreadFile(unreadSettingsPath_, error);
@@ -97,9 +123,33 @@ bool AppSettings::saveSettings() {
         reportStoreWarning(keptUnreadFileText(unreadSettingsPath_, *kept));
     }
     unreadSettingsPath_.clear();
+    return true;
+}
+
+void AppSettings::changeCommitted() {
+    settingsFileMissing = false;
+    secureWipe(configVerifier_);
+    configVerifier_ = protectVerifier;
+}
+
+bool AppSettings::saveSettings() {
+    if (!maySaveDataFiles()) return false;
+    const std::string path = settingsPath();
+    // The configuration is written only when its start-up verifier changes; one that cannot be
+    // read then stops the save before anything is written (its other lines would be lost).
+    const bool verifierChanged = protectVerifier != configVerifier_;
+    if (verifierChanged) {
+        AppConfig probe;
+        if (int error = probe.load(appConfigPath(dataFolder))) {
+            reportStoreError("The settings were not saved: " + configNotReadText(dataFolder, error) +
+                             " Nothing was written.");
+            return false;
+        }
+    }
+    if (!keepUnreadSettingsFile()) return false;
     // A verifier reaches the configuration before settings.dat loses the digest, and leaves it
     // only after settings.dat holds the digest again: the start-up password is never unset.
-    if (!protectVerifier.empty()) {
+    if (verifierChanged && !protectVerifier.empty()) {
         if (int error = writeStartupVerifierConfig(dataFolder, protectVerifier)) {
             reportStoreError("The start-up password was not saved: " + configNotWrittenText(dataFolder, error));
             return false;
@@ -113,13 +163,15 @@ bool AppSettings::saveSettings() {
         return false;
     }
     settingsFileMissing = false;
-    if (protectVerifier.empty()) {
+    if (verifierChanged && protectVerifier.empty()) {
         if (int error = writeStartupVerifierConfig(dataFolder, {})) {
             // The older verifier would still count at the next start.
             reportStoreError("The start-up password was not saved: " + configNotWrittenText(dataFolder, error));
             return false;
         }
     }
+    secureWipe(configVerifier_);
+    configVerifier_ = protectVerifier;
     return true;
 }
 

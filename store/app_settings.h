@@ -37,8 +37,13 @@ public:
     // trying until `wait` has passed. While it is not held, saves are refused with a message, so
     // that another program's change is never saved over. The lock is held until this object ends.
     DataFolderLock::Outcome lockDataFolder(std::chrono::milliseconds wait, int& cause);
-    // False, after a report, when saves need the lock and it is not held.
-    bool maySaveDataFiles() const;
+    // False, after a report, when saves need the lock and it is not held, or when a change of
+    // the stored passwords that was cut short cannot be undone first (store/store_transaction.h).
+    bool maySaveDataFiles();
+    // Undoes a change of the stored passwords that was cut short and removes what such changes and
+    // saves left behind, when this object may write the data folder (it holds the lock, or saves
+    // need none and the lock can be had at once); problems are reported. Done by loadSettings.
+    void settleInterruptedChanges();
 
     // The start-up password in the form of the chosen format of new encryptions: "Compatible"
     // protectPasswordDigest := Sha256Hex of it; "Modern" an Argon2id verifier in
@@ -54,6 +59,13 @@ public:
     void renewProtectPasswordForm(std::string_view password);
     // 8 characters of the start-up password's digest or verifier, for the Settings page.
     std::string protectPlaceholder() const;
+
+    // For a change of several data files at once (store/store_encryption.cpp): keeps an unread
+    // settings.dat first (false, reported, when that fails) ...
+    bool keepUnreadSettingsFile();
+    // ... and after the change was committed: what the configuration now holds of the start-up
+    // password, and that settings.dat exists.
+    void changeCommitted();
 
     // Run-time values, never written to settings.dat.
     std::string dataFolder;
@@ -73,6 +85,10 @@ private:
     bool savesNeedFolderLock_ = false;
     // settings.dat existed at the last load but was not read; kept before the next save.
     std::string unreadSettingsPath_;
+    // The start-up verifier as the configuration file holds it (as last read or written): the
+    // file is written only when protectVerifier differs, so an unreadable configuration that
+    // needs no change never stops a save of settings.dat.
+    std::string configVerifier_;
 };
 
 }  // namespace svk

@@ -69,8 +69,11 @@ private:
     std::uint32_t badLength_ = 0;
 };
 
+// Writes into one buffer: reserve() its final size first when it will hold secrets, so that it
+// never grows by moving (a moved-from buffer is freed with its bytes still in it).
 class ByteWriter {
 public:
+    void reserve(std::size_t size) { out_.reserve(size); }
     void u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }

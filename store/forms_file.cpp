@@ -1,5 +1,7 @@
 #include "store/forms_file.h"
 
+#include <algorithm>
+
 #include "store/byte_reader.h"
 #include "store/store_messages.h"
 
@@ -36,7 +38,10 @@ FormsReadResult readPlainForms(std::string_view bytes) {
         result.problem = "its record count is negative (" + std::to_string(n) + ")";
         return result;
     }
-    // Entries grow with what the file really holds, never with the count it claims.
+    // Entries grow with what the file really holds, never with the count it claims; room for
+    // them is made once (an entry takes at least 12 bytes), so no copy of short passwords stays
+    // behind in storage the vector left.
+    result.entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), in.remaining() / 12));
     for (std::int32_t i = 0; i < n; ++i) {
         StoredPassword entry;
         if (!in.text(entry.login) || !in.text(entry.encryptionPassword) || !in.text(entry.url)) {
@@ -67,6 +72,12 @@ FormsReadResult readPlainForms(std::string_view bytes) {
 
 std::string writePlainForms(const std::vector<StoredPassword>& entries) {
     ByteWriter out;
+    std::size_t size = kFormsHeader.size() + 4;
+    for (const StoredPassword& e : entries)
+        for (const std::string* field : {&e.login, &e.encryptionPassword, &e.url, &e.defaultForEncryption,
+                                         &e.decryptionPassword, &e.defaultForDecryption})
+            size += 4 + field->size();
+    out.reserve(size);
     out.raw(kFormsHeader);
     out.i32(static_cast<std::int32_t>(entries.size()));
     for (const StoredPassword& e : entries) {

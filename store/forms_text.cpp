@@ -1,5 +1,7 @@
 #include "store/forms_text.h"
 
+#include <algorithm>
+
 #include "cipher/encrypted_text.h"
 #include "store/store_messages.h"
 
@@ -37,7 +39,14 @@ std::string escapeStoreField(std::string_view field) {
 }
 
 std::string formStoreText(const std::vector<StoredPassword>& entries) {
-    std::string text = std::to_string(entries.size());
+    // Escaping only shortens a field: the unescaped length is room enough, reserved once.
+    std::size_t size = 20 + kStoreSeparator.size();
+    for (const StoredPassword& e : entries)
+        size += e.login.size() + e.encryptionPassword.size() + e.decryptionPassword.size() + e.url.size() +
+                e.defaultForEncryption.size() + e.defaultForDecryption.size() + 6 * kStoreSeparator.size();
+    std::string text;
+    text.reserve(size);
+    text = std::to_string(entries.size());
     text.append(kStoreSeparator);
     for (const StoredPassword& e : entries) {
         for (const std::string* field : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url,
@@ -67,6 +76,11 @@ StoreTextReadResult parseStoreText(std::string_view text) {
     }
     // Clamped to the 32-bit range; a count larger than the text can hold runs out of fields below.
     result.recordCount = ParseDecimalNumber(count);
+    // Room made once (an entry takes six separators): no short password is left in storage
+    // the vector moved away from.
+    if (result.recordCount > 0)
+        result.entries.reserve(
+            std::min<std::size_t>(static_cast<std::size_t>(result.recordCount), text.size() / (6 * kStoreSeparator.size())));
     for (std::int32_t i = 0; i < result.recordCount; ++i) {
         StoredPassword entry;
         std::string_view f[6];

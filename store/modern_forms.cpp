@@ -53,9 +53,17 @@ ModernFormsOpenResult damagedResult(std::string problem) {
 
 }  // namespace
 
-std::string formModernListBytes(const std::vector<StoredPassword>& entries) {
+std::string formModernListBytes(const std::vector<StoredPassword>& entries, std::uint64_t generation) {
     ByteWriter out;
+    std::size_t size = kModernFormsMagic.size() + 8 + 4;
+    for (const StoredPassword& e : entries)
+        for (const std::string* field : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url,
+                                         &e.defaultForEncryption, &e.defaultForDecryption})
+            size += 4 + field->size();
+    out.reserve((size + kModernFormsPadding - 1) / kModernFormsPadding * kModernFormsPadding);
     out.raw(kModernFormsMagic);
+    out.u32(static_cast<std::uint32_t>(generation & 0xFFFFFFFFu));
+    out.u32(static_cast<std::uint32_t>(generation >> 32));
     out.u32(static_cast<std::uint32_t>(entries.size()));
     for (const StoredPassword& e : entries) {
         for (const std::string* field : {&e.login, &e.encryptionPassword, &e.decryptionPassword, &e.url,
@@ -70,18 +78,29 @@ std::string formModernListBytes(const std::vector<StoredPassword>& entries) {
 
 ModernListReadResult parseModernListBytes(std::string_view bytes) {
     ModernListReadResult result;
-    if (bytes.substr(0, kModernFormsMagic.size()) != kModernFormsMagic) {
+    const bool first = bytes.substr(0, kModernFormsMagicV1.size()) == kModernFormsMagicV1;
+    if (!first && bytes.substr(0, kModernFormsMagic.size()) != kModernFormsMagic) {
         result.problem = "its content is not a list of stored passwords";
         return result;
     }
     ByteReader in(bytes);
     in.skip(kModernFormsMagic.size());
+    if (!first) {
+        std::uint32_t low = 0, high = 0;
+        if (!in.u32(low) || !in.u32(high)) {
+            result.problem = "it ends before its generation";
+            return result;
+        }
+        result.generation = (std::uint64_t{high} << 32) | low;
+    }
     std::uint32_t count = 0;
     if (!in.u32(count)) {
         result.problem = "it ends before its entry count";
         return result;
     }
-    // Entries grow with what the data holds, never with the count it claims.
+    // Entries grow with what the data holds, never with the count it claims; room is made once
+    // (an entry takes at least 24 bytes), so no short password stays in storage the vector left.
+    result.entries.reserve(std::min<std::size_t>(count, in.remaining() / 24));
     for (std::uint32_t i = 0; i < count; ++i) {
         StoredPassword e;
         if (!in.text(e.login) || !in.text(e.encryptionPassword) || !in.text(e.decryptionPassword) ||
@@ -121,11 +140,12 @@ ModernStatus newModernStoreKey(std::string password, const ModernParameters& par
     return status;
 }
 
-ModernFormsSealResult sealModernForms(const std::vector<StoredPassword>& entries, const ModernStoreKey& key) {
+ModernFormsSealResult sealModernForms(const std::vector<StoredPassword>& entries, const ModernStoreKey& key,
+                                      std::uint64_t generation) {
     ModernHeader header = key.header;
     // Same key, so the nonce prefix must be new for every container sealed with it.
     if (!fillRandomBytes(header.noncePrefix.data(), header.noncePrefix.size())) return {ModernStatus::RandomFailed, {}};
-    std::string plain = formModernListBytes(entries);
+    std::string plain = formModernListBytes(entries, generation);
     auto layout = layoutForPlain(plain.size(), header.parameters.chunkExponent);
     if (!layout) {
         secureWipe(plain);
@@ -177,11 +197,13 @@ ModernFormsOpenResult openModernForms(std::string_view bytes, std::string passwo
         result.status = derived;
         return result;
     }
-    if (keyCheckApplies && keyCheckOf(key->key) != record.keyCheck) {
-        ModernFormsOpenResult result;
-        result.status = ModernStatus::WrongPassword;
-        return result;
-    }
+    // A key check that does not match means a wrong password, unless the file opens with the key:
+    // then the record is what is damaged. A malformed check is damaged in any case.
+    const bool checkFormed = record.keyCheck.size() == 2 * kKeyCheckBytes && bytesOfHexText(record.keyCheck);
+    const bool saltDiffers = !record.empty() && !keyCheckApplies;
+    const bool recordDamaged =
+        saltDiffers || (keyCheckApplies && (!checkFormed || keyCheckOf(key->key) != record.keyCheck));
+    if (recordDamaged) keyCheckApplies = false;
     ModernChunkRun run;
     run.direction = ModernChunkCipher::Direction::Open;
     run.key = &key->key;
@@ -209,6 +231,8 @@ ModernFormsOpenResult openModernForms(std::string_view bytes, std::string passwo
     ModernFormsOpenResult result;
     result.entries = std::move(list.entries);
     result.key = std::move(key);
+    result.generation = list.generation;
+    result.recordDamaged = recordDamaged;
     return result;
 }
 

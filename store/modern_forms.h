@@ -3,8 +3,9 @@
 // modern format (Argon2id, AES-256-GCM), so that every guess of the store password costs a full
 // key derivation, equal entries leave no repeated blocks and any change of the file is detected.
 //
-// The sealed bytes are the list: "SVKFORMS" and a version byte, the entry count (32-bit,
-// little-endian), the six fields of every entry (login, encryption password, decryption
+// The sealed bytes are the list: "SVKFORMS" and a version byte, the generation (64-bit,
+// little-endian: every save counts one up, so an older copy put back is told), the entry count
+// (32-bit, little-endian), the six fields of every entry (login, encryption password, decryption
 // password, address, the two default marks) as a 32-bit length and the bytes, then zero bytes up
 // to a multiple of kModernFormsPadding, so the file's length tells only roughly how much it holds.
 //
@@ -27,14 +28,17 @@
 namespace svk {
 
 inline constexpr char kModernFormsFileName[] = "forms.svk";
-inline constexpr std::string_view kModernFormsMagic = "SVKFORMS\x01";
+inline constexpr std::string_view kModernFormsMagic = "SVKFORMS\x02";
+// The first version, without a generation; still read.
+inline constexpr std::string_view kModernFormsMagicV1 = "SVKFORMS\x01";
 inline constexpr std::size_t kModernFormsPadding = 1024;
 
 // The serialised list, padded.
-std::string formModernListBytes(const std::vector<StoredPassword>& entries);
+std::string formModernListBytes(const std::vector<StoredPassword>& entries, std::uint64_t generation);
 
 struct ModernListReadResult {
     bool complete = false;
+    std::uint64_t generation = 0;  // 0 in the first version
     std::vector<StoredPassword> entries;
     std::string problem;  // unless complete
 };
@@ -55,6 +59,7 @@ struct ModernStoreKey {
 struct ModernStoreRecord {
     std::string headerHex;  // 72 hexadecimal digits
     std::string keyCheck;   // 32 hexadecimal digits
+    std::uint64_t generation = 0;  // of the last save; 0: not recorded
 
     bool empty() const { return headerHex.empty(); }
     bool operator==(const ModernStoreRecord&) const = default;
@@ -71,13 +76,18 @@ struct ModernFormsSealResult {
     ModernStatus status = ModernStatus::Ok;
     std::string bytes;
 };
-ModernFormsSealResult sealModernForms(const std::vector<StoredPassword>& entries, const ModernStoreKey& key);
+ModernFormsSealResult sealModernForms(const std::vector<StoredPassword>& entries, const ModernStoreKey& key,
+                                      std::uint64_t generation);
 
 struct ModernFormsOpenResult {
     ModernStatus status = ModernStatus::Ok;  // Ok, WrongPassword, Damaged (see problem) or a key failure
     std::string problem;                      // for Damaged: what is wrong, for the message
     std::vector<StoredPassword> entries;      // when Ok
     std::unique_ptr<ModernStoreKey> key;      // when Ok
+    std::uint64_t generation = 0;             // when Ok: the file's
+    // When Ok: the record's key check did not match although the file opened with the password
+    // (the record, not the password, is wrong).
+    bool recordDamaged = false;
 };
 // Opens forms.svk. `record` is what the configuration says of the key (empty when unknown).
 // Parameters that differ from the record's, or without a record ones above what this program

@@ -57,13 +57,16 @@ struct PasswordCsvRead {
 // are). Blank lines are passed over.
 PasswordCsvRead readPasswordCsv(std::string_view text);
 
-// An export of the entries, UTF-8 without a byte-order mark (texts from Windows installations are
-// converted from Windows-1252):
-//   Ours      our header, one row per entry with both passwords and the default marks, CR LF.
+// An export of the entries, without a byte-order mark:
+//   Ours      our header, one row per entry with both passwords and the default marks, CR LF;
+//             every field byte for byte as stored (texts of Windows installations stay in
+//             Windows-1252), so an import gives back the very same entries.
 //   KeePass   "Group","Title","Username","Password","URL","Notes": every field quoted, LF line
 //             ends, as KeePassX and KeePassXC write it on every system.
 //   Chromium  name,url,username,password: quoted only where needed, LF line ends, as the
 //             Chromium browsers write it on Linux.
+// The KeePass and Chromium forms are UTF-8, which those programs read: a text that is not UTF-8
+// (from a Windows installation) is converted from Windows-1252, so its bytes change.
 // The KeePass and Chromium forms have one password column: an entry whose two passwords differ
 // becomes two rows, the one for encryption first. The login is split as splitLogin() says.
 std::string formPasswordCsv(const std::vector<StoredPassword>& entries,

@@ -39,11 +39,13 @@ Row& operator<<(Row& row, std::string&& text) {
     return row;
 }
 
+// Our own form keeps every byte as stored: another installation reads it back unchanged, also
+// the Windows-1252 texts of older installations, which re-encoding would turn into other bytes.
 Rows oursRows(const StoredPassword& e) {
     Rows rows(1);
     rows[0].reserve(6);
-    rows[0] << utf8FromText(e.login) << utf8FromText(e.encryptionPassword) << utf8FromText(e.decryptionPassword)
-            << utf8FromText(e.url) << (e.isDefaultForEncryption() ? kDefaultMarkSet : kDefaultMarkClear)
+    rows[0] << std::string(e.login) << std::string(e.encryptionPassword) << std::string(e.decryptionPassword)
+            << std::string(e.url) << (e.isDefaultForEncryption() ? kDefaultMarkSet : kDefaultMarkClear)
             << (e.isDefaultForDecryption() ? kDefaultMarkSet : kDefaultMarkClear);
     return rows;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cipher/modern_chunks.h"
+#include "cipher/modern_header.h"
 #include "cipher/rijndael.h"
 #include "store/forms_file.h"
 #include "store/forms_text.h"
@@ -58,6 +60,15 @@ std::uint64_t encryptedEntrySize(const StoredPassword& e) { return textsSize(e) 
 std::uint64_t plainFixedSize() { return kFormsHeader.size() + 4; }
 std::uint64_t encryptedFixedSize(std::size_t count) { return std::to_string(count).size() + kStoreSeparator.size(); }
 
+// forms.svk: the list (magic, count, six length-prefixed texts per entry) padded, then sealed in
+// chunks, each with its tag, behind the header. That is the size read back, not the list's.
+std::uint64_t modernContainerSize(std::size_t count, std::uint64_t textBytes) {
+    const std::uint64_t list = kModernFormsMagic.size() + 8 + 4 + count * kAllTexts * 4 + textBytes;
+    const std::uint64_t padded = (list + kModernFormsPadding - 1) / kModernFormsPadding * kModernFormsPadding;
+    const auto layout = layoutForPlain(padded, kModernWriterParameters.chunkExponent);
+    return layout ? layout->containerLength() : UINT64_MAX;
+}
+
 std::uint64_t wholeBlocks(std::uint64_t size) {
     return (size + kRijndaelBlockBytes - 1) / kRijndaelBlockBytes * kRijndaelBlockBytes;
 }
@@ -65,6 +76,14 @@ std::uint64_t wholeBlocks(std::uint64_t size) {
 // The size of forms.dat in the list's variant once `replaced` (at `index`, or appended when
 // index is count()) is `entries`.
 std::uint64_t sizeWith(const StoredPasswordList& list, int index, const std::vector<StoredPassword>& entries) {
+    if (list.storeMode == kStoreModern) {
+        std::uint64_t texts = 0;
+        std::size_t count = 0;
+        for (int i = 0; i < list.count(); ++i)
+            if (i != index) texts += textsSize(list.at(i)), ++count;
+        for (const StoredPassword& e : entries) texts += textsSize(e), ++count;
+        return modernContainerSize(count, texts);
+    }
     const bool encrypted = list.storeMode == kStoreEncrypted;
     auto entrySize = encrypted ? encryptedEntrySize : plainEntrySize;
     std::uint64_t size = 0;
@@ -81,8 +100,8 @@ std::uint64_t sizeWith(const StoredPasswordList& list, int index, const std::vec
     return encrypted ? wholeBlocks(encryptedFixedSize(count) + size) : plainFixedSize() + size;
 }
 
-std::string sizeText(std::uint64_t size, std::uint64_t limit) {
-    return "forms.dat would take " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+std::string sizeText(std::uint64_t size, std::uint64_t limit, bool modern = false) {
+    return std::string(modern ? "forms.svk" : "forms.dat") + " would take " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
            " bytes that are read back";
 }
 
@@ -117,7 +136,8 @@ std::optional<StoreRefusal> refuseStoredEntry(const StoredPasswordList& list, co
     const std::uint64_t size = sizeWith(list, index, {entry});
     if (size > list.formsSizeLimit)
         return StoreRefusal{StoreRefusal::Reason::Size,
-                            "Row " + row + " cannot be stored: " + sizeText(size, list.formsSizeLimit) + "."};
+                            "Row " + row + " cannot be stored: " +
+                                sizeText(size, list.formsSizeLimit, list.storeMode == kStoreModern) + "."};
     return std::nullopt;
 }
 
@@ -147,8 +167,14 @@ std::optional<std::string> refuseFormsSave(const std::vector<StoredPassword>& en
             return "The stored passwords were not saved: the " + std::string(f.field) + " in row " +
                    std::to_string(i + 1) + " " + faultText(f.fault) + ".";
     }
-    const std::uint64_t size = encrypted ? encryptedFormsSize(entries) : plainFormsSize(entries);
-    if (size > sizeLimit) return "The stored passwords were not saved: " + sizeText(size, sizeLimit) + ".";
+    const bool modern = storeMode == kStoreModern;
+    std::uint64_t size = encrypted ? encryptedFormsSize(entries) : plainFormsSize(entries);
+    if (modern) {
+        std::uint64_t texts = 0;
+        for (const StoredPassword& e : entries) texts += textsSize(e);
+        size = modernContainerSize(entries.size(), texts);
+    }
+    if (size > sizeLimit) return "The stored passwords were not saved: " + sizeText(size, sizeLimit, modern) + ".";
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "store/store_config.h"
 
+#include <cstring>
+
 #include "store/app_config.h"
 
 namespace svk {
@@ -18,6 +20,10 @@ int changeConfig(const std::string& folder, Change change) {
 
 }  // namespace
 
+std::string modernRecordText(const ModernStoreRecord& record) {
+    return record.headerHex + ":" + record.keyCheck + ":" + std::to_string(record.generation);
+}
+
 int readStoreConfig(const std::string& folder, StoreConfig& out) {
     out = {};
     AppConfig config;
@@ -27,6 +33,14 @@ int readStoreConfig(const std::string& folder, StoreConfig& out) {
     if (const std::size_t colon = record.find(':'); colon != std::string::npos) {
         out.record.headerHex = record.substr(0, colon);
         out.record.keyCheck = record.substr(colon + 1);
+        // The generation of the last save follows the check (records without one read as 0).
+        if (const std::size_t second = out.record.keyCheck.find(':'); second != std::string::npos) {
+            const std::string generation = out.record.keyCheck.substr(second + 1);
+            out.record.keyCheck.resize(second);
+            if (!generation.empty() && generation.size() <= 19 &&
+                generation.find_first_not_of("0123456789") == std::string::npos)
+                out.record.generation = std::stoull(generation);
+        }
     }
     out.startupVerifier = config.get(kStartupPasswordKey, "");
     return 0;
@@ -35,7 +49,7 @@ int readStoreConfig(const std::string& folder, StoreConfig& out) {
 int writeStoredPasswordsConfig(const std::string& folder, const std::optional<ModernStoreRecord>& modern) {
     return changeConfig(folder, [&](AppConfig& config) {
         if (modern) {
-            config.set(kStoredPasswordsKeyRecordKey, modern->headerHex + ":" + modern->keyCheck);
+            config.set(kStoredPasswordsKeyRecordKey, modernRecordText(*modern));
             config.set(kStoredPasswordsKey, kStoredPasswordsModern);
         } else {
             config.remove(kStoredPasswordsKey);
@@ -51,6 +65,11 @@ int writeStartupVerifierConfig(const std::string& folder, const std::string& ver
         else
             config.set(kStartupPasswordKey, verifier);
     });
+}
+
+std::string configNotReadText(const std::string& folder, int error) {
+    return "\"" + appConfigPath(folder) + "\" could not be read: " + std::strerror(error) + " (error " +
+           std::to_string(error) + ").";
 }
 
 std::string configNotWrittenText(const std::string& folder, int error) {

@@ -11,7 +11,10 @@
 #include "store/storable_entry.h"
 #include "store/store_config.h"
 #include "store/store_keys.h"
+#include "store/settings_file.h"
 #include "store/store_messages.h"
+#include "store/store_transaction.h"
+#include "store/app_config.h"
 #include "store/unread_file.h"
 
 namespace svk {
@@ -89,35 +92,86 @@ void clearCompatibleFields(StoreSetup& setup) {
     setup.seed1 = setup.seed2 = setup.seed3 = 0;
 }
 
-void removeQuietly(const std::string& path) {
-    int ignored = 0;
-    if (fileExists(path)) removeFile(path, ignored);
+int modeOf(StoreVariant variant) {
+    switch (variant) {
+    case StoreVariant::Modern:
+        return kStoreModern;
+    case StoreVariant::Compatible:
+        return kStoreEncrypted;
+    default:
+        return kStorePlain;
+    }
 }
 
-// A file this switch no longer uses. One that was not read whole at this start is kept.
-void giveUp(StoredPasswordList& list, const std::string& path) {
-    if (list.fileUnread()) return;  // keepIfUnread keeps it at the next save over it
-    int error = 0;
-    if (fileExists(path) && !removeFile(path, error))
-        reportStoreWarning("\"" + path + "\" is no longer used but could not be removed (error " +
-                           std::to_string(error) + "). Remove it by hand: it holds the stored passwords.");
-}
+void reportNotSwitched(const std::string& why) { reportStoreError("The stored passwords were not switched: " + why); }
 
-std::string formsPath(const AppSettings& s) { return s.storePath; }
-
-// The last step away from forms.svk: the configuration no longer names it, then it goes. A failure
-// puts the run and settings.dat back and removes the copy just written at `written`.
-bool leaveModernStore(AppSettings& s, StoreSetup& previous, const std::string& written) {
+// Writes the state the run now holds (the list in `to`, settings.dat, the configuration) as one
+// transaction (store/store_transaction.h) and gives up the files of `from`. Everything that
+// cannot be read or made stops it before a file is written. False after a report; the caller then
+// puts the run back.
+bool commitSwitch(AppSettings& s, StoreVariant from, StoreVariant to) {
     StoredPasswordList& list = s.storedPasswords;
-    if (int error = writeStoredPasswordsConfig(s.dataFolder, std::nullopt)) {
-        reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
-        applySetup(s, previous);
-        s.saveSettings();
-        removeQuietly(written);
+    if (!s.maySaveDataFiles()) return false;
+    // The configuration keeps lines of other programs: one that cannot be read is not written over.
+    const std::string configPath = appConfigPath(s.dataFolder);
+    AppConfig config;
+    if (int error = config.load(configPath)) {
+        reportNotSwitched(configNotReadText(s.dataFolder, error) + " Nothing was written.");
         return false;
     }
-    list.modernRecord = {};
-    giveUp(list, list.modernFormsPath());
+    const std::string configBefore = config.text();
+    // forms.svk counts on from the generation it replaces, so that a copy of it is told older.
+    if (to == StoreVariant::Modern) list.modernRecord.generation = list.modernGeneration + 1;
+
+    if (to == StoreVariant::Modern) {
+        config.set(kStoredPasswordsKeyRecordKey, modernRecordText(list.modernRecord));
+        config.set(kStoredPasswordsKey, kStoredPasswordsModern);
+    } else {
+        config.remove(kStoredPasswordsKey);
+        config.remove(kStoredPasswordsKeyRecordKey);
+    }
+    if (s.protectVerifier.empty())
+        config.remove(kStartupPasswordKey);
+    else
+        config.set(kStartupPasswordKey, s.protectVerifier);
+
+    std::optional<std::string> forms = list.formsFileBytes(modeOf(to));
+    if (!forms) return false;  // reported
+    const std::string formsName = to == StoreVariant::Modern ? kModernFormsFileName : kFormsFileName;
+    // Files present but not read at this start (or a forms.svk not in use) are kept aside first.
+    if (!list.unreadPath().empty() && !list.keepIfUnread(list.unreadPath())) return false;
+    if (!s.keepUnreadSettingsFile()) return false;
+    const std::string svk = list.modernFormsPath();
+    if (from != StoreVariant::Modern && to == StoreVariant::Modern && fileExists(svk)) {
+        int error = 0;
+        auto kept = keepUnreadFile(svk, error);
+        if (!kept) {
+            reportStoreError(couldNotKeepUnreadFileText(svk, error));
+            return false;
+        }
+    }
+
+    StoreTransaction change(s.dataFolder);
+    change.replace(formsName, std::move(*forms));
+    change.replace(kSettingsFileName, writeSettingsBytes(s));
+    if (config.text() != configBefore) change.replace(kAppConfigFileName, config.text());
+    // The files of the old state go with the change.
+    change.remove(std::string(kFormsFileName) + ".pending");
+    if (to == StoreVariant::Modern) change.remove(kFormsFileName);
+    else if (from == StoreVariant::Modern) change.remove(kModernFormsFileName);
+    StoreTransaction::Outcome outcome = change.commit();
+    if (!outcome.committed) {
+        reportNotSwitched(outcome.problem + (outcome.undoPending
+                                                 ? ". The files could not be put back yet; that is done before "
+                                                   "anything else is saved, or at the next start."
+                                                 : ". The files are as they were."));
+        return false;
+    }
+    s.changeCommitted();
+    if (to == StoreVariant::Modern) list.modernGeneration = list.modernRecord.generation;
+    for (const std::string& left : outcome.leftovers)
+        reportStoreWarning("\"" + left + "\" holds the stored passwords as they were before the switch and could "
+                           "not be removed. Remove it by hand.");
     return true;
 }
 
@@ -138,38 +192,12 @@ bool toModern(AppSettings& s, std::string password) {
     next.record = recordOfModernStoreKey(*next.modernKey);
     next.password = kept.get();
     clearCompatibleFields(next);
-    const std::string svk = list.modernFormsPath();
-    // A forms.svk that is not in use here (an interrupted switch, a lost configuration) is kept.
-    if (from != StoreVariant::Modern && fileExists(svk)) {
-        int error = 0;
-        auto backup = keepUnreadFile(svk, error);
-        if (!backup) {
-            reportStoreError(couldNotKeepUnreadFileText(svk, error));
-            applySetup(s, previous);
-            return false;
-        }
-    }
     applySetup(s, next);
-    // 1. forms.svk, complete.
-    if (!list.saveStoredPasswordsModern()) {
+    if (!commitSwitch(s, from, StoreVariant::Modern)) {
         applySetup(s, previous);
-        return false;
-    }
-    // 2. The configuration names it: from here on forms.svk is the list.
-    if (int error = writeStoredPasswordsConfig(s.dataFolder, list.modernRecord)) {
-        reportStoreError("The stored passwords were not switched: " + configNotWrittenText(s.dataFolder, error));
-        applySetup(s, previous);
-        if (from == StoreVariant::Modern)
-            list.saveStoredPasswordsModern();  // with the key the configuration still records
-        else
-            removeQuietly(svk);
         return false;
     }
     previous.wipe();
-    // 3. settings.dat without the compatible store, 4. the old file gone. Failures here are
-    // reported; the switch has happened.
-    s.saveSettings();
-    if (from != StoreVariant::Modern) giveUp(list, formsPath(s));
     return true;
 }
 
@@ -202,33 +230,11 @@ bool toCompatible(AppSettings& s, std::string password) {
 
     StoreSetup previous = takeSetup(s);
     applySetup(s, next);
-    // A new password: forms.dat has no header that tells its key, so the new list is made complete
-    // beside it first (see saveStoredPasswordsPending).
-    const bool rekey = from == StoreVariant::Compatible;
-    if (rekey && !list.saveStoredPasswordsPending()) {
+    if (!commitSwitch(s, from, StoreVariant::Compatible)) {
         applySetup(s, previous);
         return false;
     }
-    // 1. settings.dat holds the salts before a file encrypted with them is forms.dat.
-    if (!s.saveSettings()) {
-        applySetup(s, previous);
-        if (rekey) removeQuietly(list.pendingFormsPath());
-        return false;
-    }
-    // 2. forms.dat, complete. With a new password settings.dat names it already: should the rename
-    // fail, readers take forms.dat.pending, and the next save writes forms.dat.
-    if (rekey) {
-        if (!list.commitPendingForms()) list.saveStoredPasswordsEncrypted();
-        previous.wipe();
-        return true;
-    }
-    if (!list.saveStoredPasswordsEncrypted()) {
-        applySetup(s, previous);
-        s.saveSettings();  // settings.dat describes the files again
-        return false;
-    }
-    // 3. From forms.svk: the configuration no longer names it.
-    if (from == StoreVariant::Modern && !leaveModernStore(s, previous, formsPath(s))) return false;
+    list.modernRecord = {};
     previous.wipe();
     return true;
 }
@@ -249,22 +255,11 @@ bool toPlain(AppSettings& s) {
     next.encryptStoredPasswords = false;
     next.mode = kStorePlain;
     applySetup(s, next);
-    // 1. forms.dat, plain and complete.
-    if (!list.saveStoredPasswords(s.storePath)) {
+    if (!commitSwitch(s, from, StoreVariant::Plain)) {
         applySetup(s, previous);
         return false;
     }
-    // 2. settings.dat says plain.
-    if (!s.saveSettings()) {
-        applySetup(s, previous);
-        if (from == StoreVariant::Compatible)
-            list.saveStoredPasswordsEncrypted();  // as settings.dat still describes it
-        else
-            removeQuietly(formsPath(s));  // a plain copy nobody reads
-        return false;
-    }
-    // 3. From forms.svk: the configuration no longer names it.
-    if (from == StoreVariant::Modern && !leaveModernStore(s, previous, formsPath(s))) return false;
+    list.modernRecord = {};
     previous.wipe();
     return true;
 }
@@ -300,6 +295,15 @@ bool switchStoreVariant(AppSettings& settings, StoreVariant target, std::string 
         reportStoreWarning(kUnlockStoreFirst);
         return false;
     }
+    // Before anything changes: a list the new variant would not give back unchanged, or whose
+    // file would be larger than what is read back.
+    if (target != storeVariantOf(list) || !password.empty()) {
+        if (auto refusal = refuseFormsSave(list.entries(), modeOf(target), list.formsSizeLimit)) {
+            secureWipe(password);
+            reportStoreError(*refusal);
+            return false;
+        }
+    }
     if (target == StoreVariant::Plain) {
         secureWipe(password);
         return storeVariantOf(list) == StoreVariant::Plain || toPlain(settings);
@@ -307,13 +311,6 @@ bool switchStoreVariant(AppSettings& settings, StoreVariant target, std::string 
     if (password.empty()) password = list.storePassword;
     if (password.empty()) {
         reportStoreWarning(kUnlockStoreFirst);
-        return false;
-    }
-    // Before anything changes: a list the new variant would not give back unchanged.
-    const int mode = target == StoreVariant::Modern ? kStoreModern : kStoreEncrypted;
-    if (auto refusal = refuseFormsSave(list.entries(), mode, list.formsSizeLimit)) {
-        secureWipe(password);
-        reportStoreError(*refusal);
         return false;
     }
     return target == StoreVariant::Modern ? toModern(settings, std::move(password))
@@ -327,6 +324,12 @@ bool enableStoreEncryption(AppSettings& settings, std::string password) {
 
 bool disableStoreEncryption(AppSettings& settings) {
     return switchStoreVariant(settings, StoreVariant::Plain, {});
+}
+
+bool storeVariantDiffersFromFormat(const AppSettings& settings) {
+    const StoredPasswordList& list = settings.storedPasswords;
+    if (!list.encrypted()) return false;
+    return storeVariantOf(list) != encryptedStoreVariant(chosenEncryptionFormat(settings.dataFolder));
 }
 
 bool followEncryptionFormat(AppSettings& settings) {

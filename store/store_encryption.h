@@ -4,10 +4,12 @@
 //   Plain       forms.dat, plain;
 //   Compatible  forms.dat encrypted, its salts and verifier in settings.dat;
 //   Modern      forms.svk (store/modern_forms.h), named by Silvervaultkeeperstudio.conf.
-// Every switch writes the new file completely before the old one is given up, so that a failure
-// (or a crash) at any point leaves at least one complete copy, and the files that say which copy
-// is in force are written in an order that always names a complete one; docs/stored-passwords.md
-// lists the steps. A failed switch is reported, undoes what it wrote and leaves the run as it was.
+// Every switch is one transaction over all the files it changes (store/store_transaction.h): the
+// list in its new file, settings.dat, the configuration, and the removal of the old variant's
+// file. It takes effect whole or not at all, also when the process is killed; a file that cannot
+// be read stops it before anything is written. A failed switch is reported and leaves the run as it
+// was. The variant changes only when the user asks for it: never at an unlock, never because the
+// configuration was edited elsewhere.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,10 +42,12 @@ bool enableStoreEncryption(AppSettings& settings, std::string password);
 // The compatible salts, seeds and verifier stay in settings.dat.
 bool disableStoreEncryption(AppSettings& settings);
 
-// An open encrypted store whose variant is not the one the chosen format calls for is written in
-// that one (after the format was switched, or at the first unlock after it was switched while the
-// store was locked). True when nothing needed doing or the switch succeeded.
+// The user's request to keep an open encrypted store in the variant the chosen format calls for
+// (after they switched the format, or when the Settings page offered it). True when nothing
+// needed doing or the switch succeeded.
 bool followEncryptionFormat(AppSettings& settings);
+// Whether the store is encrypted and its variant differs from the one the chosen format calls for.
+bool storeVariantDiffersFromFormat(const AppSettings& settings);
 
 // A new salt: 16 letters and digits from the system's random source; nothing when it has none.
 std::optional<std::string> makeStoreSalt();

@@ -1,5 +1,7 @@
 #include "store/stored_password_list.h"
 
+#include <algorithm>
+
 #include "cipher/ccipher.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
@@ -51,7 +53,19 @@ StoredPasswordList::~StoredPasswordList() {
     secureWipe(storePassword);
 }
 
-void StoredPasswordList::append(StoredPassword entry) { entries_.push_back(std::move(entry)); }
+void StoredPasswordList::append(StoredPassword entry) {
+    // Short texts live inside the entries themselves: the vector grows by hand, so that the old
+    // storage is wiped before it is freed instead of keeping a copy of every short password.
+    if (entries_.size() == entries_.capacity()) {
+        std::vector<StoredPassword> larger;
+        larger.reserve(std::max<std::size_t>(8, 2 * entries_.capacity()));
+        for (StoredPassword& e : entries_) larger.push_back(std::move(e));
+        wipeAll(entries_);
+        entries_.swap(larger);
+    }
+    entries_.push_back(std::move(entry));
+    entry.wipe();
+}
 
 void StoredPasswordList::replace(int index, StoredPassword entry) {
     StoredPassword& slot = entries_.at(static_cast<std::size_t>(index));
@@ -100,6 +114,7 @@ void StoredPasswordList::decideStoreMode() {
     StoreConfig config;
     readStoreConfig(owner_.dataFolder, config);  // unreadable: as if it said nothing
     modernRecord = config.record;
+    modernGeneration = config.record.generation;
     // No compatible writer leaves an encrypted store without a verifier: that is our modern
     // store, also when the configuration file was lost.
     const bool modern = config.modern || (owner_.encryptStoredPasswords && owner_.storeVerifier.empty() &&
@@ -113,6 +128,7 @@ void StoredPasswordList::decideStoreMode() {
         // Not read in this mode: left by an interrupted switch, or written by another installation.
         const std::string forms = formsPathInDataFolder();
         unreadPath_ = fileExists(forms) ? forms : std::string();
+        if (!unreadPath_.empty()) reportStoreWarning(unusedFormsBesideModernText(forms));
     } else {
         storeMode = owner_.encryptStoredPasswords ? kStoreEncrypted : kStorePlain;
     }
@@ -211,6 +227,24 @@ bool StoredPasswordList::sealEncryptedTo(const std::string& path) {
     return sealer.SealDataToFile(path);  // replaces the file atomically; failures are reported
 }
 
+std::optional<std::string> StoredPasswordList::formsFileBytes(int mode) const {
+    if (mode == kStorePlain) return writePlainForms(entries_);
+    if (mode == kStoreEncrypted) {
+        CCipher sealer;
+        sealer.data = formStoreText(entries_);
+        sealer.keyMaterial = storeKey;
+        sealer.ivText = storeIv;
+        return sealer.SealData();  // failures are reported
+    }
+    if (!modernKey) return std::nullopt;
+    ModernFormsSealResult sealed = sealModernForms(entries_, *modernKey, modernRecord.generation);
+    if (sealed.status != ModernStatus::Ok) {
+        reportModernFailure(sealed.status, ModernSubject::File);
+        return std::nullopt;
+    }
+    return std::move(sealed.bytes);
+}
+
 std::string StoredPasswordList::pendingFormsPath() const { return formsPathInDataFolder() + ".pending"; }
 
 bool StoredPasswordList::saveStoredPasswordsEncrypted() {
@@ -247,7 +281,8 @@ bool StoredPasswordList::saveStoredPasswordsModern() {
     const std::string path = modernFormsPath();
     if (!owner_.maySaveDataFiles() || refusedToSave(kStoreModern)) return false;
     if (!modernKey) return false;
-    ModernFormsSealResult sealed = sealModernForms(entries_, *modernKey);
+    const std::uint64_t generation = modernGeneration + 1;
+    ModernFormsSealResult sealed = sealModernForms(entries_, *modernKey, generation);
     if (sealed.status != ModernStatus::Ok) {
         reportModernFailure(sealed.status, ModernSubject::File);
         return false;
@@ -256,6 +291,14 @@ bool StoredPasswordList::saveStoredPasswordsModern() {
     if (error != 0) {
         reportStoreError(couldNotOpenFileText(path, error));
         return false;
+    }
+    modernGeneration = generation;
+    // Recorded after the file: a record behind its file only makes the file count as newer.
+    if (!modernRecord.empty()) {
+        modernRecord.generation = generation;
+        if (int recordError = writeStoredPasswordsConfig(owner_.dataFolder, modernRecord))
+            reportStoreError("The stored passwords were saved, but their generation was not recorded: " +
+                             configNotWrittenText(owner_.dataFolder, recordError));
     }
     return true;
 }
@@ -277,6 +320,7 @@ StoreUnlock StoredPasswordList::openModernStore(std::string password) {
     }
     ModernFormsOpenResult opened = openModernForms(bytes, std::move(password), modernRecord);
     secureWipe(password);
+    secureWipe(bytes);
     switch (opened.status) {
     case ModernStatus::Ok:
         break;
@@ -289,8 +333,26 @@ StoreUnlock StoredPasswordList::openModernStore(std::string password) {
         reportModernFailure(opened.status, ModernSubject::File);
         return StoreUnlock::Failed;
     }
+    // A file older than the last save recorded here is a copy put back: opened only when asked.
+    const bool older = opened.generation < modernRecord.generation;
+    if (older && !AskYesNo("Warning", "", olderModernFormsText(path, opened.generation, modernRecord.generation),
+                           kIconQuestion)) {
+        for (StoredPassword& e : opened.entries) e.wipe();
+        // Said also where nobody could be asked (the companion without a terminal).
+        reportStoreWarning(olderModernFormsNotOpenedText(path));
+        return StoreUnlock::Failed;
+    }
     takeEntries(opened.entries);
     modernKey = std::move(opened.key);
+    modernGeneration = std::max(opened.generation, modernRecord.generation);
+    if (opened.recordDamaged || older) {
+        // The password opened the file: the record (damaged, or of the newer copy the user chose
+        // to leave) is written anew for this one.
+        modernRecord = recordOfModernStoreKey(*modernKey);
+        modernRecord.generation = modernGeneration;
+        const int error = writeStoredPasswordsConfig(owner_.dataFolder, modernRecord);
+        if (!older) reportStoreWarning(damagedModernRecordText(owner_.dataFolder, error));
+    }
     secureWipe(storePassword);
     storePassword = kept.get();
     storeLocked = false;

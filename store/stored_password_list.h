@@ -4,6 +4,7 @@
 // or forms.svk sealed in the modern format with that password (store/modern_forms.h).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ public:
     bool saveStoredPasswordsModern();
     // After every change: the variant of this run; nothing while the store is locked.
     bool persistStoredPasswords();
+    // The bytes of the list's file in the variant `mode` with the keys in force (reported and
+    // nullopt when they cannot be made), for a change of several files at once.
+    std::optional<std::string> formsFileBytes(int mode) const;
+    // Keeps an unread file at `path` before it is overwritten or removed; false (reported) when
+    // that fails.
+    bool keepIfUnread(const std::string& path);
+    // The path of the file that was present but not read whole at this start, or empty.
+    const std::string& unreadPath() const { return unreadPath_; }
 
     // Checks the store password and opens the list: in the compatible encrypted mode against
     // storeVerifier (deriving storeKey and storeIv, then reading forms.dat); in the modern mode
@@ -107,6 +116,8 @@ public:
     // The modern store's key, while it is open, and what the configuration records of it.
     std::unique_ptr<ModernStoreKey> modernKey;
     ModernStoreRecord modernRecord;
+    // The generation of forms.svk as last read or written here; every save counts one up.
+    std::uint64_t modernGeneration = 0;
     // The store password while the store is open: switching to another variant needs it.
     std::string storePassword;
     // The Argon2id parameters of a new modern store key; tests lower them.
@@ -117,8 +128,6 @@ public:
 
 private:
     std::string formsPathInDataFolder() const;
-    // Keeps an unread file at `path` before it is overwritten; false (reported) when that fails.
-    bool keepIfUnread(const std::string& path);
     // True (reported) when the list cannot be saved in that variant unchanged.
     bool refusedToSave(int variant) const;
     void takeEntries(std::vector<StoredPassword>& entries);

@@ -13,10 +13,47 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/file_step_faults.h"
 #include "platform/core/folders.h"
 #include "platform/core/random.h"
 
 namespace svk {
+
+// --- the test seam (file_step_faults.h) ---------------------------------------------------------
+
+namespace {
+
+struct StepFault {
+    bool active = false;
+    int passing = -1;
+    FileStepFaultForTests::Strike strike = FileStepFaultForTests::Strike::Once;
+    int error = EIO;
+    int steps = 0;
+    int failures = 0;
+    bool spent = false;
+};
+thread_local StepFault stepFault;
+
+}  // namespace
+
+FileStepFaultForTests::FileStepFaultForTests(int passing, Strike strike, int error) {
+    stepFault = {true, passing, strike, error, 0, 0, false};
+}
+FileStepFaultForTests::~FileStepFaultForTests() { stepFault = {}; }
+int FileStepFaultForTests::steps() const { return stepFault.steps; }
+int FileStepFaultForTests::failures() const { return stepFault.failures; }
+
+bool file_step_faults::due(int& cause) {
+    StepFault& f = stepFault;
+    if (!f.active) return false;
+    const int step = f.steps++;
+    if (f.passing < 0 || f.spent || step < f.passing) return false;
+    if (f.strike == FileStepFaultForTests::Strike::Kill) ::kill(::getpid(), SIGKILL);
+    if (f.strike == FileStepFaultForTests::Strike::Once) f.spent = true;
+    ++f.failures;
+    cause = f.error;
+    return true;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -132,15 +169,21 @@ File openExistingForWriting(const std::string& path, int& cause) {
 }
 
 File createNewFile(const std::string& path, int& cause) {
+    if (file_step_faults::due(cause)) return File();
     return openWith(path, O_WRONLY | O_CREAT | O_EXCL, 0600, cause);
 }
 
 File createOrTruncate(const std::string& path, int& cause) {
+    if (file_step_faults::due(cause)) return File();
     return openWith(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, cause);
 }
 
 File createUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
                       std::string& name, int& cause) {
+    if (file_step_faults::due(cause)) {
+        name.clear();
+        return File();
+    }
     std::string pattern = folder;
     if (pattern.empty() || pattern.back() != '/') pattern.push_back('/');
     pattern += prefix + "XXXXXX" + suffix;
@@ -235,6 +278,7 @@ bool readAll(int fd, std::string& out, std::size_t maxSize, int& cause) {
 }
 
 bool writeAll(int fd, std::string_view bytes, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
@@ -281,6 +325,7 @@ bool readAt(const File& file, void* buffer, std::size_t size, std::int64_t offse
 }
 
 bool writeAt(const File& file, const void* buffer, std::size_t size, std::int64_t offset, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     std::size_t done = 0;
     const auto* bytes = static_cast<const char*>(buffer);
     while (done < size) {
@@ -311,6 +356,7 @@ bool reserveFileSpace(const File& file, std::int64_t length) {
 }
 
 bool syncFile(const File& file, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     if (::fsync(file.fd()) != 0) {
         cause = errno;
         return false;
@@ -335,6 +381,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 bool removeFile(const std::string& path, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     if (::unlink(path.c_str()) != 0) {
         cause = errno;
         return false;
@@ -343,6 +390,7 @@ bool removeFile(const std::string& path, int& cause) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         cause = errno;
         return false;
@@ -351,6 +399,7 @@ bool renameFile(const std::string& from, const std::string& to, int& cause) {
 }
 
 bool linkFile(const std::string& from, const std::string& to, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     if (::link(from.c_str(), to.c_str()) != 0) {
         cause = errno;
         return false;
@@ -562,6 +611,7 @@ void removeStaleTemporaryFiles(const File& folder) {
 }
 
 File createTemporaryFileIn(const File& folder, std::string& name, int& cause) {
+    if (file_step_faults::due(cause)) return File();
     name.clear();
     int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return File(fd);
@@ -584,6 +634,7 @@ File createTemporaryFileIn(const File& folder, std::string& name, int& cause) {
 }
 
 bool nameUnnamedFile(const File& file, const File& folder, const std::string& name, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     // Linking the descriptor itself needs a privilege; its entry in /proc does not.
     const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
     if (::linkat(AT_FDCWD, self.c_str(), folder.fd(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -595,6 +646,7 @@ bool nameUnnamedFile(const File& file, const File& folder, const std::string& na
 
 bool renameInFolders(const File& fromFolder, const std::string& from, const File& toFolder, const std::string& to,
                      bool noReplace, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     const int rc = noReplace ? ::renameat2(fromFolder.fd(), from.c_str(), toFolder.fd(), to.c_str(), RENAME_NOREPLACE)
                              : ::renameat(fromFolder.fd(), from.c_str(), toFolder.fd(), to.c_str());
     if (rc != 0) {
@@ -605,6 +657,7 @@ bool renameInFolders(const File& fromFolder, const std::string& from, const File
 }
 
 bool removeInFolder(const File& folder, const std::string& name, int& cause) {
+    if (file_step_faults::due(cause)) return false;
     if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
         cause = errno;
         return false;

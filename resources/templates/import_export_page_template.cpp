@@ -30,11 +30,11 @@ void add_import_export_page_template(std::vector<DialogTemplate>& out) {
             {kNoId, Static, "Format:", 15, 153, 34, 8},
             {ids::kFormatCombo, ComboBox, "", 52, 150, 221, 14, kFlagTabStop},
             {kNoId, Static,
-             "This program: for another installation of this program; keeps both passwords of each entry and "
-             "which ones are the defaults.\n"
-             "Password managers and browsers: one password per entry, so an entry whose passwords for "
-             "encryption and decryption differ becomes two rows.",
-             15, 170, 258, 34},
+             "This program: for another installation; keeps both passwords and the default marks, byte for "
+             "byte.\n"
+             "Managers and browsers: UTF-8 (texts from Windows are converted), one password a row: an entry "
+             "with two passwords becomes two rows.",
+             15, 170, 258, 36},
             {ids::kExportButton, PushButton, "Export", 15, 208, 80, 14, kFlagTabStop},
             // Shown only while the stored passwords are locked, the reason the buttons are greyed.
             {ids::kLockedNote, Static,

@@ -29,6 +29,8 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
              "To change or disable password you need to unlock Stored Passwords", 17, 87, 190, 16,
              kFlagDisabled},
             {ids::kUnlockButton, PushButton, "Unlock", 215, 88, 55, 14, kFlagDisabled | kFlagTabStop},
+            {ids::kStoreFormatNote, Static, "", 17, 87, 190, 16, kFlagHidden},
+            {ids::kStoreFormatSwitchButton, PushButton, "Switch", 215, 88, 55, 14, kFlagHidden | kFlagTabStop},
             {ids::kEncryptStoreCheck, CheckBox,
              "Encrypt Stored Passwords (AES/Rijndael 256-bit key encryption)", 7, 107, 270, 10,
              kFlagTabStop},

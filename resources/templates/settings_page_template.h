@@ -42,6 +42,10 @@ inline constexpr int kDesktopTriggerEncryptReplace = 715;
 inline constexpr int kDesktopTriggerEncryptCopy = 716;
 inline constexpr int kDesktopTriggerDecryptReplace = 717;
 inline constexpr int kDesktopTriggerDecryptCopy = 718;
+// In the place of the unlock note and its button while the store is open: the stored passwords'
+// variant differs from the chosen format (not controls of the Windows dialog).
+inline constexpr int kStoreFormatNote = 719;
+inline constexpr int kStoreFormatSwitchButton = 720;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;

@@ -657,3 +657,49 @@ TEST_F(SettingsPageTest, TheHotKeyNoteSaysWhatWorksInThisKindOfSession) {
 
 }  // namespace
 }  // namespace svk
+
+namespace svk {
+namespace {
+
+// A configuration that names the other format (edited by hand, or the format chosen while the
+// list was locked) switches nothing, also not at an "Apply" of something else: the page says that
+// the variant differs, in the unlock note's place, and offers "Switch".
+TEST_F(SettingsPageTest, AnotherFormatInTheConfigurationIsToldAndSwitchedOnlyOnRequest) {
+    settings.storedPasswords.append({"mail", "enc", "dec", "", "1", "0"});
+    open();
+    click(ids::kEncryptStoreCheck);
+    type(ids::kStorePasswordBox, "vault key");
+    type(ids::kStoreConfirmBox, "vault key");
+    apply();
+    ASSERT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
+    EXPECT_TRUE(page->item(ids::kStoreFormatNote)->isHidden());
+    {
+        AppConfig config;
+        ASSERT_EQ(config.load(appConfigPath(data.path())), 0);
+        chooseEncryptionFormat(config, EncryptionFormat::Modern);
+        ASSERT_EQ(config.save(appConfigPath(data.path())), 0);
+    }
+    settings.storedPasswords.modernParameters = {kModernWriterParameters.chunkExponent, 1, 8, 1};
+    page->reset();
+    EXPECT_FALSE(page->item(ids::kStoreFormatNote)->isHidden());
+    EXPECT_TRUE(page->item(ids::kUnlockNote)->isHidden());
+    EXPECT_EQ(ui::readText(page, ids::kStoreFormatNote), storeFormatNoteText(EncryptionFormat::Modern));
+    // An unrelated change applied: still forms.dat.
+    click(ids::kStartWithSystemCheck);
+    apply();
+    EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_FALSE(page->item(ids::kStoreFormatNote)->isHidden());
+    // Asked: forms.svk, and the note goes.
+    click(ids::kStoreFormatSwitchButton);
+    EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    EXPECT_TRUE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.dat")));
+    EXPECT_TRUE(page->item(ids::kStoreFormatNote)->isHidden());
+    EXPECT_FALSE(page->item(ids::kUnlockNote)->isHidden());
+}
+
+}  // namespace
+}  // namespace svk

@@ -12,6 +12,7 @@
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/import_export_page_template.h"
 #include "resources/templates/settings_page_template.h"
+#include "pages/settings_page.h"
 #include "shell/command_ids.h"
 #include "shell/main_toolbar.h"
 #include "store/app_config.h"
@@ -128,9 +129,11 @@ TEST_F(StoreLockTest, EncryptedStoreStartsLockedAndTheSettingsPageUnlocksIt) {
     EXPECT_EQ(test::readFileBytes(data.file("forms.dat")), lockedFile) << "unlocking writes nothing";
 }
 
-// The format was switched to "Modern" while the list was locked: the unlock writes it as forms.svk,
-// and the next start opens that with the same password.
-TEST_F(StoreLockTest, AnUnlockFollowsAFormatSwitchedWhileLocked) {
+// The format was switched to "Modern" while the list was locked (or in the configuration file by
+// hand): the unlock changes no file and no variant. The Settings page says that the variant differs
+// and offers the switch in the unlock note's place; the switch writes forms.svk, which the next
+// start opens with the same password.
+TEST_F(StoreLockTest, AnUnlockNeverSwitchesTheVariantTheSettingsPageOffersIt) {
     {
         AppSettings earlier;
         earlier.setDataFolder(data.path() + "/");
@@ -141,13 +144,28 @@ TEST_F(StoreLockTest, AnUnlockFollowsAFormatSwitchedWhileLocked) {
         chooseEncryptionFormat(config, EncryptionFormat::Modern);
         ASSERT_EQ(config.save(appConfigPath(data.path())), 0);
     }
+    const std::string formsBefore = test::readFileBytes(data.file("forms.dat"));
     startWindow();
     ASSERT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
+    CWindowProxySettings* page = window->pages().settings;
+    EXPECT_TRUE(page->item(page_ids::kStoreFormatNote)->isHidden()) << "locked: the unlock note is shown";
     answerUnlock({"vault key"});
     window->onCommand(kCmdLock);
     EXPECT_FALSE(settings.storedPasswords.storeLocked);
-    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreEncrypted);
     EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_FALSE(std::filesystem::exists(data.file("forms.svk")));
+    EXPECT_EQ(test::readFileBytes(data.file("forms.dat")), formsBefore);
+    // The page tells the difference and offers the switch.
+    EXPECT_FALSE(page->item(page_ids::kStoreFormatNote)->isHidden());
+    EXPECT_TRUE(page->item(page_ids::kUnlockNote)->isHidden());
+    EXPECT_EQ(ui::readText(page, page_ids::kStoreFormatNote), storeFormatNoteText(EncryptionFormat::Modern));
+    auto* switchButton = ui::control<QPushButton>(page, page_ids::kStoreFormatSwitchButton);
+    ASSERT_FALSE(switchButton->isHidden());
+    switchButton->click();
+    EXPECT_TRUE(seam.messages().empty()) << seam.texts().front();
+    EXPECT_EQ(settings.storedPasswords.storeMode, kStoreModern);
+    EXPECT_TRUE(page->item(page_ids::kStoreFormatNote)->isHidden()) << "nothing differs any more";
     EXPECT_TRUE(std::filesystem::exists(data.file("forms.svk")));
     EXPECT_FALSE(std::filesystem::exists(data.file("forms.dat")));
     AppSettings next;

@@ -26,7 +26,7 @@ std::unique_ptr<ModernStoreKey> keyFor(const std::string& password, ModernParame
 
 TEST(ModernFormsTest, ListComesBackWithEveryByteAndOnlyWithItsPassword) {
     auto key = keyFor("store secret");
-    ModernFormsSealResult sealed = sealModernForms(sampleEntries(), *key);
+    ModernFormsSealResult sealed = sealModernForms(sampleEntries(), *key, 1);
     ASSERT_EQ(sealed.status, ModernStatus::Ok);
     EXPECT_EQ(sealed.bytes.find("alice"), std::string::npos);
     const ModernStoreRecord record = recordOfModernStoreKey(*key);
@@ -42,8 +42,8 @@ TEST(ModernFormsTest, ListComesBackWithEveryByteAndOnlyWithItsPassword) {
 
 TEST(ModernFormsTest, EverySaveHasAFreshNonceUnderTheSameKey) {
     auto key = keyFor("pw");
-    const std::string a = sealModernForms(sampleEntries(), *key).bytes;
-    const std::string b = sealModernForms(sampleEntries(), *key).bytes;
+    const std::string a = sealModernForms(sampleEntries(), *key, 1).bytes;
+    const std::string b = sealModernForms(sampleEntries(), *key, 1).bytes;
     EXPECT_EQ(a.substr(0, 36), b.substr(0, 36));  // magic, parameters, salt
     EXPECT_NE(a.substr(36, 7), b.substr(36, 7));  // nonce prefix
     EXPECT_NE(a.substr(48), b.substr(48));
@@ -54,7 +54,7 @@ TEST(ModernFormsTest, EqualLongPasswordsLeaveNoRepeatedBlocks) {
     std::vector<StoredPassword> entries;
     for (int i = 0; i < 8; ++i) entries.push_back({"same", longPassword, longPassword, "http://same", "0", "0"});
     auto key = keyFor("pw");
-    const std::string file = sealModernForms(entries, *key).bytes;
+    const std::string file = sealModernForms(entries, *key, 1).bytes;
     std::set<std::string> blocks;
     for (std::size_t at = 0; at + 16 <= file.size(); at += 16) blocks.insert(file.substr(at, 16));
     EXPECT_EQ(blocks.size(), file.size() / 16);
@@ -62,8 +62,8 @@ TEST(ModernFormsTest, EqualLongPasswordsLeaveNoRepeatedBlocks) {
 
 TEST(ModernFormsTest, LengthTellsOnlyRoughlyHowMuchIsStored) {
     auto key = keyFor("pw");
-    const std::size_t small = sealModernForms({{"a", "b", "b", "", "0", "0"}}, *key).bytes.size();
-    const std::size_t larger = sealModernForms({{"a", std::string(500, 'p'), "b", "", "0", "0"}}, *key).bytes.size();
+    const std::size_t small = sealModernForms({{"a", "b", "b", "", "0", "0"}}, *key, 1).bytes.size();
+    const std::size_t larger = sealModernForms({{"a", std::string(500, 'p'), "b", "", "0", "0"}}, *key, 1).bytes.size();
     EXPECT_EQ(small, larger);
     EXPECT_EQ(small, kModernHeaderBytes + kModernFormsPadding + kModernTagBytes);
 }
@@ -72,7 +72,7 @@ TEST(ModernFormsTest, LengthTellsOnlyRoughlyHowMuchIsStored) {
 // cannot tell (the salt, before the record is written), damage everywhere else.
 TEST(ModernFormsTest, EveryFlippedBitIsToldAndNothingOpens) {
     auto key = keyFor("pw");
-    const std::string file = sealModernForms(sampleEntries(), *key).bytes;
+    const std::string file = sealModernForms(sampleEntries(), *key, 1).bytes;
     const ModernStoreRecord record = recordOfModernStoreKey(*key);
     struct Region {
         const char* name;
@@ -104,7 +104,7 @@ TEST(ModernFormsTest, EveryFlippedBitIsToldAndNothingOpens) {
 
 TEST(ModernFormsTest, CutOrLengthenedFilesAreDamaged) {
     auto key = keyFor("pw");
-    const std::string file = sealModernForms(sampleEntries(), *key).bytes;
+    const std::string file = sealModernForms(sampleEntries(), *key, 1).bytes;
     const ModernStoreRecord record = recordOfModernStoreKey(*key);
     for (std::size_t length : {std::size_t{0}, std::size_t{47}, std::size_t{48}, std::size_t{64}, file.size() - 1})
         EXPECT_EQ(openModernForms(file.substr(0, length), "pw", record).status, ModernStatus::Damaged) << length;
@@ -125,21 +125,29 @@ TEST(ModernFormsTest, CostlyParametersAreRefusedWithoutDerivingAKey) {
 }
 
 TEST(ModernFormsTest, ListBytesAreReadStrictly) {
-    const std::string good = formModernListBytes(sampleEntries());
+    const std::string good = formModernListBytes(sampleEntries(), 7);
     EXPECT_EQ(good.size() % kModernFormsPadding, 0u);
     EXPECT_TRUE(parseModernListBytes(good).complete);
+    EXPECT_EQ(parseModernListBytes(good).generation, 7u);
+    // The first version, without a generation, is still read (as generation 0).
+    const ModernListReadResult first =
+        parseModernListBytes(std::string(kModernFormsMagicV1) + good.substr(kModernFormsMagic.size() + 8));
+    EXPECT_TRUE(first.complete) << first.problem;
+    EXPECT_EQ(first.generation, 0u);
+    EXPECT_EQ(first.entries, sampleEntries());
     struct Case {
         const char* name;
         std::string bytes;
     };
     std::string countTooHigh = good;
-    countTooHigh[kModernFormsMagic.size()] = 100;
+    countTooHigh[kModernFormsMagic.size() + 8] = 100;
     std::string paddingNotZero = good;
     paddingNotZero.back() = 1;
     const Case cases[] = {
         {"empty", ""},
         {"other magic", "SVKFORMX" + good.substr(8)},
-        {"no count", std::string(kModernFormsMagic)},
+        {"no generation", std::string(kModernFormsMagic) + "\x07"},
+        {"no count", std::string(kModernFormsMagic) + std::string(8, '\0')},
         {"count past the data", countTooHigh},
         {"padding not zero", paddingNotZero},
     };

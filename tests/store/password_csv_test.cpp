@@ -291,8 +291,7 @@ TEST_F(PasswordCsvTest, EachExportImportsBackWithItsNamesAndPasswords) {
         {"Caf\xC3\xA9", "line1\nline2", "line1\nline2", "https://caf\xC3\xA9.example", "0", "0"},
         {"J\xC3\xBCrgen", "x", "x", "", "0", "0"},
     };
-    std::vector<StoredPassword> ours = kSmallList;
-    ours[3].login = "J\xC3\xBCrgen";  // the export is UTF-8
+    const std::vector<StoredPassword>& ours = kSmallList;  // every byte, Windows-1252 included
     const struct {
         PasswordExportFormat format;
         PasswordCsvFormat readAs;
@@ -371,11 +370,12 @@ TEST_F(PasswordCsvTest, ImportedMarksNeverMakeASecondDefault) {
     EXPECT_EQ(list().defaultDecryptionIndex(), 3);
 }
 
-TEST_F(PasswordCsvTest, WindowsTextsAreExportedAsUtf8) {
+// Our form keeps Windows-1252 bytes as they are (re-encoding them would change the passwords).
+TEST_F(PasswordCsvTest, WindowsTextsAreExportedByteForByteInOurForm) {
     list().append({"J\xFCrgen", "pa\x80ss", "pa\x80ss", "", "0", "0"});  // Windows-1252 bytes
     const std::string path = dir_.file("w.csv");
     ASSERT_TRUE(exportStoredPasswords(list(), path, /*replaceExisting=*/true));
-    EXPECT_NE(test::readFileBytes(path).find("J\xC3\xBCrgen,pa\xE2\x82\xACss,pa\xE2\x82\xACss,,0,0\r\n"), std::string::npos);
+    EXPECT_NE(test::readFileBytes(path).find("J\xFCrgen,pa\x80ss,pa\x80ss,,0,0\r\n"), std::string::npos);
 }
 
 TEST_F(PasswordCsvTest, LockedListNeitherImportsNorExports) {

@@ -14,7 +14,9 @@
 #include "store/forms_file.h"
 #include "store/store_config.h"
 #include "store/store_encryption.h"
+#include "store/store_messages.h"
 #include "tests/store/store_fixtures.h"
+#include "tests/store/store_switch_fixture.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
 
@@ -22,157 +24,11 @@ namespace svk {
 namespace {
 
 using test::readFileBytes;
-
-constexpr ModernParameters kCheap{kModernWriterParameters.chunkExponent, 1, 8, 1};
-
-const char* nameOf(StoreVariant v) {
-    switch (v) {
-    case StoreVariant::Plain:
-        return "plain";
-    case StoreVariant::Compatible:
-        return "compatible";
-    default:
-        return "modern";
-    }
-}
-
-std::vector<StoredPassword> sampleEntries() {
-    const std::string same(64, 's');
-    return {{"alice", same, same, "http://a", "1", "0"},
-            {"bob", same, same, "", "0", "1"},
-            {"carol", "enc |||||||", "dec", "http://c", "0", "0"}};
-}
-
-class StoreVariantsTest : public ::testing::Test {
-protected:
-    // The program's start on the folder, as far as the stores go; opened with `password` when
-    // encrypted. Null (with a failure) when it does not open.
-    std::unique_ptr<AppSettings> start(const std::string& password, bool open = true) {
-        auto s = std::make_unique<AppSettings>();
-        s->setDataFolder(dir_->path());
-        s->loadSettings();
-        s->storedPasswords.modernParameters = kCheap;
-        s->storedPasswords.decideStoreMode();
-        if (s->storedPasswords.storeMode == kStorePlain) {
-            s->storedPasswords.loadStoredPasswords(s->storePath);
-        } else if (open) {
-            EXPECT_EQ(s->storedPasswords.openStore(password), StoreUnlock::Unlocked) << "password " << password;
-        }
-        return s;
-    }
-    // A start that opens with the first of `passwords` that does; null when none does.
-    std::unique_ptr<AppSettings> startWithEither(const std::vector<std::string>& passwords) {
-        for (const std::string& password : passwords) {
-            auto s = start(password, false);
-            StoredPasswordList& list = s->storedPasswords;
-            if (!list.encrypted() || list.openStore(password) == StoreUnlock::Unlocked) return s;
-        }
-        return nullptr;
-    }
-    void chooseFormat(EncryptionFormat format) {
-        AppConfig config;
-        ASSERT_EQ(config.load(appConfigPath(dir_->path())), 0);
-        chooseEncryptionFormat(config, format);
-        ASSERT_EQ(config.save(appConfigPath(dir_->path())), 0);
-    }
-    // A folder whose list is in `variant` under "old".
-    void prepare(StoreVariant variant) {
-        auto s = start("");
-        for (const StoredPassword& e : sampleEntries()) s->storedPasswords.append(e);
-        ASSERT_TRUE(s->saveSettings());
-        ASSERT_TRUE(s->storedPasswords.persistStoredPasswords());
-        if (variant != StoreVariant::Plain) {
-            ASSERT_TRUE(switchStoreVariant(*s, variant, "old"));
-        }
-        seam_.clear();
-    }
-    // What is on disk: every file of the folder.
-    std::map<std::string, std::string> files() {
-        std::map<std::string, std::string> out;
-        for (const std::string& name : test::folderEntries(dir_->path()))
-            if (name != "forms.dat.lock") out[name] = readFileBytes(dir_->file(name));
-        return out;
-    }
-
-    std::unique_ptr<test::TempDir> dir_ = std::make_unique<test::TempDir>();
-    test::RecordingSeam seam_;
-};
-
-struct Transition {
-    StoreVariant from;
-    StoreVariant to;
-    const char* password;  // the new store password; empty: the one in use
-};
-
-const Transition kTransitions[] = {
-    {StoreVariant::Plain, StoreVariant::Compatible, "new"},
-    {StoreVariant::Plain, StoreVariant::Modern, "new"},
-    {StoreVariant::Compatible, StoreVariant::Plain, ""},
-    {StoreVariant::Compatible, StoreVariant::Modern, ""},
-    {StoreVariant::Compatible, StoreVariant::Modern, "new"},
-    {StoreVariant::Compatible, StoreVariant::Compatible, "new"},
-    {StoreVariant::Modern, StoreVariant::Plain, ""},
-    {StoreVariant::Modern, StoreVariant::Compatible, ""},
-    {StoreVariant::Modern, StoreVariant::Compatible, "new"},
-    {StoreVariant::Modern, StoreVariant::Modern, "new"},
-};
-
-// Each transition once whole, then with its first, second, ... write failing, once (a passing
-// fault: the switch undoes what it wrote) or for good (a full disk: nothing can be undone). A
-// failed switch leaves the run in the old variant; a fresh start opens every entry, with the old
-// password or, where the failure struck after the new one was in force on disk, the new one; and
-// the run's next save opens as well.
-TEST_F(StoreVariantsTest, NoTransitionLosesAnEntryWhicheverWriteFails) {
-    for (const Transition& t : kTransitions) {
-        for (bool once : {true, false}) {
-            for (int succeeding = 0;; ++succeeding) {
-                SCOPED_TRACE(std::string(nameOf(t.from)) + " to " + nameOf(t.to) + " with \"" + t.password +
-                             "\", writes before the failure: " + std::to_string(succeeding) +
-                             (once ? ", failing once" : ", failing for good"));
-                dir_ = std::make_unique<test::TempDir>();
-                prepare(t.from);
-                auto run = start("old");
-                bool switched = false;
-                int failures = 0;
-                {
-                    AtomicWriteFailureForTests failing(succeeding, ENOSPC, once);
-                    switched = switchStoreVariant(*run, t.to, t.password);
-                    failures = failing.failures();
-                }
-                const std::string newPassword = t.password[0] != '\0' ? t.password : "old";
-                const StoreVariant expected = switched ? t.to : t.from;
-                EXPECT_EQ(storeVariantOf(run->storedPasswords), expected);
-                if (!switched) {
-                    EXPECT_FALSE(seam_.messages().empty()) << "a failure is reported";
-                }
-                // A switch undone (or done) completely leaves one password in force.
-                const bool clean = once || failures == 0;
-                std::vector<std::string> passwords{switched ? newPassword : "old"};
-                if (!clean) passwords = {"old", newPassword};
-                auto after = startWithEither(passwords);
-                ASSERT_NE(after, nullptr) << "no password opens the list";
-                if (clean) {
-                    EXPECT_EQ(storeVariantOf(after->storedPasswords), expected);
-                }
-                EXPECT_EQ(after->storedPasswords.entries(), sampleEntries());
-                // The run goes on saving in its variant, and what it saves opens.
-                run->storedPasswords.append({"dave", "d", "d", "", "0", "0"});
-                ASSERT_TRUE(run->saveSettings());
-                ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
-                after = startWithEither({switched ? newPassword : "old"});
-                ASSERT_NE(after, nullptr) << "no password opens the list";
-                EXPECT_EQ(after->storedPasswords.count(), 4);
-                // Only the file of the variant in force holds the list once the switch is done.
-                if (switched && failures == 0) {
-                    EXPECT_EQ(fileExists(dir_->file(kModernFormsFileName)), expected == StoreVariant::Modern);
-                    EXPECT_EQ(fileExists(dir_->file(kFormsFileName)), expected != StoreVariant::Modern);
-                }
-                seam_.clear();
-                if (failures == 0) break;  // the whole switch ran
-            }
-        }
-    }
-}
+using test::StoreVariantsTest;
+using test::kTransitions;
+using test::Transition;
+using test::nameOf;
+using test::sampleEntries;
 
 TEST_F(StoreVariantsTest, ALockedStoreIsNeitherSwitchedNorChanged) {
     for (StoreVariant from : {StoreVariant::Compatible, StoreVariant::Modern}) {
@@ -224,6 +80,9 @@ TEST_F(StoreVariantsTest, AFormsDatBesideTheModernStoreIsKeptNotRead) {
     auto run = start("old");
     EXPECT_EQ(run->storedPasswords.storeMode, kStoreModern);
     EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+    // Said at every start until it is gone: it may hold the passwords of before a switch.
+    EXPECT_EQ(seam_.texts(), std::vector<std::string>{unusedFormsBesideModernText(dir_->file(kFormsFileName))});
+    seam_.clear();
     ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
     EXPECT_EQ(readFileBytes(dir_->file(kFormsFileName)), theirs);
     ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Plain, {}));
@@ -329,6 +188,84 @@ TEST_F(StoreVariantsTest, LockWipesTheModernKey) {
     EXPECT_FALSE(run->storedPasswords.persistStoredPasswords());
     EXPECT_EQ(run->storedPasswords.openStore("old"), StoreUnlock::Unlocked);
     EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+}
+
+}  // namespace
+}  // namespace svk
+
+namespace svk {
+namespace {
+
+// Every save of forms.svk counts its generation up, in the file and in the configuration's record:
+// an older copy put back (a backup, the old password working again) is told and opened only when
+// the user says so.
+TEST_F(StoreVariantsTest, AnOlderFormsSvkIsReportedAndOpenedOnlyWhenConfirmed) {
+    prepare(StoreVariant::Modern);
+    const std::string path = dir_->file(kModernFormsFileName);
+    const std::string backup = readFileBytes(path);
+    {
+        auto run = start("old");
+        run->storedPasswords.append({"dave", "d", "d", "", "0", "0"});
+        ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+        ASSERT_TRUE(switchStoreVariant(*run, StoreVariant::Modern, "new"));
+    }
+    test::writeBytes(path, backup);  // the copy from before, under the old password
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "declined");
+        auto run = start("", false);
+        seam_.queueAnswer(confirm);
+        EXPECT_EQ(run->storedPasswords.openStore("old"), confirm ? StoreUnlock::Unlocked : StoreUnlock::Failed);
+        const auto asked = seam_.messages();
+        ASSERT_EQ(asked.size(), confirm ? 1u : 2u);
+        if (!confirm) {
+            EXPECT_EQ(asked[1].text, olderModernFormsNotOpenedText(path));
+        }
+        EXPECT_TRUE(asked[0].question);
+        EXPECT_NE(asked[0].text.find("is an older copy of the stored passwords (save 1, while save 3 was the last "
+                                     "one here): was it restored from a backup?"),
+                  std::string::npos)
+            << asked[0].text;
+        EXPECT_EQ(run->storedPasswords.storeLocked, !confirm);
+        seam_.clear();
+        if (!confirm) {
+            EXPECT_EQ(readFileBytes(path), backup) << "declined: nothing is written";
+            continue;
+        }
+        EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+        // Saved again, it is the newest: opened without a question.
+        ASSERT_TRUE(run->storedPasswords.persistStoredPasswords());
+        auto again = start("old");
+        EXPECT_TRUE(seam_.messages().empty());
+        EXPECT_EQ(again->storedPasswords.entries(), sampleEntries());
+    }
+}
+
+// A damaged record of the key (its check, its salt) never turns the right password into a wrong
+// one: the file opens, the damage is told, and the record is written again.
+TEST_F(StoreVariantsTest, ADamagedKeyRecordReadsAsDamageNotAsAWrongPassword) {
+    const struct {
+        const char* what;
+        std::size_t digit;  // within "HEADER:CHECK"
+    } damages[] = {{"the key check", 72 + 1 + 5}, {"the salt", 2 * 20 + 3}};
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        dir_ = std::make_unique<test::TempDir>();
+        prepare(StoreVariant::Modern);
+        AppConfig config;
+        ASSERT_EQ(config.load(appConfigPath(dir_->path())), 0);
+        std::string record = *config.get(kStoredPasswordsKeyRecordKey);
+        record[damage.digit] = record[damage.digit] == '0' ? '1' : '0';
+        config.set(kStoredPasswordsKeyRecordKey, record);
+        ASSERT_EQ(config.save(appConfigPath(dir_->path())), 0);
+        auto run = start("", false);
+        EXPECT_EQ(run->storedPasswords.openStore("wrong"), StoreUnlock::WrongPassword);
+        EXPECT_EQ(run->storedPasswords.openStore("old"), StoreUnlock::Unlocked);
+        EXPECT_EQ(run->storedPasswords.entries(), sampleEntries());
+        EXPECT_EQ(seam_.texts(), std::vector<std::string>{damagedModernRecordText(dir_->path(), 0)});
+        seam_.clear();
+        auto again = start("old");
+        EXPECT_TRUE(seam_.messages().empty()) << "the record is whole again";
+    }
 }
 
 }  // namespace
