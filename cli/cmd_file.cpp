@@ -20,6 +20,7 @@
 #include "cipher/modern_messages.h"
 #include "jobs/job_messages.h"
 #include "jobs/modern_file_job_thread.h"
+#include "jobs/unverified_result.h"
 #include "operations/file_decryption.h"
 #include "operations/file_encryption.h"
 #include "platform/core/folders.h"
@@ -57,12 +58,13 @@ const char kDecryptFileUsage[] =
     "format is recognised. The target is replaced only once its complete new content is on the\n"
     "disk; a wrong password, or a file in the modern format that was changed or cut, leaves it\n"
     "as it was.\n"
-    "  --force           decrypt also a file that does not decrypt as expected (a program that\n"
-    "                    fills the last block with other bytes than this one: a wrong password\n"
-    "                    then gives unreadable data); decrypt in place a file that carries no\n"
-    "                    password check at all, or one that has other names (hard links: they\n"
-    "                    keep the encrypted content); derive the key of a modern file that asks\n"
-    "                    for far more memory or passes than this program uses\n"
+    "  --force           go on where a message names --force: decrypt a file that carries no\n"
+    "                    password check, or does not decrypt as expected (a program that fills\n"
+    "                    the last block with other bytes than this one), into a new file beside\n"
+    "                    it (SRC.decrypted; nothing is replaced, as a wrong password gives\n"
+    "                    unreadable data); decrypt in place a file that has other names (hard\n"
+    "                    links: they keep the encrypted content); derive the key of a modern file\n"
+    "                    that asks for far more memory or passes than this program uses\n"
     "  --quiet           no progress line and no completion message\n"
     "Exit codes: 0 done, 1 usage (also: refused without --force), 2 I/O error, 3 not an\n"
     "encrypted file (also a file that holds only a header) or one changed or cut, 4 wrong\n"
@@ -73,13 +75,24 @@ namespace {
 const char kQuietOption[] = "--quiet";
 const char kForceOption[] = "--force";
 
-const char kFillerMismatchText[] =
-    "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
-    "A file from another program may end in other filler bytes than this program writes; if you\n"
-    "are sure of the password, give --force to decrypt it anyway.\n";
-const char kUncheckedInPlaceText[] =
-    "This file carries no password check: with a wrong password it would be replaced by unreadable\n"
-    "data. Nothing was changed; give a target file, or --force to decrypt it in place anyway.\n";
+// A job whose filler did not decrypt as expected wrote nothing; --force writes the result to
+// `newPath`, which replaces nothing.
+void reportFillerMismatch(const std::string& newPath) {
+    std::fprintf(stderr,
+                 "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
+                 "A file from another program may end in other filler bytes than this program writes; if you\n"
+                 "are sure of the password, give --force to decrypt it into \"%s\", leaving the encrypted file\n"
+                 "as it is.\n",
+                 newPath.c_str());
+}
+
+void reportUncheckedRefused(const std::string& newPath) {
+    std::fprintf(stderr,
+                 "This file carries no password check: a wrong password cannot be told and would give\n"
+                 "unreadable data. Nothing was changed; give --force to decrypt it into the new file\n"
+                 "\"%s\", or give a target file that does not exist yet.\n",
+                 newPath.c_str());
+}
 
 
 // How many stop signals arrived. Written by the signal handler, so it has to live outside any
@@ -215,6 +228,8 @@ std::optional<FileCommand> parseFileCommand(const Args& argv, std::set<std::stri
         return std::nullopt;
     }
     FileCommand command{*args, args->positional()[0], args->positional().back(), args->has(kQuietOption)};
+    // The password is read before the file: from the file itself it would be its first line.
+    if (!passwordSourceIsNotTheFile(command.args, command.source)) return std::nullopt;
     return command;
 }
 
@@ -282,8 +297,7 @@ int runJob(CFileJobThread& thread, ProgressLine& line) {
         return kExitCancelled;
     case JobOutcome::NotEncrypted:
         return kExitNotEncrypted;
-    case JobOutcome::FillerMismatch:
-        std::fprintf(stderr, "%s", kFillerMismatchText);
+    case JobOutcome::FillerMismatch:  // the caller says it
         return kExitWrongPassword;
     case JobOutcome::Failed:
     case JobOutcome::NotEnded:
@@ -307,14 +321,16 @@ PasswordCallback passwordFromArguments(const Arguments& args, bool confirm, int 
 
 bool progressShown(bool quiet) { return !quiet && ::isatty(2) == 1; }
 
-// Runs the job of a file operation to its end, or maps why there is none.
-int runOperation(FileOperationResult result, const FileCommand& command) {
+// Runs the job of a file operation to its end, or maps why there is none. `outcome` (may be null)
+// receives how the job ended.
+int runOperation(FileOperationResult result, const FileCommand& command, JobOutcome* outcome = nullptr) {
     if (!result.job) return exitCodeOf(result);
     ProgressLine line(progressShown(command.quiet));
     JobSeam seam(line, command.quiet);
     std::unique_ptr<CFileJobThread> thread = result.job->makeThread(line, nullptr, nullptr);
     result.job.reset();  // the key copied into the job goes now
     const int code = runJob(*thread, line);
+    if (outcome != nullptr) *outcome = thread->outcome();
     const auto* modern = dynamic_cast<const CModernFileJobThread*>(thread.get());
     if (modern == nullptr || thread->kind() != JobKind::Decryption) return code;
     // A modern job detects a wrong password, a changed or a cut file itself (and reported it).
@@ -364,7 +380,9 @@ int runDecryptFile(const Args& argv) {
     input.targetPath = command->target;
     input.applicationData = applicationDataFolder();
     input.otherNamesFirst = true;
-    input.checkFiller = !force;
+    // Kept for a second round after a filler mismatch: a password file descriptor reads once.
+    std::string keptPassword;
+    input.keptPassword = &keptPassword;
     FileQuestions questions;
     questions.password = passwordFromArguments(command->args, /*confirm=*/false);
     questions.otherNames = [&](const OtherNames& names) { return otherNamesAccepted(names, *command, false); };
@@ -373,11 +391,24 @@ int runDecryptFile(const Args& argv) {
         std::fprintf(stderr, "%s\nNothing was decrypted; give --force to derive the key anyway.\n", warning.c_str());
         return false;
     };
-    questions.uncheckedInPlace = [&] {
-        if (!force) std::fputs(kUncheckedInPlaceText, stderr);
+    questions.uncheckedBeside = [&](const std::string& newPath) {
+        if (!force) reportUncheckedRefused(newPath);
         return force;
     };
-    return runOperation(decryptFileOperation(input, questions), *command);
+    JobOutcome outcome = JobOutcome::NotEnded;
+    int code = runOperation(decryptFileOperation(input, questions), *command, &outcome);
+    if (outcome == JobOutcome::FillerMismatch) {
+        if (!force) {
+            reportFillerMismatch(unverifiedResultPath(input.sourcePath, input.targetPath));
+        } else {
+            // The go-ahead: the same password, the filler not checked, nothing replaced.
+            input.round = DecryptionRound::DecryptAnyway;
+            input.checkFiller = false;
+            code = runOperation(decryptFileOperation(input, questions), *command);
+        }
+    }
+    secureWipe(keptPassword);
+    return code;
 }
 
 }  // namespace svk::cli

@@ -199,6 +199,8 @@ int runDecryptText(const Args& argv) {
                                   "Nothing was decrypted.\n",
                                   failure);
     if (!text) return failure;
+    // Read as the pages read a pasted text.
+    *text = withCrLfLineBreaks(*text);
     TextDecryptionSteps steps;
     steps.askPassword = passwordOf(*args);
     const bool force = args->has(kForceOption);

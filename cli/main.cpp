@@ -1,4 +1,5 @@
 // silvervaultkeeperstudio-cli: the desktop program's engine for scripts and headless machines.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,7 +36,10 @@ void printToolHelp(std::FILE* out) {
                  "Passwords are prompted without echo, or read with --password-file FILE or\n"
                  "--password-fd N (the first line, without its line ending); never from the command line.\n\n"
                  "Commands:\n");
-    for (const Command& c : kCommands) std::fprintf(out, "  %-16s %s\n", c.name, c.summary);
+    // One column for the summaries, after the longest name.
+    int width = 0;
+    for (const Command& c : kCommands) width = std::max(width, static_cast<int>(std::strlen(c.name)));
+    for (const Command& c : kCommands) std::fprintf(out, "  %-*s  %s\n", width, c.name, c.summary);
     std::fprintf(out,
                  "\nRun 'silvervaultkeeperstudio-cli COMMAND --help' for a command's options.\n"
                  "Exit codes: 0 success, 1 usage or empty input, 2 I/O error, 3 not encrypted,\n"

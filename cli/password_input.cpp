@@ -48,12 +48,51 @@ void reportEmptyPassword(const Arguments& args) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Up to `maxLines` lines from a descriptor, a byte at a time: what follows them stays unread for
+// whoever reads the descriptor next (a pipe that carries more than the password).
+bool readLinesFrom(int fd, std::size_t maxLines, std::string& out, int& cause) {
+    std::size_t lines = 0;
+    char c = 0;
+    while (lines < maxLines) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            cause = errno;
+            return false;
+        }
+        if (n == 0) break;
+        if (out.size() >= kMaxPasswordSource) {
+            cause = EFBIG;
+            return false;
+        }
+        out.push_back(c);
+        if (c == '\n') ++lines;
+    }
+    return true;
+}
+
+// Whether the password source of `args` is the file `data` describes.
+bool sourceIsFile(const Arguments& args, const struct stat& data) {
+    struct stat source {};
+    if (auto file = args.value(kPasswordFileOption))
+        return ::stat(file->c_str(), &source) == 0 && sameFile(source, data);
+    if (auto text = args.value(kPasswordFdOption)) {
+        auto fd = parseIntInRange(*text, 0, 1 << 20);
+        return fd && ::fstat(*fd, &source) == 0 && sameFile(source, data);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args, const char* fileOption,
                                                           const char* fdOption, std::size_t maxLines) {
     std::string all;
     int cause = 0;
+    if (fdOption != nullptr && args.value(fileOption) && args.value(fdOption)) {
+        std::fprintf(stderr, "Give the password with %s or with %s, not both.\n", fileOption, fdOption);
+        return std::nullopt;
+    }
     if (auto file = args.value(fileOption)) {
         if (int cause = 0; !readWholeFile(*file, all, cause, kMaxPasswordSource)) {
             std::fprintf(stderr, "Cannot read %s: %s\n", file->c_str(), std::strerror(cause));
@@ -65,7 +104,7 @@ std::optional<std::vector<std::string>> readPasswordLines(const Arguments& args,
             std::fprintf(stderr, "%s needs a file descriptor number.\n", fdOption);
             return std::nullopt;
         }
-        if (!readAll(*fd, all, kMaxPasswordSource, cause)) {
+        if (!readLinesFrom(*fd, maxLines, all, cause)) {
             std::fprintf(stderr, "Cannot read the password: %s\n", std::strerror(cause));
             return std::nullopt;
         }
@@ -152,23 +191,25 @@ std::optional<std::string> obtainPassword(const Arguments& args, bool confirm) {
 bool passwordSourceIsNotStandardInput(const Arguments& args) {
     struct stat input {};
     const bool haveInput = ::fstat(STDIN_FILENO, &input) == 0;
-    bool shared = false;
-    if (auto file = args.value(kPasswordFileOption)) {
-        // /dev/stdin and /proc/self/fd/0 lead to the pipe or terminal of standard input; a regular
-        // file opened by name has an offset of its own, so the same file is no conflict.
-        struct stat source {};
-        shared = haveInput && !S_ISREG(input.st_mode) && ::stat(file->c_str(), &source) == 0 && sameFile(source, input);
-    } else if (auto text = args.value(kPasswordFdOption)) {
-        // A copy of descriptor 0 (3<&0) shares its offset as well.
+    // /dev/stdin, /proc/self/fd/0 and a copy of descriptor 0 (3<&0) lead to what standard input
+    // holds; even a file read by a name of its own would give the data's first line as password.
+    bool shared = haveInput && sourceIsFile(args, input);
+    if (auto text = args.value(kPasswordFdOption)) {
         auto fd = parseIntInRange(*text, 0, 1 << 20);
-        struct stat source {};
-        shared = fd && (*fd == STDIN_FILENO ||
-                        (haveInput && ::fstat(*fd, &source) == 0 && sameFile(source, input)));
+        shared = shared || (fd && *fd == STDIN_FILENO);
     }
     if (shared)
         std::fprintf(stderr, "The password cannot come from standard input: this command reads its text there. "
                              "Use --password-file FILE or --password-fd N with another descriptor.\n");
     return !shared;
+}
+
+bool passwordSourceIsNotTheFile(const Arguments& args, const std::string& path) {
+    struct stat data {};
+    if (::stat(path.c_str(), &data) != 0 || !sourceIsFile(args, data)) return true;
+    std::fprintf(stderr, "The password cannot come from %s, the file this command works on. "
+                         "Use --password-file or --password-fd with another file.\n", path.c_str());
+    return false;
 }
 
 }  // namespace svk::cli

@@ -1,5 +1,7 @@
 #include "dialogs/generator_options.h"
 
+#include "dialogs/owned_messages.h"
+#include "platform/message_seam.h"
 #include "store/app_settings.h"
 #include "ui/dialog_builder.h"
 #include "ui/up_down_control.h"
@@ -34,10 +36,22 @@ bool GeneratorOptions::isGroupCheck(int id) const {
 
 void GeneratorOptions::leaveLengthBox() {
     readControls();
+    holdLength();
+}
+
+void GeneratorOptions::holdLength() {
     const int kept = clampGeneratorLength(length, controls_.maxLength);
     if (kept == length) return;
+    const bool tooLong = length > controls_.maxLength;
     length = kept;
     writeControls();
+    // A length that silently became another would surprise: the maximum is said.
+    if (tooLong) ShowOwnedMessage(host_, "Warning", "", lengthLimitText(controls_.maxLength), kIconExclamation);
+}
+
+std::string GeneratorOptions::lengthLimitText(int maxLength) {
+    return "A password can have at most " + std::to_string(maxLength) + " characters here; the length was set to " +
+           std::to_string(maxLength) + ".";
 }
 
 void GeneratorOptions::groupClicked(AppSettings& settings) {

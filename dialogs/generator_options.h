@@ -2,6 +2,8 @@
 // The generator's options as the generator dialog and the Password Generator page both show
 // them: a length box with its spin control, held to 1..limit when the box is left, and the three
 // group check boxes, whose clicks go to AppSettings at once.
+#include <string>
+
 #include "cipher/password_generator.h"
 
 class QWidget;
@@ -29,8 +31,13 @@ public:
     void writeControls();
 
     bool isGroupCheck(int id) const;
-    // The length box was left: a length outside 1..limit is set to the nearer end.
+    // The length box was left: a length outside 1..limit is set to the nearer end; one above the
+    // limit says the maximum.
     void leaveLengthBox();
+    // The same for the length as read last (before generating).
+    void holdLength();
+    // "A password can have at most 32 characters here; the length was set to 32."
+    static std::string lengthLimitText(int maxLength);
     // A group check box was clicked: its state goes to the settings at once.
     void groupClicked(AppSettings& settings);
 

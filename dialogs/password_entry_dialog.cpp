@@ -8,6 +8,7 @@
 #include "cipher/encrypted_text.h"
 #include "cipher/secure_wipe.h"
 #include "dialogs/owned_messages.h"
+#include "dialogs/store_unlock_offer.h"
 #include "platform/message_seam.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/password_entry_template.h"
@@ -158,11 +159,7 @@ void CWindowPasswordEncDec::initialise() {
 
     sourceChoice_ = settings_.passwordSource == 0 ? 0 : 1;
     const StoredPasswordList& list = settings_.storedPasswords;
-    if (auto* combo = ui::control<QComboBox>(this, ids::kStoredCombo)) {
-        combo->clear();
-        for (const StoredPassword& entry : list.entries()) combo->addItem(ui::toQString(entry.login));
-    }
-    storedIndex_ = list.count() > 0 ? 0 : -1;
+    fillStoredCombo();
     if (list.count() == 0) sourceChoice_ = 1;
     secureWipe(password_);
     secureWipe(confirmation_);
@@ -174,6 +171,15 @@ void CWindowPasswordEncDec::initialise() {
     writeControls();
     writing_ = false;
     if (QWidget* box = item(sourceChoice_ == 0 ? ids::kStoredCombo : ids::kPasswordBox)) box->setFocus();
+}
+
+void CWindowPasswordEncDec::fillStoredCombo() {
+    const StoredPasswordList& list = settings_.storedPasswords;
+    if (auto* combo = ui::control<QComboBox>(this, ids::kStoredCombo)) {
+        combo->clear();
+        for (const StoredPassword& entry : list.entries()) combo->addItem(ui::toQString(entry.login));
+    }
+    storedIndex_ = list.count() > 0 ? 0 : -1;
 }
 
 // Decrypting hides everything under the password boxes: "Ok" moves up under the last box shown,
@@ -217,6 +223,18 @@ void CWindowPasswordEncDec::onCommand(int id, int notification) {
 
 void CWindowPasswordEncDec::onSelectFromStored() {
     readControls();
+    // A locked list is not an empty one: it says so and offers to unlock it.
+    if (settings_.storedPasswords.storeLocked) {
+        const bool unlocked = offerStoreUnlock(this, settings_);
+        writing_ = true;
+        fillStoredCombo();
+        writing_ = false;
+        if (!unlocked) {
+            sourceChoice_ = 1;
+            writeControls();
+            return;
+        }
+    }
     if (settings_.storedPasswords.count() == 0) {
         ShowPlainMessage(this, "Your stored password list is empty!");
         sourceChoice_ = 1;

@@ -70,6 +70,8 @@ protected:
 
 private:
     void initialise();
+    // The stored entries' names into the combo box, the first one chosen.
+    void fillStoredCombo();
     // The passes and the check option as the format of the encryption has them.
     void showFormat(bool modern);
     void fitToShownControls();

@@ -38,7 +38,8 @@ void CPassGenerate::generate() {
         return;
     }
     // A length typed but not yet left is held to the range as leaving the box would.
-    const int length = clampGeneratorLength(options_.length, kGeneratorDialogMaxLength);
+    options_.holdLength();
+    const int length = options_.length;
     settings_.generatorLength = length;
     settings_.generatorLetters = options_.groups.letters;
     settings_.generatorCapitals = options_.groups.capitals;

@@ -1,6 +1,7 @@
 #include "dialogs/password_record_dialog.h"
 
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -53,6 +54,8 @@ std::string webAddressToOpen(const std::string& address) {
 CWindowSavedValue::CWindowSavedValue(AppSettings& settings, const StoredPassword& entry, QWidget* owner, int index)
     : ui::CDialogBox(owner), settings_(settings), entry_(entry), index_(index) {
     buildFromTemplate(*ui::findDialogTemplate(ids::kDialogId));
+    // What an address looks like, shown only while the box is empty and never stored.
+    if (auto* url = ui::control<QLineEdit>(this, ids::kUrlBox)) url->setPlaceholderText(QString::fromLatin1(kUrlHint));
     // Initialisation.
     encryptionDefault_ = entry_.isDefaultForEncryption();
     decryptionDefault_ = entry_.isDefaultForDecryption();

@@ -13,6 +13,9 @@ namespace svk {
 
 class AppSettings;
 
+// The hint the empty address box shows.
+inline constexpr char kUrlHint[] = "http://www.";
+
 class CWindowSavedValue : public ui::CDialogBox {
     Q_OBJECT
 public:

@@ -26,6 +26,24 @@ QScreen* screenFor(const QRect& area, bool underPointer) {
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+// The window a box without owner belongs over: the active one; while none is active (a wait box
+// just closed, a hot key pressed over another program, a desktop without window manager) the
+// program's largest visible window, its main window.
+const QWidget* programWindow(const QWidget* box) {
+    if (const QWidget* active = QApplication::activeWindow(); active != nullptr && active != box) return active;
+    const QWidget* largest = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == box || !w->isVisible() || w->isMinimized()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        const QSize size = w->frameGeometry().size();
+        if (largest == nullptr || size.width() * size.height() >
+                                      largest->frameGeometry().width() * largest->frameGeometry().height())
+            largest = w;
+    }
+    return largest;
+}
+
 }  // namespace
 
 QPoint centredPosition(const QRect& area, const QSize& frameSize, const QRect& screen) {
@@ -61,7 +79,7 @@ void centreWindowOver(QWidget* window, const QWidget* over) {
 }
 
 void centreBoxOver(QWidget* box, const QWidget* owner) {
-    const QWidget* over = owner != nullptr ? owner->window() : QApplication::activeWindow();
+    const QWidget* over = owner != nullptr ? owner->window() : programWindow(box);
     centreWindowOver(box, over != box ? over : nullptr);
 }
 

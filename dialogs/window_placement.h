@@ -27,7 +27,8 @@ void centreWindowOver(QWidget* window, const QWidget* over);
 
 // Where every message, question and wait box opens: centred over its owner's window; a box no
 // window owns (a running job's messages, say) over the program's active window, so that it
-// appears where the user is working; the screen when the program has none.
+// appears where the user is working, or while none is active over its largest visible window;
+// the screen when the program shows none.
 void centreBoxOver(QWidget* box, const QWidget* owner);
 
 }  // namespace svk::ui

@@ -1,6 +1,10 @@
 #include "jobs/decryption_format.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
+
+#include "cipher/encrypted_text.h"
 
 #include "cipher/modern_chunks.h"
 #include "cipher/modern_header.h"
@@ -21,6 +25,23 @@ DecryptionFormat detectDecryptionFormat(const FileJob& job) {
     if (!layoutForContainer(static_cast<std::uint64_t>(length), header->parameters.chunkExponent))
         return DecryptionFormat::Refused;
     return DecryptionFormat::Modern;
+}
+
+SourceLook lookAtDecryptionSource(const std::string& path) {
+    int cause = 0;
+    const File file = openForReading(path, cause);
+    if (!file.isOpen()) return SourceLook::Unknown;
+    char start[std::max(kFileHeaderLimit, kModernHeaderBytes)];
+    std::size_t got = 0;
+    const std::int64_t length = fileLength(file, cause);
+    if (length < 0 || !readAt(file, start, sizeof start, 0, got, cause)) return SourceLook::Unknown;
+    if (parseModernHeader(std::string_view(start, std::min(got, kModernHeaderBytes)))) return SourceLook::Encrypted;
+    const void* zero = std::memchr(start, 0, std::min(got, kFileHeaderLimit));
+    const std::size_t text = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - start)
+                                             : std::min(got, kFileHeaderLimit);
+    if (text == 0) return SourceLook::Unknown;
+    return ParseEncryptedFileHeader(std::string(start, text), length) ? SourceLook::Encrypted
+                                                                        : SourceLook::NotEncrypted;
 }
 
 std::optional<std::string> modernFileKeyCostWarning(const FileJob& job) {

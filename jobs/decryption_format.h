@@ -19,6 +19,12 @@ enum class DecryptionFormat {
 // After a successful PrecheckFileJob: reads the start of the open source.
 DecryptionFormat detectDecryptionFormat(const FileJob& job);
 
+// What the start of a file tells before anything else is asked about it (the page's questions
+// about the target come after): Unknown when it cannot be read, or is empty or starts with a zero
+// byte (the pre-check and the header reading say what follows).
+enum class SourceLook { Encrypted, NotEncrypted, Unknown };
+SourceLook lookAtDecryptionSource(const std::string& path);
+
 // For a file in the modern format: what its header asks to derive the key, when that is far above
 // what our writer uses (cipher/modern_key_cost.h); nullopt otherwise. The front end asks or
 // refuses before a password is asked.

@@ -7,6 +7,7 @@
 #include "cipher/rijndael.h"
 #include "cipher/secure_wipe.h"
 #include "jobs/job_messages.h"
+#include "jobs/unverified_result.h"
 
 namespace svk {
 
@@ -84,10 +85,13 @@ void CDecryptionThread::run() {
         if (!*intact) return finish(JobOutcome::FillerMismatch);
     }
     if (!setFileLength(tempFile, plainLength, cause)) {
-        reportError(tempWriteErrorText(tempName, cause));
+        reportError(tempWriteErrorText(targetPath_, tempFolder, cause));
         return finish(JobOutcome::Failed);
     }
 
+    // A result that could not be checked went to a new file: the user is told which.
+    if (!job_.intendedTargetPath().empty())
+        return finishAfterPasses(completedBesideText(sourcePath_, job_.intendedTargetPath(), targetPath_));
     finishAfterPasses(kDecryptionCompleted);
 }
 

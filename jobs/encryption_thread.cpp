@@ -32,7 +32,7 @@ void CEncryptionThread::run() {
     secureWipe(headerText_.get());
     const auto headerLength = static_cast<std::int64_t>(header.get().size());
     if (!writeAt(tempFile, header.get().data(), header.get().size(), 0, cause)) {
-        reportError(tempWriteErrorText(tempName, cause));
+        reportError(tempWriteErrorText(targetPath_, tempFolder, cause));
         return finish(JobOutcome::Failed);
     }
     rangeFirst = headerLength;

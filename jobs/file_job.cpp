@@ -66,6 +66,28 @@ bool FileJob::replacesSource() const {
            (source_.isOpen() && target_.seen().sameFileAs(identityOf(source_)));
 }
 
+bool FileJob::replacesExistingFile() const { return replacesSource() || target_.seen().exists; }
+
+bool FileJob::retargetToNewFile(const std::string& path, FileCheck& check) {
+    check = FileCheck{};
+    ReplacementTarget target;
+    int cause = 0;
+    bool ok = target.pin(path, cause) && target.writable(cause);
+    if (ok && target.seen().exists) {
+        cause = EEXIST;  // taken since it was chosen
+        ok = false;
+    }
+    if (!ok) {
+        check = {FileCheckStatus::TargetRefused, cause, path};
+        return false;
+    }
+    target_.release();
+    target_ = std::move(target);
+    if (intendedTargetPath_.empty()) intendedTargetPath_ = targetPath_;
+    targetPath_ = path;
+    return true;
+}
+
 std::int64_t FileJob::otherNamesOfSource() const {
     const FileIdentity source = identityOf(source_);
     return source.exists ? source.links - 1 : 0;

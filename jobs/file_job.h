@@ -54,6 +54,15 @@ public:
 
     // True when the job would replace its source: the same path, or another name of the same file.
     bool replacesSource() const;
+    // True when the job's result would take the place of a file that exists: its source, or an
+    // existing target.
+    bool replacesExistingFile() const;
+    // Points the job at `path` instead, which must not exist yet (pinned and tested as the
+    // pre-check does), so that a result that cannot be checked replaces nothing. The source stays
+    // open. False with `check` saying why; the job is unchanged then.
+    bool retargetToNewFile(const std::string& path, FileCheck& check);
+    // The target the job was given before retargetToNewFile; empty when it kept it.
+    const std::string& intendedTargetPath() const { return intendedTargetPath_; }
     // How many other names (hard links) the source has. A job that replaces its source leaves
     // them with the old content, since the result is a new file.
     std::int64_t otherNamesOfSource() const;
@@ -75,6 +84,7 @@ private:
 
     std::string sourcePath_;
     std::string targetPath_;
+    std::string intendedTargetPath_;
     File source_;
     // Fixed by the pre-check: the result goes there only while the target's name still refers to
     // what the pre-check saw.

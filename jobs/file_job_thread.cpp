@@ -177,7 +177,7 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
             failed_ = true;
             return Step::Stop;
         case PassStatus::WriteFailed:
-            reportError(tempWriteErrorText(tempLabel(), result.cause));
+            reportError(tempWriteErrorText(targetPath_, tempFolder, result.cause));
             failed_ = true;
             return Step::Stop;
         }
@@ -185,7 +185,7 @@ CFileJobThread::Step CFileJobThread::runPasses(std::int32_t passes, const PassPl
     return Step::Go;
 }
 
-void CFileJobThread::finishAfterPasses(const char* completedText) {
+void CFileJobThread::finishAfterPasses(const std::string& completedText) {
     // A job onto its own source keeps it open, and locked, until the result replaces it.
     if (sameFile.load() == 0) sourceFile_.close();
     passesDone.store(1);
@@ -193,7 +193,7 @@ void CFileJobThread::finishAfterPasses(const char* completedText) {
 
     if (placeResult() == Step::Stop)
         return finish(stoppedOutcome());
-    reportWarning(completedText);
+    reportSuccess(completedText);
     finish(JobOutcome::Completed);
 }
 

@@ -106,8 +106,8 @@ protected:
     // and progress. Reports failures; Stop on a failure or a cancel.
     Step placeResult();
     // After the passes: the source is released (unless the job replaces it), the result is put in
-    // place and `completedText` is reported. Ends the job.
-    void finishAfterPasses(const char* completedText);
+    // place and `completedText` is reported as a success. Ends the job.
+    void finishAfterPasses(const std::string& completedText);
     // The one end: temporary file removed, source closed, target released, secrets wiped, then
     // jobEnded as the last call.
     void finish(JobOutcome outcome);

@@ -1,6 +1,7 @@
 #include "jobs/job_messages.h"
 
 #include "platform/message_seam.h"
+#include "platform/product_name.h"
 
 namespace svk {
 
@@ -46,9 +47,9 @@ std::string targetChangedText(const std::string& path) {
            "Nothing was changed.";
 }
 
-std::string tempWriteErrorText(const std::string& tempPath, int cause) {
-    return "Could not write temporary file " + quoted(tempPath) + ", write error " + std::to_string(cause) +
-           ".\nNothing was changed.";
+std::string tempWriteErrorText(const std::string& targetPath, const std::string& tempFolder, int cause) {
+    return "Could not write the temporary file for " + quoted(targetPath) + " in " + quoted(tempFolder) +
+           ", write error " + std::to_string(cause) + ".\nNothing was changed.";
 }
 
 std::string outOfResourcesText() {
@@ -63,5 +64,7 @@ void reportError(const std::string& text) { ShowMessage(kCaptionError, "", text,
 
 
 void reportWarning(const std::string& text) { ShowMessage(kCaptionWarning, "", text, kIconExclamation); }
+
+void reportSuccess(const std::string& text) { ShowMessage(kProductName, "", text, kIconInformation); }
 
 }  // namespace svk

@@ -23,7 +23,9 @@ std::string tooLargeText(const std::string& path);
 // Failures in the middle of a job; the source is still whole when they are shown.
 std::string readErrorText(const std::string& path, int cause);
 std::string sourceShrankText(const std::string& path);
-std::string tempWriteErrorText(const std::string& tempPath, int cause);
+// The temporary file of the result for `targetPath`, in `tempFolder`, could not be written (a full
+// disk, say). It names the file the user asked for: the temporary one mostly has no name.
+std::string tempWriteErrorText(const std::string& targetPath, const std::string& tempFolder, int cause);
 std::string outOfResourcesText();
 // A job in place on a file with `others` other names (hard links): they keep the old content.
 std::string otherNamesText(const std::string& path, std::int64_t others, bool encrypting);
@@ -36,5 +38,7 @@ std::string threadErrorText(int cause);
 void reportError(const std::string& text);
 // Caption "Warning", empty group title, exclamation icon.
 void reportWarning(const std::string& text);
+// A job that did what was asked: the program's name as caption, empty group title, information icon.
+void reportSuccess(const std::string& text);
 
 }  // namespace svk

@@ -28,7 +28,7 @@ void CModernEncryptionThread::run() {
 
     const ModernHeaderBytes headerBytes = encodeModernHeader(*header);
     if (!writeAt(tempFile, headerBytes.data(), headerBytes.size(), 0, cause)) {
-        reportError(tempWriteErrorText(tempName, cause));
+        reportError(tempWriteErrorText(targetPath_, tempFolder, cause));
         return finish(JobOutcome::Failed);
     }
     rangeFirst = 0;

@@ -155,7 +155,7 @@ CFileJobThread::Step CModernFileJobThread::runChunks(ModernChunkCipher::Directio
         status_.store(status);
         return Step::Stop;
     case ModernStatus::WriteFailed:
-        reportError(tempWriteErrorText(tempName, writeFailure.cause()));
+        reportError(tempWriteErrorText(targetPath_, tempFolder, writeFailure.cause()));
         status_.store(status);
         return Step::Stop;
     default:

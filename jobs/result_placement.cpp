@@ -12,6 +12,8 @@ namespace svk {
 
 namespace {
 constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
+// The flush of the result is shown in pieces of this size.
+constexpr std::int64_t kFlushPieceBytes = 8 * 1024 * 1024;
 }  // namespace
 
 ResultPlacement::ResultPlacement(ReplacementTarget& target, const std::string& targetPath, std::string applicationData,
@@ -70,15 +72,18 @@ const File& ResultPlacement::tempFolderFile() const { return workFolder_.isOpen(
 ResultPlacement::Step ResultPlacement::place(const Steps& steps) {
     steps_ = &steps;
     int lengthCause = 0;
-    // The flush and the rename are one step; a copy beside the target counts its bytes.
-    stage(std::max<std::int64_t>(fileLength(tempFile, lengthCause), 1));
+    // The flush counts its bytes, piece by piece, and so does a copy beside the target; the
+    // rename is a moment.
+    const std::int64_t length = fileLength(tempFile, lengthCause);
+    stage(std::max<std::int64_t>(length, 1));
     int cause = 0;
+    if (!flushInPieces(length)) return Step::Stop;
     // The result keeps the owner of the file it replaces.
     const FileIdentity& replaced = target_.seen();
     const int permissions = resultPermissions();
     copyOwnerIfPossible(tempFile, replaced);
     if (!setFilePermissions(tempFile, permissions, cause) || !syncFile(tempFile, cause)) {
-        reportError(tempWriteErrorText(tempLabel(), cause));
+        reportError(tempWriteErrorText(targetPath_, tempFolder, cause));
         failed_ = true;
         return Step::Stop;
     }
@@ -88,6 +93,19 @@ ResultPlacement::Step ResultPlacement::place(const Steps& steps) {
     tempName.clear();
     tempFile.close();
     return Step::Go;
+}
+
+bool ResultPlacement::flushInPieces(std::int64_t length) {
+    for (std::int64_t offset = 0; offset < length;) {
+        if (!steps_->proceed()) return false;
+        const std::int64_t piece = std::min<std::int64_t>(kFlushPieceBytes, length - offset);
+        int cause = 0;
+        // Where the filesystem cannot, the whole flush below does it at once.
+        if (!syncFileRange(tempFile, offset, piece, cause)) return true;
+        offset += piece;
+        position(offset, false);
+    }
+    return true;
 }
 
 int ResultPlacement::resultPermissions() const {
@@ -153,7 +171,6 @@ ResultPlacement::Step ResultPlacement::copyBesideTarget(int permissions) {
         failed_ = true;
         return Step::Stop;
     }
-    const std::string besideLabel = besideName.empty() ? target_.folderPath() : pathInFolder(target_.folderPath(), besideName);
     auto dropBeside = [&] {
         beside.close();
         int ignored = 0;
@@ -175,7 +192,7 @@ ResultPlacement::Step ResultPlacement::copyBesideTarget(int permissions) {
             return Step::Stop;
         }
         if (!writeAt(beside, buffer.get(), got, offset, cause)) {
-            reportError(tempWriteErrorText(besideLabel, cause));
+            reportError(tempWriteErrorText(targetPath_, target_.folderPath(), cause));
             failed_ = true;
             dropBeside();
             return Step::Stop;
@@ -187,7 +204,7 @@ ResultPlacement::Step ResultPlacement::copyBesideTarget(int permissions) {
     secureWipe(buffer.get(), kCopyChunkBytes);
     copyOwnerIfPossible(beside, target_.seen());
     if (!setFilePermissions(beside, permissions, cause) || !syncFile(beside, cause)) {
-        reportError(tempWriteErrorText(besideLabel, cause));
+        reportError(tempWriteErrorText(targetPath_, target_.folderPath(), cause));
         failed_ = true;
         dropBeside();
         return Step::Stop;

@@ -55,6 +55,9 @@ private:
     void stage(std::int64_t steps);
     void position(std::int64_t done, bool force);
     Step copyBesideTarget(int permissions);
+    // Flushes the temporary file's first `length` bytes to the disk piece by piece, moving the
+    // stage's position; false on a cancel.
+    bool flushInPieces(std::int64_t length);
     // Gives the finished `file` the target's name; `name` is its name in `folder`, empty when it
     // has none. A name that `removeOnFailure` is removed again when that fails.
     Step moveIntoPlace(const File& file, const File& folder, const std::string& name, bool removeOnFailure,

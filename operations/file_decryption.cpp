@@ -64,6 +64,8 @@ FileOperationStatus statusOf(DecryptionSetup setup) {
         return FileOperationStatus::WrongPassword;
     case DecryptionSetup::Declined:
         return FileOperationStatus::Declined;
+    case DecryptionSetup::BesideRefused:
+        return FileOperationStatus::CheckFailed;
     }
     return FileOperationStatus::Declined;
 }
@@ -85,10 +87,15 @@ FileOperationResult decryptCompatible(FileJob job, const FileDecryptionInput& in
         if (given && input.keptPassword != nullptr) *input.keptPassword = *given;
         return given;
     };
-    answers.decryptUncheckedInPlace = questions.uncheckedInPlace;
+    answers.decryptUncheckedBeside = questions.uncheckedBeside;
     answers.checkFiller = input.checkFiller;
+    FileOperationResult refused;
+    answers.check = &refused.check;
     const DecryptionSetup setup = prepareDecryption(job, *cipher, answers);
-    if (setup != DecryptionSetup::Ready) return ended(statusOf(setup));
+    if (setup != DecryptionSetup::Ready) {
+        refused.status = statusOf(setup);
+        return refused;
+    }
     if (input.round == DecryptionRound::First && !input.otherNamesFirst && !otherNamesAccepted(job, questions))
         return ended(FileOperationStatus::Declined);
     FileOperationResult result;

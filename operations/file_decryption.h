@@ -18,7 +18,8 @@ enum class DecryptionRound {
                     // question about other names or the key's cost again
     AskAgain,       // a compatible job's filler did not decrypt as expected and the user said No
                     // to decrypting anyway: the dialog again (no default)
-    DecryptAnyway,  // ... and said Yes: the kept password, the filler not checked
+    DecryptAnyway,  // ... and said Yes (fillerMismatchQuestionText): the kept password, the filler
+                    // not checked, and so the result to a new file when it would replace one
 };
 
 struct FileDecryptionInput {
@@ -32,8 +33,8 @@ struct FileDecryptionInput {
     // password is given.
     bool otherNamesFirst = false;
     DecryptionRound round = DecryptionRound::First;
-    // The filler of an unchecked header is checked before anything is replaced (off: the
-    // companion's --force).
+    // The filler of an unchecked header is checked before anything is written (off: the
+    // DecryptAnyway round).
     bool checkFiller = true;
     // Compatible format: receives the password given (for a later DecryptAnyway round), and gives
     // the password of a DecryptAnyway round. May be null outside those rounds.

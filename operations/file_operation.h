@@ -50,8 +50,9 @@ struct FileQuestions {
     // writer does (the warning's text); true: derive it anyway.
     std::function<bool(const std::string& warning)> keyCost;
     // Decryption in the compatible format: nothing could tell a wrong password and the job would
-    // replace the source; true: decrypt it in place anyway.
-    std::function<bool()> uncheckedInPlace;
+    // replace a file (its source or an existing target); true: decrypt it anyway into the new file
+    // `newPath` beside the source (uncheckedQuestionText says so), leaving both as they are.
+    std::function<bool(const std::string& newPath)> uncheckedBeside;
 };
 
 // A job with everything it needs: the prepared job, the key (compatible) or the password

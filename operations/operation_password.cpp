@@ -19,7 +19,12 @@ bool takeOperationPassword(const AppSettings& settings, const PasswordCallback& 
         answer.passes = static_cast<int>(settings.defaultPasses);
         return true;
     }
-    return ask(request, answer);
+    if (settings.useDefaultPassword && settings.storedPasswords.storeLocked) {
+        PasswordRequest locked = request;
+        locked.defaultLocked = true;
+        return ask && ask(locked, answer);
+    }
+    return ask && ask(request, answer);
 }
 
 }  // namespace svk

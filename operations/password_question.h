@@ -22,6 +22,9 @@ struct PasswordRequest {
     // Encryption in the modern format: it has no passes and no check flag (the dialog shows them
     // disabled), and a wrong password is detected on decryption, so nothing is asked twice.
     bool modernFormat = false;
+    // The stored list's default password would be taken, but the list is locked: a front end
+    // that can unlock it offers that before it asks.
+    bool defaultLocked = false;
 };
 
 struct PasswordAnswer {

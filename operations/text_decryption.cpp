@@ -64,6 +64,18 @@ TextDecryption decryptModern(const ModernTextInput& input, const TextDecryptionS
 
 }  // namespace
 
+std::string withCrLfLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 64);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF that follows brings it back
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
 TextDecryption decryptText(std::string& text, const TextDecryptionSteps& steps) {
     // The format is told by the data, whatever new encryptions use.
     if (const ModernTextInput modern = detectModernText(text); modern.kind != ModernTextKind::Compatible)

@@ -1,12 +1,24 @@
 #include "page_services/password_dialog_prompt.h"
 
 #include "dialogs/password_entry_dialog.h"
+#include "dialogs/store_unlock_offer.h"
+#include "operations/operation_password.h"
 #include "store/app_settings.h"
 
 namespace svk {
 
 bool PasswordDialogPrompt::askPassword(QWidget* owner, const PasswordRequest& request, PasswordAnswer& answer) {
     const bool encryption = request.mode == PasswordMode::Encryption;
+    // The default password is locked away: say so and offer the unlock; once unlocked it is taken
+    // as it would have been, and the dialog asks only when there is none.
+    if (request.defaultLocked && offerStoreUnlock(owner, settings_)) {
+        answer.password = defaultPasswordFor(settings_, request.mode);
+        if (!answer.password.empty()) {
+            answer.checkFlag = request.checkFlag;
+            answer.passes = static_cast<int>(settings_.defaultPasses);
+            return true;
+        }
+    }
     CWindowPasswordEncDec dialog(settings_, encryption ? CWindowPasswordEncDec::kEncryption
                                                        : CWindowPasswordEncDec::kDecryption,
                                  owner);

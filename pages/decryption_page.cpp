@@ -9,8 +9,11 @@
 #include "cipher/modern_key_cost.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
+#include "dialogs/owned_messages.h"
+#include "jobs/decryption_format.h"
+#include "jobs/job_messages.h"
 #include "jobs/modern_file_job_thread.h"
-#include "jobs/prepare_decryption.h"
+#include "jobs/unverified_result.h"
 #include "operations/file_decryption.h"
 #include "operations/operation_password.h"
 #include "operations/text_decryption.h"
@@ -18,6 +21,7 @@
 #include "page_services/password_prompt.h"
 #include "pages/progress_window.h"
 #include "pages/text_outcome_messages.h"
+#include "platform/message_seam.h"
 #include "resources/templates/decryption_page_template.h"
 #include "resources/window_messages.h"
 #include "store/app_settings.h"
@@ -127,6 +131,12 @@ void CWindowDecryption::runMain() {
     decryptFile(DecryptionRound::First);
 }
 
+bool CWindowDecryption::sourceAccepted() {
+    if (lookAtDecryptionSource(sourcePath_) != SourceLook::NotEncrypted) return true;
+    ShowOwnedMessage(this, kCaptionWarning, "", kFileNotEncrypted, kIconExclamation);
+    return false;
+}
+
 void CWindowDecryption::runText() {
     trimBlanks(inputText_);
     if (inputText_.empty()) {
@@ -200,7 +210,10 @@ void CWindowDecryption::retryCompatibleFile() {
     // only while a job of this question runs (decryptFile wipes it otherwise).
     if (mode_ != Mode::File || anyJobRunning()) return secureWipe(retryPassword_);
     // No: the password dialog again, as after a wrong password of the modern format.
-    const DecryptionRound round = ask(kFillerMismatchQuestion) ? DecryptionRound::DecryptAnyway : DecryptionRound::AskAgain;
+    const std::string newPath = unverifiedResultPath(retrySource_, retryTarget_);
+    const DecryptionRound round = ask(fillerMismatchQuestionText(retrySource_, retryTarget_, newPath))
+                                      ? DecryptionRound::DecryptAnyway
+                                      : DecryptionRound::AskAgain;
     if (round == DecryptionRound::AskAgain) secureWipe(retryPassword_);
     decryptFile(round);
 }

@@ -43,6 +43,8 @@ public:
 
 protected:
     void runMain() override;
+    // A file that is not encrypted is told so before any question about the target.
+    bool sourceAccepted() override;
     void onInputChanged() override;
     void showTextModeExtras() override;
     bool resultIsSecret() const override { return true; }

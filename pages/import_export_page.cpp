@@ -76,7 +76,7 @@ void CWindowImportExport::importFile() {
     StoredPasswordList& list = settings_.storedPasswords;
     auto counts = importStoredPasswords(list, ui::toBytes(path));
     if (!counts) return;  // reported; the list is unchanged
-    ShowOwnedMessage(this, kProductName, "", importCountsText(*counts), kIconExclamation);
+    ShowOwnedMessage(this, kProductName, "", importCountsText(*counts), kIconInformation);
     if (counts->added == 0) return;
     list.persistStoredPasswords();
     emit storedPasswordsChanged();
@@ -91,7 +91,7 @@ void CWindowImportExport::exportFile() {
     const std::string target = ui::toBytes(path);
     // The file dialog has asked before an existing file is replaced.
     if (!exportStoredPasswords(list, target, /*replaceExisting=*/true, exportFormat())) return;
-    ShowOwnedMessage(this, kProductName, "", exportCountText(list.count(), target), kIconExclamation);
+    ShowOwnedMessage(this, kProductName, "", exportCountText(list.count(), target), kIconInformation);
 }
 
 }  // namespace svk

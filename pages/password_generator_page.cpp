@@ -58,7 +58,7 @@ bool CWindowPasswordGenerator::generate() {
         ShowOwnedMessage(this, "Warning", "", kNoGroupChosen, kIconExclamation);
         return false;
     }
-    options_.length = clampGeneratorLength(options_.length, kGeneratorPageMaxLength);
+    options_.holdLength();
     std::optional<std::string> generated = GeneratePassword(options_.length, options_.groups);
     if (!generated) {
         ShowOwnedMessage(this, "Error", "", kNoRandomSourceForPassword, kIconExclamation);

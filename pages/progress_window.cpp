@@ -11,6 +11,7 @@
 #include "dialogs/window_placement.h"
 #include "pages/work_page.h"
 #include "platform/message_seam.h"
+#include "platform/product_name.h"
 #include "resources/dialog_templates.h"
 #include "resources/templates/progress_window_template.h"
 #include "resources/window_messages.h"
@@ -111,7 +112,10 @@ void CWindowProgress::requestCancel() {
     setPaused(true);
     const char* question = cancelQuestion(kind_, job_->finalCopyRunning(), job_->sameFile());
     const bool abort = AskOwnedYesNo(this, "Warning", "", question, kIconQuestion);
-    if (abort) job_->cancel();
+    if (abort) {
+        cancelledByUser_ = true;
+        job_->cancel();
+    }
     job_->resume();
     setPaused(false);
     asking_ = false;
@@ -138,7 +142,7 @@ void CWindowProgress::keyPressEvent(QKeyEvent* event) {
     ui::CDialogWindow::keyPressEvent(event);
 }
 
-intptr_t CWindowProgress::onWindowMessage(int number, intptr_t, intptr_t) {
+intptr_t CWindowProgress::onWindowMessage(int number, intptr_t wParam, intptr_t) {
     switch (number) {
         case WM_ENCRYPTION_STARTED:
         case WM_DECRYPTION_STARTED: {
@@ -149,6 +153,7 @@ intptr_t CWindowProgress::onWindowMessage(int number, intptr_t, intptr_t) {
         }
         case WM_JOB_ENDED:
             if (job_ == nullptr) break;
+            outcome_ = static_cast<JobOutcome>(wParam);
             if (asking_)
                 endPending_ = true;
             else
@@ -184,6 +189,20 @@ void CWindowProgress::onJobEnded() {
     hide();
     for (const QPointer<CWorkPage>& page : {encryptionPage_, decryptionPage_})
         if (page != nullptr) page->onFileJobEnded();
+    // The user said Yes to aborting and the job stopped before its result took any place: an
+    // abort that ends in silence leaves the user wondering what became of the file.
+    const bool sayCancelled = cancelledByUser_ && outcome_ == JobOutcome::Cancelled;
+    cancelledByUser_ = false;
+    outcome_ = JobOutcome::NotEnded;
+    if (sayCancelled) {
+        QWidget* page = kind_ == Kind::Encryption ? encryptionPage_.data() : decryptionPage_.data();
+        ShowOwnedMessage(page, kProductName, "", cancelledText(kind_), kIconInformation);
+    }
+}
+
+const char* CWindowProgress::cancelledText(Kind kind) {
+    return kind == Kind::Encryption ? "Encryption was cancelled. The files are as they were."
+                                    : "Decryption was cancelled. The files are as they were.";
 }
 
 }  // namespace svk

@@ -90,6 +90,8 @@ public:
     // step, so no phase can lose data: the final copy is asked with more weight, not with a
     // warning that would not be true.
     static const char* cancelQuestion(Kind kind, bool finalCopyRunning, bool sameFile);
+    // What is said once a job the user aborted has stopped: nothing was changed.
+    static const char* cancelledText(Kind kind);
 
     QProgressBar* progressBar() const;
     QLabel* statusText() const;
@@ -112,6 +114,8 @@ private:
     Kind kind_;
     bool endPending_ = false;  // the job ended while the question was open
     bool asking_ = false;
+    bool cancelledByUser_ = false;  // "Yes" to the question about aborting
+    JobOutcome outcome_ = JobOutcome::NotEnded;  // as the job's end reported it
     bool paused_ = false;
     // The pages may go before the window at the program's end.
     const QPointer<CWorkPage> encryptionPage_;

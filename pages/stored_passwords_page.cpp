@@ -165,8 +165,9 @@ void CWindowStoredPasswords::onCommand(int id, int notification) {
 }
 
 void CWindowStoredPasswords::add() {
+    // The address starts empty: a stub left alone would be stored and exported as an address. The
+    // box shows the hint instead.
     StoredPassword fresh;
-    fresh.url = "http://www.";
     CWindowSavedValue dialog(settings_, fresh, this);
     if (dialog.exec() != QDialog::Accepted) return;
     StoredPasswordList& entries = settings_.storedPasswords;

@@ -20,7 +20,7 @@
 #include "dialogs/owned_messages.h"
 #include "jobs/file_job_thread.h"
 #include "jobs/job_messages.h"
-#include "jobs/prepare_decryption.h"
+#include "jobs/unverified_result.h"
 #include "page_services/box_text.h"
 #include "page_services/file_chooser.h"
 #include "page_services/page_clipboard.h"
@@ -449,6 +449,7 @@ bool CWorkPage::checkFilePaths() {
         warn(fileNotFoundText(sourcePath_));
         return false;
     }
+    if (!sourceAccepted()) return false;
     // Exact comparison of the two texts: names that differ in case are different files here.
     if (targetPath_ == sourcePath_) {
         if (!ask("Do you really want to " + verb + " in the same file?")) return false;
@@ -470,20 +471,23 @@ FileQuestions CWorkPage::fileQuestions() {
                    " it anyway?");
     };
     questions.keyCost = [this](const std::string& warning) { return ask(warning + "\n" + kModernKeyCostQuestion); };
-    questions.uncheckedInPlace = [this] { return ask(kDecryptUncheckedInPlaceQuestion); };
+    questions.uncheckedBeside = [this](const std::string& newPath) {
+        return ask(uncheckedQuestionText(sourcePath_, targetPath_, newPath));
+    };
     return questions;
 }
 
 void CWorkPage::reportFileOperation(const FileOperationResult& result) {
     switch (result.status) {
+    // Over this page, as its other messages.
     case FileOperationStatus::CheckFailed:
-        reportError(fileCheckText(result.check));
+        ShowOwnedMessage(this, kCaptionError, "", fileCheckText(result.check), kIconExclamation);
         break;
     case FileOperationStatus::NotEncrypted:
-        reportWarning(kFileNotEncrypted);
+        warn(kFileNotEncrypted);
         break;
     case FileOperationStatus::WrongPassword:
-        reportWarning(kWrongPassword);
+        warn(kWrongPassword);
         break;
     case FileOperationStatus::Damaged:
         reportModernFailure(ModernStatus::Damaged, ModernSubject::File);

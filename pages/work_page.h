@@ -149,6 +149,9 @@ protected:
     // given and exists, asks about the same file or an existing target. False: stop (the user was
     // told or said No).
     bool checkFilePaths();
+    // Between the source's existence and the questions about the target: false (after saying why)
+    // when the source is no file to work on at all.
+    virtual bool sourceAccepted() { return true; }
 
     // The questions of a file operation, asked on this page: the password dialog, the other
     // names of a source replaced in place, the cost of a modern key, an unchecked file in place.

@@ -4,12 +4,14 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "dialogs/check_password.h"
 #include "dialogs/owned_messages.h"
 #include "dialogs/splitter_bar.h"
+#include "dialogs/store_unlock_offer.h"
 #include "jobs/file_job_owner.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
@@ -71,6 +73,7 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
 }
 
 CMainWindow::~CMainWindow() {
+    installStoreUnlocker({});
     if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
         hotKeys->setHotKeyHandler({});
         hotKeys->setTriggersChangedHandler({});
@@ -106,6 +109,8 @@ bool CMainWindow::InitialiseMainWindow() {
         pageServices.hotKeys = hotKeyPlatform();
         pageServices.sessionKind = sessionKind_;
         pageServices.unlockStore = [this] { return unlockStoredPasswords(); };
+        // The password dialogs offer the same unlock while the list is locked.
+        installStoreUnlocker([this] { return unlockStoredPasswords(); });
         pageServices.autostartEntryPath = services_.autostartEntryPath;
         pages_.settings->initialise(settings_, std::move(pageServices));
         connect(this, &CMainWindow::storedPasswordsChanged, pages_.settings, &CWindowProxySettings::onStoreStateChanged);
@@ -187,12 +192,17 @@ int CMainWindow::navigationPanelWidth() const {
 
 // Whenever the page or the panels change: the window may not be smaller than the page's minimum
 // beside the navigation panel, and a window that is smaller grows, also when the minimum itself
-// did not change (Qt only enforces a minimum when it changes).
+// did not change (Qt only enforces a minimum when it changes). It grows from the size the user
+// gave it, so that after a larger page a smaller one has that size again.
 void CMainWindow::adoptMinimumSize() {
     const int toolbarHeight = toolbar_ != nullptr ? toolbar_->height() : 0;
     const QSize minimum = minimumMainWindowSize(registry_.currentMinimumSize(), navigationPanelWidth(), toolbarHeight);
     setMinimumSize(minimum);
-    if (width() < minimum.width() || height() < minimum.height()) resize(size().expandedTo(minimum));
+    if (isMaximized() || isFullScreen()) return;
+    const QSize wanted = (userSize_.isValid() ? userSize_ : size()).expandedTo(minimum);
+    if (wanted == size()) return;
+    requestedSize_ = wanted;
+    resize(wanted);
 }
 
 void CMainWindow::onPageShown(const CPageWindow& page) {
@@ -213,6 +223,8 @@ void CMainWindow::onSplitterMoved(int distance) {
 
 void CMainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Any size but the one given for a page's minimum is the user's (or the start's).
+    if (event->size() != requestedSize_ && !isMaximized() && !isFullScreen()) userSize_ = event->size();
     layoutChildren();
 }
 
@@ -253,7 +265,10 @@ void CMainWindow::customEvent(QEvent* event) {
 
 void CMainWindow::onTrayNotify(int iconId, int mouseMessage) {
     if (iconId != kTrayIconId) return;
-    if (mouseMessage == platform::kTrayLeftDoubleClick) {
+    // One click opens the window, as tray programs on Linux desktops do; the double click too. The
+    // second click of a double click finds the start-up password's dialog open and leaves it.
+    if (mouseMessage == platform::kTrayLeftButtonDown || mouseMessage == platform::kTrayLeftDoubleClick) {
+        if (CCheckPassword::anyOpen()) return;
         bringToForeground();
         ShowMainWindow();
     } else if (mouseMessage == platform::kTrayRightButtonDown && trayMenu_ != nullptr) {
@@ -403,7 +418,7 @@ void CMainWindow::onCommand(int command) {
             toolbar_->pressButton(kCmdSave);
             settings_.saveSettings();
             settings_.storedPasswords.persistStoredPasswords();
-            ShowOwnedMessage(this, kProductDisplayName, "", "All settings have been saved.", kIconExclamation);
+            ShowOwnedMessage(this, kProductDisplayName, "", "All settings have been saved.", kIconInformation);
             toolbar_->releaseButton(kCmdSave);
             break;
         case kCmdExit:

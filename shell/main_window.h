@@ -203,6 +203,11 @@ private:
     bool askingRestorePassword_ = false;
     bool shutdownRunning_ = false;
     bool shutDown_ = false;
+    // The size the user gave the window (or it started with), and the last size the window gave
+    // itself for a page's minimum: a page that needs more grows the window for as long as it is
+    // shown, the next one that needs less gives the user's size back.
+    QSize userSize_;
+    QSize requestedSize_;
 };
 
 }  // namespace svk

@@ -110,9 +110,14 @@ std::optional<StoredPassword> entryOfRow(const ColumnMap& map, const std::vector
 // Looked at in place: a note or a one-time password may be a secret, and a copy would stay behind.
 bool holdsText(std::string_view text) { return text.find_first_not_of(" \t\r\n\v\f") != std::string_view::npos; }
 
+// The KeePass form of an entry with two passwords: two rows, the first noted as the password for
+// encryption, the second, with the same name and address, as the one for decryption.
+bool isRowNote(std::string_view note) { return note == kEncryptionRowNote || note == kDecryptionRowNote; }
+
 unsigned leftOutOfRow(const ColumnMap& map, const std::vector<std::string>& row) {
     unsigned left = kLeftOutNothing;
-    if (holdsText(field(row, map.note))) left |= kLeftOutNote;
+    const std::string_view note = field(row, map.note);
+    if (holdsText(note) && !(map.format == PasswordCsvFormat::KeePass && isRowNote(note))) left |= kLeftOutNote;
     if (holdsText(field(row, map.oneTimePassword))) left |= kLeftOutOneTimePassword;
     return left;
 }
@@ -142,6 +147,7 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
     CsvReader reader(text);
     std::vector<std::string> row;
     std::optional<ColumnMap> map;
+    bool afterEncryptionRow = false;  // the last entry came from a row noted as the password for encryption
     while (reader.next(row)) {
         if (isBlank(row)) continue;
         if (!map) {
@@ -153,12 +159,27 @@ PasswordCsvRead readPasswordCsv(std::string_view text) {
             }
             continue;
         }
+        const bool encryptionRow = map->format == PasswordCsvFormat::KeePass && field(row, map->note) == kEncryptionRowNote;
+        const bool decryptionRow = map->format == PasswordCsvFormat::KeePass && field(row, map->note) == kDecryptionRowNote;
         if (auto entry = entryOfRow(*map, row)) {
+            if (decryptionRow && afterEncryptionRow && entry->login == out.entries.back().login &&
+                entry->url == out.entries.back().url) {
+                // The second half of one entry: its password for decryption.
+                StoredPassword& first = out.entries.back();
+                secureWipe(first.decryptionPassword);
+                first.decryptionPassword = std::move(entry->encryptionPassword);
+                entry->wipe();
+                afterEncryptionRow = false;
+                continue;
+            }
+            afterEncryptionRow = encryptionRow;
             out.entries.push_back(std::move(*entry));
             out.rowLines.push_back(reader.recordLine());
             out.leftOut.push_back(leftOutOfRow(*map, row));
-        } else
+        } else {
             ++out.withoutPassword;
+            afterEncryptionRow = false;
+        }
     }
     if (!reader.problem().empty()) {
         out.problem = "it is not a valid CSV file: " + reader.problem();

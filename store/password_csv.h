@@ -37,6 +37,11 @@ inline constexpr const char* kPasswordCsvColumns[6] = {"login", "encryptionPassw
 enum class PasswordExportFormat { Ours, KeePass, Chromium };
 
 // What a row held that its entry cannot keep (bits).
+// Notes of the two rows the KeePass form gives an entry with two passwords (the record dialog's
+// words); reading them back joins the two rows into that one entry again.
+inline constexpr char kEncryptionRowNote[] = "Password for encryption";
+inline constexpr char kDecryptionRowNote[] = "Password for decryption";
+
 enum RowLeftOut : unsigned { kLeftOutNothing = 0, kLeftOutNote = 1u << 0, kLeftOutOneTimePassword = 1u << 1 };
 
 struct PasswordCsvRead {

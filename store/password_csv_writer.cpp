@@ -19,9 +19,6 @@ constexpr const char* kKeePassColumns[] = {"Group", "Title", "Username", "Passwo
 // The group the entries land in on import: a manager files them together under a name the user
 // knows, instead of spreading them over its top level.
 constexpr char kKeePassGroup[] = "Silvervaultkeeperstudio";
-// Notes of the two rows of an entry with two passwords: the record dialog's words.
-constexpr char kEncryptionRowNote[] = "Password for encryption";
-constexpr char kDecryptionRowNote[] = "Password for decryption";
 
 // The Chromium browsers quote a field only when it holds a comma, a quote or a line break, and
 // end lines with LF except on Windows.

@@ -4,6 +4,8 @@
 // that the command-line companion says the same. Change them here only.
 #include <cstdint>
 
+#include "platform/product_name.h"
+
 namespace svk {
 
 struct ProductVersion {
@@ -16,7 +18,6 @@ struct ProductVersion {
     }
 };
 
-inline constexpr char kProductName[] = "Silvervaultkeeperstudio";
 inline constexpr ProductVersion kProductVersion{3, 0};
 
 }  // namespace svk

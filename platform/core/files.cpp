@@ -364,6 +364,15 @@ bool syncFile(const File& file, int& cause) {
     return true;
 }
 
+bool syncFileRange(const File& file, std::int64_t offset, std::int64_t length, int& cause) {
+    const unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (::sync_file_range(file.fd(), offset, length, flags) != 0) {
+        cause = errno;
+        return false;
+    }
+    return true;
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

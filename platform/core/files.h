@@ -105,6 +105,9 @@ bool writeAt(const File& file, const void* buffer, std::size_t size, std::int64_
 bool reserveFileSpace(const File& file, std::int64_t length);
 // Forces the file's data to the disk.
 bool syncFile(const File& file, int& cause);
+// Writes `length` bytes of the file's data from `offset` to the disk and waits for them, so that a
+// long flush can be done (and shown) piece by piece; syncFile still follows for the rest.
+bool syncFileRange(const File& file, std::int64_t offset, std::int64_t length, int& cause);
 
 // True when something exists at the path; a symbolic link counts itself, not where it points.
 bool fileExists(const std::string& path);

@@ -303,8 +303,13 @@ void logo(QPainter& p, int w, int h) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) & 0x7fff;
     };
-    // Whole digits only: the rows end before the right edge instead of cutting a digit.
-    for (int row = 0, y = 11; y < h + 4; ++row, y += 13) {
+    // Whole digits only: the rows end before the right edge instead of cutting a digit, and the
+    // last row stands above the bottom edge (the page shows the picture uncut); the rows that fit
+    // are centred from top to bottom.
+    constexpr int kRowStep = 13, kDigitHeight = 9, kMargin = 2;
+    const int rows = (h - 2 * kMargin - kDigitHeight) / kRowStep + 1;
+    const int firstBaseline = (h - (rows - 1) * kRowStep - kDigitHeight) / 2 + kDigitHeight;
+    for (int row = 0, y = firstBaseline; row < rows; ++row, y += kRowStep) {
         for (int x = 2 + (row % 2) * step / 2; x + step <= w - 2; x += step + 1) {
             const int shade = static_cast<int>(next() % 90);
             p.setPen(QColor(40 + shade / 2, 70 + shade, 200 + shade / 3, 70 + static_cast<int>(next() % 110)));

@@ -212,5 +212,60 @@ TEST_F(CliPasswordInput, PasswordFromTheStandardInputOfATextCommandIsRefused) {
     EXPECT_EQ(other.out, "plain text");
 }
 
+// The data a command works on never gives the password, whatever kind of file standard input
+// is: a regular file on standard input read again through /dev/stdin, or the very file a file
+// command encrypts, would give its own first line as the password.
+TEST_F(CliPasswordInput, ThePasswordNeverComesFromTheDataItself) {
+    const std::string refusedStdin =
+        "The password cannot come from standard input: this command reads its text there. Use --password-file FILE "
+        "or --password-fd N with another descriptor.\n";
+    writeFile(dir_.file("text input"), encryptedText_);
+    for (const char* source : {"/dev/stdin", "/proc/self/fd/0"}) {
+        for (const char* command : {"encrypt-text", "decrypt-text"}) {
+            SCOPED_TRACE(std::string(command) + " " + source);
+            const std::string script = "exec \"$0\" " + std::string(command) + " --password-file " + source + " <\"$1\"";
+            auto run = runProgram("/bin/sh", {"-c", script, cliPath(), dir_.file("text input")});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, refusedStdin);
+            EXPECT_TRUE(run.out.empty());
+        }
+    }
+    // A file command on the file its password comes from.
+    const std::string plain = dir_.file("plain.txt");
+    for (const char* format : {"compatible", "modern"}) {
+        SCOPED_TRACE(format);
+        auto run = runProgram(cliPath(), {"encrypt-file", "--format", format, "--quiet", plain, "--password-file", plain});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "The password cannot come from " + plain +
+                               ", the file this command works on. Use --password-file or --password-fd with another "
+                               "file.\n");
+        EXPECT_EQ(test::readFileBytes(plain), "the plain file\n");
+    }
+}
+
+// A descriptor is read to the end of the password's line only: what follows stays in the pipe for
+// the next reader. Two password sources at once are refused rather than one chosen silently.
+TEST_F(CliPasswordInput, ADescriptorIsReadToItsFirstLineAndOneSourceAtATime) {
+    writeFile(dir_.file("text input"), encryptedText_);
+    const std::string script =
+        "printf 'correct horse\\nthe rest of the pipe\\n' | { \"$0\" decrypt-text --password-fd 4 4<&0 <\"$1\"; "
+        "echo \" exit $?\"; cat; }";
+    auto run = runProgram("/bin/sh", {"-c", script, cliPath(), dir_.file("text input")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "plain text exit 0\nthe rest of the pipe\n") << run.err;
+
+    for (const Command& c : commands()) {
+        SCOPED_TRACE(c.what);
+        const std::string before = c.file.empty() ? "" : test::readFileBytes(c.file);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--password-file", dir_.file("good"), "--password-fd", "9"});
+        auto both = runProgram(cliPath(), args, c.input);
+        EXPECT_EQ(both.exitCode, 1);
+        EXPECT_EQ(both.err, "Give the password with --password-file or with --password-fd, not both.\n");
+        EXPECT_TRUE(both.out.empty());
+        if (!c.file.empty()) EXPECT_EQ(test::readFileBytes(c.file), before);
+    }
+}
+
 }  // namespace
 }  // namespace svk

@@ -1,6 +1,7 @@
 // The command-line companion's text commands as a script uses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -207,6 +208,46 @@ TEST_F(CliText, PasswordFromDescriptorAndHelp) {
     auto tool = runProgram(cliPath(), {"--help"});
     EXPECT_EQ(tool.exitCode, 0);
     EXPECT_NE(tool.out.find("encrypt-text"), std::string::npos);
+    // Every command's summary starts in one column.
+    const std::size_t commands = tool.out.find("Commands:\n");
+    ASSERT_NE(commands, std::string::npos);
+    std::set<std::size_t> columns;
+    std::size_t start = commands + 10;
+    for (std::size_t end; (end = tool.out.find('\n', start)) != std::string::npos && end > start; start = end + 1) {
+        const std::string line = tool.out.substr(start, end - start);
+        const std::size_t name = line.find_first_not_of(' ');
+        const std::size_t gap = line.find(' ', name);
+        columns.insert(line.find_first_not_of(' ', gap));
+    }
+    EXPECT_EQ(columns.size(), 1u) << tool.out;
+    EXPECT_GE(std::count(tool.out.begin(), tool.out.end(), '\n'), 7) << tool.out;
+}
+
+// A text wrapped at 76 columns with bare line feeds, as `fold` (and many mail programs on Linux)
+// leave it, decrypts as it does when pasted into the Decryption page; so does one with CR LF.
+TEST_F(CliText, ReadsATextWrappedWithBareLineFeeds) {
+    const std::string plain(300, 'w');
+    for (const char* format : {"compatible", "modern"}) {
+        SCOPED_TRACE(format);
+        auto enc = encrypt(plain, {"--format", format});
+        ASSERT_EQ(enc.exitCode, 0) << enc.err;
+        // The modern armor's lines are shorter than 76 already.
+        const bool modern = std::string(format) == "modern";
+        auto folded = runProgram("/usr/bin/fold", {"-w", modern ? "40" : "76"}, enc.out);
+        ASSERT_EQ(folded.exitCode, 0);
+        ASSERT_GT(std::count(folded.out.begin(), folded.out.end(), '\n'),
+                  std::count(enc.out.begin(), enc.out.end(), '\n'))
+            << "fold wrapped the text";
+        ASSERT_EQ(folded.out.find('\r'), std::string::npos);
+        auto dec = decrypt(folded.out);
+        EXPECT_EQ(dec.exitCode, 0) << dec.err;
+        EXPECT_EQ(dec.out, plain);
+        std::string crlf;
+        for (char c : folded.out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        auto decCrlf = decrypt(crlf);
+        EXPECT_EQ(decCrlf.exitCode, 0) << decCrlf.err;
+        EXPECT_EQ(decCrlf.out, plain);
+    }
 }
 
 }  // namespace

@@ -118,6 +118,26 @@ TEST(BoxPlacement, AHiddenOwnerOrNoWindowAtAllLeavesTheBoxCentredOnTheScreen) {
     expectCentredOver(alone, screenArea());
 }
 
+// A box no window owns while no window is active (a wait box just closed, a desktop without window
+// manager) opens over the program's main window, its largest one, not in the middle of the screen.
+TEST(BoxPlacement, ABoxNoWindowOwnsOpensOverTheProgramsWindowWhileNoneIsActive) {
+    const QRect screen = screenArea();
+    const QRect mainRect(screen.x() + 40, screen.y() + 30, 500, 400);
+    QWidget main;
+    QWidget small;
+    for (QWidget* w : {&main, &small}) w->setAttribute(Qt::WA_ShowWithoutActivating);
+    main.setGeometry(mainRect);
+    small.setGeometry(screen.x() + 600, screen.y() + 450, 120, 80);
+    main.show();
+    small.show();
+    ASSERT_TRUE(test::waitUntil([&] { return main.isVisible() && small.isVisible(); }));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    CMessageBox alone(nullptr, "Warning", "", "File couldn't be decrypted as it wasn't encrypted.", 201);
+    alone.show();
+    expectCentredOver(alone, main.frameGeometry());
+}
+
 // The desktop's own box, used for a few messages, opens where the program's boxes do.
 TEST(BoxPlacement, ThePlainMessageBoxIsPlacedAsTheProgramsBoxes) {
     BoxMessageSeam boxes;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -16,6 +17,8 @@
 #include "platform/core/folders.h"
 #include "tests/jobs/cli_process.h"
 #include "tests/jobs/job_harness.h"
+#include "jobs/unverified_result.h"
+#include "tests/support/foreign_file.h"
 #include "tests/support/hostile_headers.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/waiting.h"
@@ -211,79 +214,104 @@ TEST_F(CliFile, HeadersNoWriterProducesAreNotEncryptedAndNothingIsWritten) {
     }
 }
 
-// A wrong password, or a file whose filler is not what we write, replaces nothing without --force;
-// nor does a file that carries no check at all in place.
-TEST_F(CliFile, WrongPasswordsAndForeignFilesNeedForce) {
-    constexpr char kMismatch[] =
-        "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
-        "A file from another program may end in other filler bytes than this program writes; if you\n"
-        "are sure of the password, give --force to decrypt it anyway.\n";
-    constexpr char kUnchecked[] =
-        "This file carries no password check: with a wrong password it would be replaced by unreadable\n"
-        "data. Nothing was changed; give a target file, or --force to decrypt it in place anyway.\n";
+// A wrong password, or a file whose filler is not what we write, writes nothing without --force,
+// nor does a file that carries no check (no filler, or fewer than 8 bytes of it) where it would
+// replace a file. --force answers that question alone: it writes the result that nothing checked
+// to a new file beside the source, so the encrypted file and an existing target stay byte for
+// byte; a file whose filler decrypts as expected is decrypted as without it.
+TEST_F(CliFile, WrongPasswordsAndForeignFilesNeverReplaceAFile) {
     const std::string plain = test::randomBytes(100, 5);
-    // Our own file (zero filler), one of another program with 0xEE filler, one with no filler.
     const std::string doc = dir_.file("doc");
     test::writeBytes(doc, plain);
     ASSERT_EQ(encrypt({doc, dir_.file("ours"), "--quiet"}).exitCode, 0);
     auto foreign = [&](std::size_t size, char filler) {
-        CCipher cipher;
         const std::size_t pad = (32 - size % 32) % 32;
-        std::string body = plain.substr(0, size) + std::string(pad, filler);
-        const std::string header =
-            BuildEncryptedHeaderFrom(cipher, "file password", 1, false, "9Zz8Yy", "7Xx6Ww", 31, 41) +
-            std::to_string(pad) + "*";
-        RijndaelKey key;
-        EXPECT_EQ(makeKey(&key, kDirectionEncrypt, cipher.keyMaterial.c_str()), kRijndaelOk);
-        EXPECT_EQ(cipherInit(&cipher, cipher.ivText.c_str()), kRijndaelOk);
-        for (std::size_t o = 0; o < body.size(); o += 32)
-            blockEncrypt(&cipher, &key, reinterpret_cast<std::uint8_t*>(body.data() + o));
-        return header + body;
+        return test::foreignEncryptedFile(plain.substr(0, size), std::string(pad, filler), 1, false, "file password");
     };
-    const std::string files[] = {readFileBytes(dir_.file("ours")), foreign(100, '\xEE'), foreign(96, '\0')};
+    // Our own file (zero filler), another program's with 0xEE filler, with none, with 4 zero bytes.
+    const std::string files[] = {readFileBytes(dir_.file("ours")), foreign(100, '\xEE'), foreign(96, '\0'),
+                                 foreign(28, '\0')};
+    const std::size_t plainSize[] = {100, 100, 96, 28};
+    enum Where { InPlace, Existing, New };
+    enum Result { Nothing, ToTarget, Beside };
+    enum Said { Mismatch, Unchecked, Completed, CompletedBeside };
     struct Case {
         const char* name;
         int file;
         bool rightPassword;
-        bool inPlace;
+        Where where;
         bool force;
         int code;
-        const char* err;
+        Said said;
+        Result result;
     };
     const Case cases[] = {
-        {"ours, wrong password", 0, false, false, false, 4, kMismatch},
-        {"ours, wrong password, in place", 0, false, true, false, 4, kMismatch},
-        {"ours, right password, in place", 0, true, true, false, 0, "Decryption is completed.\n"},
-        {"other filler", 1, true, false, false, 4, kMismatch},
-        {"other filler, in place", 1, true, true, false, 4, kMismatch},
-        {"other filler, --force", 1, true, false, true, 0, "Decryption is completed.\n"},
-        {"other filler, in place, --force", 1, true, true, true, 0, "Decryption is completed.\n"},
-        {"no filler, in place", 2, true, true, false, 1, kUnchecked},
-        {"no filler, to another file", 2, true, false, false, 0, "Decryption is completed.\n"},
-        {"no filler, in place, --force", 2, true, true, true, 0, "Decryption is completed.\n"},
+        {"ours, wrong password", 0, false, Existing, false, 4, Mismatch, Nothing},
+        {"ours, wrong password, in place", 0, false, InPlace, false, 4, Mismatch, Nothing},
+        {"ours, wrong password, in place, --force", 0, false, InPlace, true, 0, CompletedBeside, Beside},
+        {"ours, wrong password, --force", 0, false, Existing, true, 0, CompletedBeside, Beside},
+        {"ours, wrong password, new target, --force", 0, false, New, true, 0, Completed, ToTarget},
+        {"ours, right password, in place", 0, true, InPlace, false, 0, Completed, ToTarget},
+        {"ours, right password, --force", 0, true, Existing, true, 0, Completed, ToTarget},
+        {"other filler", 1, true, Existing, false, 4, Mismatch, Nothing},
+        {"other filler, in place", 1, true, InPlace, false, 4, Mismatch, Nothing},
+        {"other filler, --force", 1, true, Existing, true, 0, CompletedBeside, Beside},
+        {"other filler, in place, --force", 1, true, InPlace, true, 0, CompletedBeside, Beside},
+        {"no filler, in place", 2, true, InPlace, false, 1, Unchecked, Nothing},
+        {"no filler, existing target", 2, true, Existing, false, 1, Unchecked, Nothing},
+        {"no filler, new target", 2, true, New, false, 0, Completed, ToTarget},
+        {"no filler, in place, --force", 2, true, InPlace, true, 0, CompletedBeside, Beside},
+        {"no filler, wrong password, --force", 2, false, Existing, true, 0, CompletedBeside, Beside},
+        {"4 filler bytes, existing target", 3, true, Existing, false, 1, Unchecked, Nothing},
+        {"4 filler bytes, wrong password, in place, --force", 3, false, InPlace, true, 0, CompletedBeside, Beside},
     };
     const std::string in = dir_.file("in");
     const std::string out = dir_.file("out");
+    const std::string beside = in + ".decrypted";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string& sealed = files[c.file];
         test::writeBytes(in, sealed);
-        test::writeBytes(out, "the old target");
+        std::remove(out.c_str());
+        std::remove(beside.c_str());
+        if (c.where == Existing) test::writeBytes(out, "the old target");
         test::writeBytes(passwordFile(), c.rightPassword ? "file password\n" : "file passwort\n");
+        const std::string target = c.where == InPlace ? in : out;
         std::vector<std::string> args{"decrypt-file", in};
-        if (!c.inPlace) args.push_back(out);
+        if (c.where != InPlace) args.push_back(out);
         if (c.force) args.push_back("--force");
         auto r = runCli(withPassword(args), options_);
         EXPECT_EQ(r.exitCode, c.code);
-        EXPECT_EQ(r.err, c.err);
-        const std::string& changed = c.inPlace ? in : out;
-        if (c.code == 0) {
-            EXPECT_TRUE(readFileBytes(changed) == plain.substr(0, c.file == 2 ? 96 : 100));
-        } else {
-            EXPECT_TRUE(readFileBytes(in) == sealed);
-            EXPECT_EQ(readFileBytes(out), "the old target");
+        switch (c.said) {
+        case Mismatch:
+            EXPECT_EQ(r.err, "Wrong password: the file does not decrypt as expected. Nothing was written.\n"
+                             "A file from another program may end in other filler bytes than this program writes; "
+                             "if you\nare sure of the password, give --force to decrypt it into \"" + beside +
+                             "\", leaving the encrypted file\nas it is.\n");
+            break;
+        case Unchecked:
+            EXPECT_EQ(r.err, "This file carries no password check: a wrong password cannot be told and would give\n"
+                             "unreadable data. Nothing was changed; give --force to decrypt it into the new file\n"
+                             "\"" + beside + "\", or give a target file that does not exist yet.\n");
+            break;
+        case Completed:
+            EXPECT_EQ(r.err, "Decryption is completed.\n");
+            break;
+        case CompletedBeside:
+            EXPECT_EQ(r.err, completedBesideText(in, target, beside) + "\n");
+            break;
         }
-        expectOnly({"doc", "ours", "in", "out"});
+        const std::string expectedPlain = plain.substr(0, plainSize[c.file]);
+        if (c.result != ToTarget) EXPECT_TRUE(readFileBytes(in) == sealed) << "the encrypted file stays";
+        if (c.where == Existing && c.result != ToTarget) EXPECT_EQ(readFileBytes(out), "the old target");
+        if (c.result == ToTarget) EXPECT_EQ(readFileBytes(target) == expectedPlain, c.rightPassword);
+        EXPECT_EQ(std::filesystem::exists(beside), c.result == Beside);
+        if (c.result == Beside) EXPECT_EQ(readFileBytes(beside) == expectedPlain, c.rightPassword);
+        if (c.where == New && c.result == Nothing) EXPECT_FALSE(std::filesystem::exists(out));
+        std::set<std::string> names{"doc", "ours", "in"};
+        if (c.where == Existing || (c.where == New && c.result == ToTarget)) names.insert("out");
+        if (c.result == Beside) names.insert("in.decrypted");
+        expectOnly(names);
     }
 }
 
@@ -320,20 +348,28 @@ TEST_F(CliFile, InPlaceOnAFileWithOtherNamesNeedsForce) {
     EXPECT_EQ(encrypt({second, dir_.file("copy"), "--quiet"}).exitCode, 0);
 }
 
+// The message names the file the user asked for (the temporary one has no name) and its folder.
 TEST_F(CliFile, AFullDiskEndsTheJobAndLeavesTheSourceWhole) {
     const std::string plain = test::randomBytes(3 * kChunkBytes, 21);
     const std::string doc = dir_.file("doc");
-    for (bool inPlace : {true, false}) {
-        test::writeBytes(doc, plain);
-        CliOptions limited = options_;
-        limited.fileSizeLimit = kChunkBytes;
-        std::vector<std::string> args{"encrypt-file", doc};
-        if (!inPlace) args.push_back(dir_.file("target"));
-        auto r = runCli(withPassword(args), limited);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.err.find(", write error 27.\nNothing was changed.\n"), std::string::npos) << r.err;
-        EXPECT_TRUE(readFileBytes(doc) == plain);
-        expectOnly({"doc"});
+    for (const char* format : {"compatible", "modern"}) {
+        for (bool inPlace : {true, false}) {
+            SCOPED_TRACE(std::string(format) + (inPlace ? ", in place" : ", to another file"));
+            test::writeBytes(doc, plain);
+            CliOptions limited = options_;
+            limited.fileSizeLimit = kChunkBytes;
+            const std::string target = inPlace ? doc : dir_.file("target");
+            std::vector<std::string> args{"encrypt-file", doc, "--format", format};
+            if (!inPlace) args.push_back(target);
+            auto r = runCli(withPassword(args), limited);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_NE(r.err.find("Could not write the temporary file for \"" + target + "\" in \""), std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find(", write error 27.\nNothing was changed.\n"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("\"\""), std::string::npos) << "an empty name: " << r.err;
+            EXPECT_TRUE(readFileBytes(doc) == plain);
+            expectOnly({"doc"});
+        }
     }
 }
 

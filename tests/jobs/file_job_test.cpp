@@ -94,7 +94,8 @@ TEST_P(FileJobRoundTrip, EncryptsInTheFormatAndDecryptsBack) {
         test::RecordingObserver encObserver;
         auto run = test::encryptFile(source, encrypted, "pass word", passes, passes != 2, appData(), encObserver);
         ASSERT_EQ(run.outcome, JobOutcome::Completed);
-        const test::RecordedMessage completed{"Warning", "", "Encryption is completed.", 201};
+        // A success: the program's name as caption and the information icon.
+        const test::RecordedMessage completed{"Silvervaultkeeperstudio", "", "Encryption is completed.", 200};
         EXPECT_EQ(seam_.messages(), std::vector<test::RecordedMessage>{completed});
         expectProgressShape(encObserver, JobKind::Encryption, passes);
         expectNoTemporaryFiles();

@@ -8,6 +8,7 @@
 #include "jobs/prepare_decryption.h"
 #include "platform/core/folders.h"
 #include "tests/jobs/job_harness.h"
+#include "tests/support/foreign_file.h"
 #include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
@@ -23,23 +24,8 @@ protected:
         EXPECT_TRUE(test::tempFilesIn(dir_.path()).empty());
         EXPECT_TRUE(test::tempFilesIn(workFolderIn(appData())).empty());
     }
-    // A file as another program writes it: our header with `padCount`, then `plain` and `filler`
-    // (padCount bytes) encrypted block by block, `passes` times.
     std::string foreignFile(const std::string& plain, const std::string& filler, int passes, bool check) {
-        CCipher cipher;
-        const std::string header =
-            BuildEncryptedHeaderFrom(cipher, "right", passes, check, "5Ee6Ff", "7Gg8Hh", 1234, 5678) +
-            std::to_string(filler.size()) + "*";
-        std::string body = plain + filler;
-        EXPECT_EQ(body.size() % 32, 0u);
-        RijndaelKey key;
-        EXPECT_EQ(makeKey(&key, kDirectionEncrypt, cipher.keyMaterial.c_str()), kRijndaelOk);
-        EXPECT_EQ(cipherInit(&cipher, cipher.ivText.c_str()), kRijndaelOk);
-        for (int pass = 0; pass < passes; ++pass)
-            for (std::size_t o = 0; o < body.size(); o += 32)
-                EXPECT_EQ(blockEncrypt(&cipher, &key, reinterpret_cast<std::uint8_t*>(body.data() + o)),
-                          kRijndaelBlockDone);
-        return header + body;
+        return test::foreignEncryptedFile(plain, filler, passes, check);
     }
 
     test::TempDir dir_;
@@ -90,7 +76,9 @@ TEST_F(FillerCheck, WrongPasswordLeavesEveryFileAsItWas) {
     }
 }
 
-// Files of other writers: their filler may hold anything, or be missing.
+// Files of other writers: their filler may hold anything, or be missing, or be too short to tell
+// a wrong password (fewer than 8 bytes). What nothing checks is decrypted only when the user says
+// so, and then never over a file: into a new file beside the source.
 TEST_F(FillerCheck, FilesFromElsewhereAreDecryptedOnlyWhenTheUserSaysSo) {
     struct Case {
         const char* name;
@@ -101,8 +89,12 @@ TEST_F(FillerCheck, FilesFromElsewhereAreDecryptedOnlyWhenTheUserSaysSo) {
         JobOutcome asIs;     // without the user's go-ahead
         DecryptionSetup setupAsIs;
     } cases[] = {
-        {"zero filler, 1 byte", 31, std::string(1, '\0'), false, true, JobOutcome::Completed, DecryptionSetup::Ready},
+        {"zero filler, 1 byte, in place", 31, std::string(1, '\0'), false, true, JobOutcome::NotEncrypted,
+         DecryptionSetup::Declined},
+        {"odd filler, 1 byte, to another file", 31, "\x5A", false, false, JobOutcome::Completed, DecryptionSetup::Ready},
         {"zero filler, 7 bytes", 25, std::string(7, '\0'), false, false, JobOutcome::Completed, DecryptionSetup::Ready},
+        {"zero filler, 8 bytes, in place", 24, std::string(8, '\0'), false, true, JobOutcome::Completed,
+         DecryptionSetup::Ready},
         {"blanks as filler", 20, std::string(12, ' '), false, false, JobOutcome::FillerMismatch, DecryptionSetup::Ready},
         {"0xAA as filler", 33, std::string(31, '\xAA'), false, true, JobOutcome::FillerMismatch, DecryptionSetup::Ready},
         {"one odd filler byte", 1, std::string(30, '\0') + "\x01", false, false, JobOutcome::FillerMismatch,
@@ -120,27 +112,39 @@ TEST_F(FillerCheck, FilesFromElsewhereAreDecryptedOnlyWhenTheUserSaysSo) {
             const std::string sealed = foreignFile(plain, c.filler, 2, c.check);
             const std::string source = dir_.file("foreign");
             const std::string target = c.inPlace ? source : dir_.file("foreign.out");
+            const std::string beside = source + ".decrypted";
             std::remove(dir_.file("foreign.out").c_str());
+            std::remove(beside.c_str());
             test::writeBytes(source, sealed);
             test::RecordingObserver observer;
             const auto run = anyway ? test::decryptFileAnyway(source, target, "right", appData(), observer)
                                     : test::decryptFile(source, target, "right", appData(), observer);
+            // What nothing checked goes beside the source instead of over it.
+            const bool besides = c.inPlace && !c.check && (anyway || c.filler.size() < 8);
             if (anyway || c.asIs == JobOutcome::Completed) {
                 ASSERT_EQ(run.outcome, JobOutcome::Completed);
-                EXPECT_TRUE(readFileBytes(target) == plain);
+                if (besides) {
+                    EXPECT_TRUE(readFileBytes(beside) == plain);
+                    EXPECT_TRUE(readFileBytes(source) == sealed);
+                } else {
+                    EXPECT_TRUE(readFileBytes(target) == plain);
+                    EXPECT_FALSE(fileExists(beside));
+                }
             } else {
                 EXPECT_EQ(run.outcome, c.asIs);
                 EXPECT_EQ(run.setup, c.setupAsIs);
                 EXPECT_TRUE(seam_.messages().empty()) << "the front end says why";
                 EXPECT_TRUE(readFileBytes(source) == sealed);
                 if (!c.inPlace) EXPECT_FALSE(fileExists(target));
+                EXPECT_FALSE(fileExists(beside));
             }
             expectNoTemporaryFiles();
         }
     }
 }
 
-// The question about an unchecked file in place comes before the password, and only then.
+// The question about an unchecked file in place comes before the password, and only then; it names
+// the new file the result goes to, and Yes points the job there.
 TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
     const std::string source = dir_.file("foreign");
     test::writeBytes(source, foreignFile(std::string(32, 'x'), "", 1, false));
@@ -152,8 +156,9 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
         EXPECT_TRUE(job.replacesSource());
         CCipher cipher;
         DecryptionAnswers answers;
-        answers.decryptUncheckedInPlace = [&] {
+        answers.decryptUncheckedBeside = [&](const std::string& newPath) {
             order.push_back("question");
+            EXPECT_EQ(newPath, source + ".decrypted");
             return yes;
         };
         answers.password = [&](const EncryptedHeader&) {
@@ -166,6 +171,8 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
             yes ? std::vector<std::string>{"question", "password"} : std::vector<std::string>{"question"};
         EXPECT_EQ(order, expected);
         EXPECT_FALSE(job.checkFiller) << "nothing to check";
+        EXPECT_EQ(job.replacesExistingFile(), !yes);
+        if (yes) EXPECT_EQ(job.targetPath(), source + ".decrypted");
         checkedJob.reset();  // whatever the answer, letting the job go lets the source go
         EXPECT_TRUE(test::fileUnlocked(source));
     }

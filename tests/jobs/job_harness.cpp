@@ -215,7 +215,7 @@ JobRun decryptAnswering(const std::string& source, const std::string& target, co
     CCipher cipher;
     DecryptionAnswers answers;
     answers.password = [&](const EncryptedHeader&) { return password; };
-    answers.decryptUncheckedInPlace = [anyway] { return anyway; };
+    answers.decryptUncheckedBeside = [anyway](const std::string&) { return anyway; };
     answers.checkFiller = !anyway;
     const DecryptionSetup setup = prepareDecryption(*job, cipher, answers);
     JobRun refused;

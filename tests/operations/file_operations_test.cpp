@@ -19,6 +19,8 @@
 #include "jobs/modern_file_job_thread.h"
 #include "operations/file_decryption.h"
 #include "operations/file_encryption.h"
+#include "jobs/unverified_result.h"
+#include "tests/support/foreign_file.h"
 #include "tests/support/open_files.h"
 #include "tests/support/recording_seam.h"
 #include "tests/support/test_paths.h"
@@ -38,8 +40,9 @@ struct Script {
     std::deque<std::optional<std::string>> passwords;
     bool otherNames = true;
     bool keyCost = true;
-    bool uncheckedInPlace = true;
+    bool uncheckedBeside = true;
     int asked = 0;  // passwords asked
+    std::vector<std::string> besideAsked;  // the new files named by the unchecked question
 
     FileQuestions questions() {
         FileQuestions q;
@@ -56,7 +59,10 @@ struct Script {
         };
         q.otherNames = [this](const OtherNames&) { return otherNames; };
         q.keyCost = [this](const std::string&) { return keyCost; };
-        q.uncheckedInPlace = [this] { return uncheckedInPlace; };
+        q.uncheckedBeside = [this](const std::string& newPath) {
+            besideAsked.push_back(newPath);
+            return uncheckedBeside;
+        };
         return q;
     }
 };
@@ -187,7 +193,7 @@ TEST_F(FileOperations, EveryStopBeforeAJobSaysWhyAndLetsTheFilesGo) {
         const int before = test::openDescriptorCount();
         Script script;
         script.passwords = c.passwords;
-        script.otherNames = script.keyCost = script.uncheckedInPlace = c.yes;
+        script.otherNames = script.keyCost = script.uncheckedBeside = c.yes;
         {
             const FileOperationResult result = c.operation(script);
             EXPECT_EQ(result.status, c.status);
@@ -295,6 +301,96 @@ TEST_F(FileOperations, AFillerMismatchRoundUsesTheKeptPassword) {
     ASSERT_EQ(again.status, FileOperationStatus::Ready);
     EXPECT_EQ(run(again), JobOutcome::Completed);
     EXPECT_EQ(test::readFileBytes(target), "compatible plain");
+}
+
+// A wrong password with the user's go-ahead, on a file nothing can check (another writer's, with
+// no check value and too little filler) and on one of ours whose filler did not decrypt as
+// expected: the result never takes the place of a file. In place and over an existing target it
+// goes to a new file beside the source, named in the question and in the completion message;
+// the encrypted file and the target stay byte for byte. A new target simply receives it.
+TEST_F(FileOperations, AResultNothingChecksNeverReplacesAFile) {
+    enum class Target { InPlace, Existing, New };
+    struct Kind {
+        const char* name;
+        std::string sealed;
+        bool ours;  // our filler: the job finds the mismatch, the go-ahead is a round of its own
+    };
+    const std::string ours = dir_.file("ours.enc");
+    ASSERT_NO_FATAL_FAILURE(sealed(ours, std::string(45, 'o'), false));
+    const Kind kinds[] = {
+        {"ours", test::readFileBytes(ours), true},
+        {"foreign, no filler", test::foreignEncryptedFile(std::string(64, 'f'), "", 1, false), false},
+        {"foreign, 5 zero filler bytes", test::foreignEncryptedFile(std::string(27, 'f'), std::string(5, '\0'), 2, false),
+         false},
+    };
+    for (const Kind& kind : kinds) {
+        for (Target where : {Target::InPlace, Target::Existing, Target::New}) {
+            for (bool takenName : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + (where == Target::InPlace ? ", in place"
+                                                       : where == Target::Existing ? ", existing target" : ", new target") +
+                             (takenName ? ", first new name taken" : ""));
+                std::filesystem::remove_all(dir_.file("w"));
+                std::filesystem::create_directory(dir_.file("w"));
+                const std::string source = dir_.file("w/doc.txt");
+                writeBytes(source, kind.sealed);
+                const std::string target = where == Target::InPlace ? source : dir_.file("w/out.txt");
+                if (where == Target::Existing) writeBytes(target, "the target's own bytes");
+                if (takenName) writeBytes(source + ".decrypted", "someone else's");
+                const bool replaces = where != Target::New;
+                const std::string expected =
+                    !replaces ? target : source + (takenName ? ".decrypted-2" : ".decrypted");
+                EXPECT_EQ(unverifiedResultPath(source, target), expected);
+
+                seam_.clear();
+                std::string kept;
+                Script script;
+                script.passwords = {"wrong"};
+                FileDecryptionInput input = decryption(source, target);
+                input.keptPassword = &kept;
+                FileOperationResult first = decryptFileOperation(input, script.questions());
+                ASSERT_EQ(first.status, FileOperationStatus::Ready);
+                if (kind.ours) {
+                    EXPECT_TRUE(script.besideAsked.empty()) << "our filler is checked";
+                    EXPECT_EQ(run(first), JobOutcome::FillerMismatch);
+                    EXPECT_EQ(test::readFileBytes(source), kind.sealed);
+                    input.round = DecryptionRound::DecryptAnyway;
+                    input.checkFiller = false;
+                    FileOperationResult anyway = decryptFileOperation(input, script.questions());
+                    ASSERT_EQ(anyway.status, FileOperationStatus::Ready);
+                    EXPECT_TRUE(script.besideAsked.empty()) << "the front end asked already";
+                    EXPECT_EQ(run(anyway), JobOutcome::Completed);
+                } else {
+                    const std::vector<std::string> asked =
+                        replaces ? std::vector<std::string>{expected} : std::vector<std::string>{};
+                    EXPECT_EQ(script.besideAsked, asked);
+                    EXPECT_EQ(run(first), JobOutcome::Completed);
+                }
+                EXPECT_EQ(test::readFileBytes(source), kind.sealed) << "the encrypted file stays";
+                if (where == Target::Existing) EXPECT_EQ(test::readFileBytes(target), "the target's own bytes");
+                if (takenName) EXPECT_EQ(test::readFileBytes(source + ".decrypted"), "someone else's");
+                EXPECT_TRUE(std::filesystem::exists(expected));
+                const std::string done = replaces ? completedBesideText(source, target, expected) : "Decryption is completed.";
+                EXPECT_EQ(seam_.texts(), std::vector<std::string>{done});
+                if (replaces) EXPECT_NE(done.find(expected), std::string::npos) << "the new file is named";
+            }
+        }
+    }
+}
+
+// Answering No to the unchecked question writes nothing anywhere.
+TEST_F(FileOperations, NoToTheUncheckedQuestionWritesNothing) {
+    const std::string source = dir_.file("foreign.enc");
+    const std::string sealedBytes = test::foreignEncryptedFile(std::string(64, 'f'), "", 1, false);
+    writeBytes(source, sealedBytes);
+    Script script;
+    script.passwords = {"right"};
+    script.uncheckedBeside = false;
+    const FileOperationResult result = decryptFileOperation(decryption(source, source), script.questions());
+    EXPECT_EQ(result.status, FileOperationStatus::Declined);
+    EXPECT_EQ(script.asked, 0) << "asked before the password";
+    EXPECT_EQ(script.besideAsked, std::vector<std::string>{source + ".decrypted"});
+    EXPECT_EQ(test::readFileBytes(source), sealedBytes);
+    EXPECT_FALSE(std::filesystem::exists(source + ".decrypted"));
 }
 
 }  // namespace

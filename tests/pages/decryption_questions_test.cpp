@@ -1,7 +1,8 @@
 // The Decryption page where nothing could stop a wrong password before: a text whose filler is not
 // blanks gives no result, a file whose filler does not decrypt as expected is asked about (No: the
-// password again; Yes: decrypted), a file without any check is asked about before it is replaced,
-// and a modern header that asks for far more than ours is asked about before a key is derived.
+// password again; Yes: decrypted, over no file), a file without any check is asked about before it
+// is decrypted into a new file, and a modern header that asks for far more than ours is asked
+// about before a key is derived.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,12 +17,14 @@
 #include "cipher/modern_key_cost.h"
 #include "cipher/rijndael.h"
 #include "jobs/encryption_thread.h"
-#include "jobs/prepare_decryption.h"
+#include "jobs/job_messages.h"
+#include "jobs/unverified_result.h"
 #include "pages/progress_window.h"
 #include "resources/templates/decryption_page_template.h"
 #include "tests/modern/modern_vectors.h"
 #include "tests/pages/work_page_fakes.h"
 #include "tests/support/environment.h"
+#include "tests/support/foreign_file.h"
 #include "tests/support/open_files.h"
 #include "tests/support/test_paths.h"
 
@@ -33,6 +36,7 @@ using test::WorkPagesFixture;
 using Texts = std::vector<std::string>;
 
 constexpr char kSameFile[] = "Do you really want to decrypt in the same file?";
+constexpr char kOverwrite[] = "File with this name already exists. Do you want to decrypt in this file and overwrite it?";
 
 void writeFile(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -44,16 +48,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 // A file of another program: header with `filler.size()` as pad count, no check value, the body
 // encrypted once with "right".
 std::string foreignFile(const std::string& plain, const std::string& filler) {
-    CCipher cipher;
-    const std::string header =
-        BuildEncryptedHeaderFrom(cipher, "right", 1, false, "2Qq3Ww", "4Ee5Rr", 17, 19) + std::to_string(filler.size()) + "*";
-    std::string body = plain + filler;
-    RijndaelKey key;
-    EXPECT_EQ(makeKey(&key, kDirectionEncrypt, cipher.keyMaterial.c_str()), kRijndaelOk);
-    EXPECT_EQ(cipherInit(&cipher, cipher.ivText.c_str()), kRijndaelOk);
-    for (std::size_t o = 0; o + 32 <= body.size(); o += 32)
-        blockEncrypt(&cipher, &key, reinterpret_cast<std::uint8_t*>(body.data() + o));
-    return header + body;
+    return test::foreignEncryptedFile(plain, filler, 1, false);
 }
 
 // A modern container whose header asks for 1 GiB: it is never opened here.
@@ -162,7 +157,8 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         prompt.requests.clear();
         for (const char* p : c.passwords) p != nullptr ? prompt.queue(p) : prompt.queueCancel();
         for (bool yes : c.decryptAnyway) seam.queueAnswer(yes);
-        Texts expected(c.decryptAnyway.size(), kFillerMismatchQuestion);
+        // The target is a new file: the go-ahead writes there.
+        Texts expected(c.decryptAnyway.size(), fillerMismatchQuestionText(c.source, target, target));
         if (c.decrypted) expected.push_back("Decryption is completed.");
         decryptFile(c.source, target);
         waitForMessages(expected.size());
@@ -181,9 +177,10 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
     }
 }
 
-TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsReplaced) {
+TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsDecrypted) {
     const std::string plain = test::patternBytes(64);
     const std::string source = dir.file("unchecked.enc");
+    const std::string beside = source + ".decrypted";
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         const std::string sealed = foreignFile(plain, "");
@@ -195,13 +192,15 @@ TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsReplac
         if (yes) prompt.queue("right");
         decryptFile(source, source);
         waitForMessages(yes ? 3 : 2);
-        const Texts asked{kSameFile, kDecryptUncheckedInPlaceQuestion};
-        const Texts shown = seam.texts();
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(Texts(shown.begin(), shown.begin() + 2), asked);
+        Texts expected{kSameFile, uncheckedQuestionText(source, source, beside)};
+        if (yes) expected.push_back(completedBesideText(source, source, beside));
+        EXPECT_EQ(seam.texts(), expected);
         EXPECT_EQ(prompt.requests.size(), yes ? 1u : 0u) << "asked before the password";
-        EXPECT_TRUE(test::readFileBytes(source) == (yes ? plain : sealed));
+        EXPECT_TRUE(test::readFileBytes(source) == sealed) << "never replaced";
+        EXPECT_EQ(std::filesystem::exists(beside), yes);
+        if (yes) EXPECT_TRUE(test::readFileBytes(beside) == plain);
         EXPECT_TRUE(leftovers().empty());
+        std::remove(beside.c_str());
     }
     // To another file nothing is at stake: no question.
     writeFile(source, foreignFile(plain, ""));
@@ -211,6 +210,57 @@ TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsReplac
     waitForMessages(1);
     EXPECT_EQ(seam.texts(), Texts{"Decryption is completed."});
     EXPECT_TRUE(test::readFileBytes(dir.file("elsewhere")) == plain);
+}
+
+// A mistyped password and the go-ahead ("Yes" to the question after it, or to the one before it
+// for a file that carries no check) on our own file and on another program's file without a
+// check, in place and onto an existing target: the encrypted file and the target stay byte for
+// byte; the result goes to a new file beside the source, named in the question and at the end.
+TEST_F(DecryptionQuestionsTest, AWrongPasswordWithTheGoAheadNeverReplacesAFile) {
+    const std::string plain = test::patternBytes(100);
+    const std::string ours = dir.file("ours.enc");
+    writeFile(dir.file("plain"), plain);
+    {
+        CCipher cipher;
+        FileCheck check;
+        std::optional<FileJob> job = PrecheckFileJob(dir.file("plain"), ours, check);
+        ASSERT_TRUE(job);
+        job->headerText = BuildEncryptedHeader(cipher, "right", 1);
+        JobObserver observer;
+        CEncryptionThread thread(std::move(*job), cipher, 1, observer, dir.file("data"));
+        ASSERT_TRUE(thread.start());
+        thread.wait();
+    }
+    const std::string foreign = dir.file("foreign.enc");
+    writeFile(foreign, foreignFile(plain.substr(0, 96), ""));
+    const std::string existing = dir.file("existing.txt");
+    for (const std::string& source : {ours, foreign}) {
+        for (bool inPlace : {true, false}) {
+            SCOPED_TRACE(source + (inPlace ? ", in place" : ", onto an existing target"));
+            const std::string target = inPlace ? source : existing;
+            const std::string beside = source + ".decrypted";
+            writeFile(existing, "the target's own bytes");
+            const std::string sealed = test::readFileBytes(source);
+            seam.clear();
+            prompt.requests.clear();
+            seam.queueAnswer(true);  // same file / overwrite
+            seam.queueAnswer(true);  // the go-ahead
+            prompt.queue("wrong");
+            decryptFile(source, target);
+            waitForMessages(3);
+            const std::string question = source == ours ? fillerMismatchQuestionText(source, target, beside)
+                                                        : uncheckedQuestionText(source, target, beside);
+            EXPECT_EQ(seam.texts(), (Texts{inPlace ? kSameFile : kOverwrite, question,
+                                           completedBesideText(source, target, beside)}));
+            EXPECT_TRUE(test::readFileBytes(source) == sealed) << "the encrypted file stays";
+            EXPECT_EQ(test::readFileBytes(existing), "the target's own bytes");
+            EXPECT_TRUE(std::filesystem::exists(beside));
+            EXPECT_TRUE(test::readFileBytes(beside) != plain) << "a wrong password";
+            EXPECT_TRUE(leftovers().empty());
+            EXPECT_TRUE(test::fileUnlocked(source));
+            std::remove(beside.c_str());
+        }
+    }
 }
 
 TEST_F(DecryptionQuestionsTest, AModernKeyFarBeyondOursIsAskedAboutBeforeItIsDerived) {

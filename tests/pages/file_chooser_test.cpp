@@ -2,12 +2,17 @@
 // chosen (home again once that folder is gone), never in the program's working folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <filesystem>
+#include <fstream>
 
 #include "page_services/file_chooser.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/test_paths.h"
 
 namespace svk {
@@ -69,6 +74,33 @@ TEST_F(FileChooserTest, OpensAtHomeThenWhereTheLastFileWasChosen) {
 
     std::filesystem::remove_all(documents.path());
     EXPECT_EQ(chooser.startFolder(), homeFolder) << "a folder that is gone gives way to home";
+}
+
+// Sizes, types and dates were cut ("pla...ent", "17 Dec...:19:44"): each detail column is at
+// least as wide as what it shows.
+TEST_F(FileChooserTest, TheDetailColumnsShowWholeSizesTypesAndDates) {
+    for (const char* name : {"a letter with a rather long name.txt", "notes.txt", "archive.tar.gz"})
+        std::ofstream(home.file(name)) << std::string(3000, 'x');
+    bool looked = false;
+    test::onNextModal([&](QDialog& d) {
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] {
+            QApplication::processEvents();
+            return view->model()->rowCount(view->rootIndex()) >= 3;
+        }));
+        QApplication::processEvents();
+        // Through the base, where the width a column's contents want is public.
+        const QAbstractItemView* items = view;
+        for (int column = 1; column < view->header()->count(); ++column) {
+            if (view->header()->isSectionHidden(column)) continue;
+            EXPECT_GE(view->header()->sectionSize(column), items->sizeHintForColumn(column)) << "column " << column;
+        }
+        looked = true;
+        d.reject();
+    });
+    EXPECT_FALSE(chooser.chooseSourceFile(nullptr).has_value());
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

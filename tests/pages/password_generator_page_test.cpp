@@ -59,13 +59,18 @@ TEST_F(GeneratorPageTest, StartsFromTheSettingsWithTheLengthHeldToThirtyTwo) {
     EXPECT_TRUE(ui::readChecked(page.get(), ids::kDigitsCheck));
     EXPECT_EQ(box(), "");
 
+    // A length above the maximum says the maximum; one below 1 simply becomes 1.
+    const std::string limit = "A password can have at most 32 characters here; the length was set to 32.";
     const struct {
         const char* typed;
         int kept;
-    } cases[] = {{"0", 1}, {"150", 32}, {"33", 32}, {"7", 7}};
+        bool said;
+    } cases[] = {{"0", 1, false}, {"150", 32, true}, {"40", 32, true}, {"32", 32, false}, {"7", 7, false}};
     for (const auto& c : cases) {
+        seam.clear();
         leaveLengthBox(c.typed);
         EXPECT_EQ(ui::readInt(page.get(), ids::kLengthBox), c.kept) << c.typed;
+        EXPECT_EQ(seam.texts(), c.said ? std::vector<std::string>{limit} : std::vector<std::string>{}) << c.typed;
     }
     click(ids::kDigitsCheck);
     EXPECT_FALSE(settings.generatorDigits);  // written at once

@@ -168,7 +168,8 @@ TEST_F(StoredPasswordsPageTest, AddAppendsTheEntryAndSavesIt) {
         [](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Add/Modify Password");
             EXPECT_EQ(ui::readText(&d, record::kLoginBox), "");
-            EXPECT_EQ(ui::readText(&d, record::kUrlBox), "http://www.");
+            EXPECT_EQ(ui::readText(&d, record::kUrlBox), "") << "no stub to be stored";
+            EXPECT_EQ(ui::control<QLineEdit>(&d, record::kUrlBox)->placeholderText(), "http://www.");
             EXPECT_TRUE(ui::readChecked(&d, record::kSamePasswordRadio));
             ui::writeText(&d, record::kLoginBox, "new one");
             ui::writeText(&d, record::kEncryptionPasswordBox, "secret");

@@ -2,6 +2,7 @@
 // notifications and layout, against fake tray and hot keys.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <filesystem>
 #include <QPushButton>
@@ -237,13 +238,18 @@ TEST_F(ShowMainWindowTest, RightPasswordShowsTheWindowNormally) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(ShowMainWindowTest, TrayDoubleClickAsksAndTrayMessagesForOtherIconsAreIgnored) {
+TEST_F(ShowMainWindowTest, TrayClicksAskAndTrayMessagesForOtherIconsAreIgnored) {
+    // One click opens a tray program on Linux desktops; a double click does as well.
     CMainWindow& window = startWindow();
-    ui::sendWindowMessage(&window, WM_TRAY_NOTIFY, kTrayIconId + 1, platform::kTrayLeftDoubleClick);
-    EXPECT_FALSE(window.isVisible());
-    answer("letmein");
-    ui::sendWindowMessage(&window, WM_TRAY_NOTIFY, kTrayIconId, platform::kTrayLeftDoubleClick);
-    EXPECT_TRUE(window.isVisible());
+    for (int click : {platform::kTrayLeftButtonDown, platform::kTrayLeftDoubleClick}) {
+        SCOPED_TRACE(click);
+        ui::sendWindowMessage(&window, WM_TRAY_NOTIFY, kTrayIconId + 1, click);
+        EXPECT_FALSE(window.isVisible());
+        answer("letmein");
+        ui::sendWindowMessage(&window, WM_TRAY_NOTIFY, kTrayIconId, click);
+        EXPECT_TRUE(window.isVisible());
+        window.hide();
+    }
 }
 
 TEST_F(MainWindowTest, OpenMainWindowWithoutProtectionRestoresAMinimisedWindow) {
@@ -373,6 +379,37 @@ TEST_F(MainWindowTest, WindowGrowsToTheMinimumOfALargerPage) {
     EXPECT_GE(window.height(), 500 + toolbarHeight);
     EXPECT_EQ(ui::sendWindowMessage(&window, WM_SHOW_PAGE, 0), 1) << "page id 0 is refused";
     EXPECT_EQ(window.pageRegistry().currentPageId(), kPageStoredPasswords);
+}
+
+// A larger page grows the window for as long as it is shown; the next smaller page gives back the
+// size the user had, instead of the window growing a little with each page for good.
+TEST_F(MainWindowTest, ALargerPageGrowsTheWindowOnlyWhileItIsShown) {
+    CMainWindow& window = startWindow();
+    const QSize start = window.size();
+    ASSERT_EQ(start, QSize(652, 525));
+    const int toolbarHeight = window.toolbar()->height();
+    const struct {
+        int page;
+        QSize size;
+    } steps[] = {
+        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(525, 500 + toolbarHeight))},
+        {kPageSettings, start},
+        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(525, 500 + toolbarHeight))},
+        {kPageSettings, start},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(ui::sendWindowMessage(&window, WM_SHOW_PAGE, step.page), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), step.size) << step.page;
+    }
+    // A size of the user's own that is larger than every page's minimum stays.
+    window.resize(900, 700);
+    QApplication::processEvents();
+    for (int page : {kPageStoredPasswords, kPageSettings}) {
+        ASSERT_EQ(ui::sendWindowMessage(&window, WM_SHOW_PAGE, page), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(900, 700)) << page;
+    }
 }
 
 }  // namespace

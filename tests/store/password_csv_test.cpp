@@ -291,15 +291,22 @@ TEST_F(PasswordCsvTest, EachExportImportsBackWithItsNamesAndPasswords) {
         {"Caf\xC3\xA9", "line1\nline2", "line1\nline2", "https://caf\xC3\xA9.example", "0", "0"},
         {"J\xC3\xBCrgen", "x", "x", "", "0", "0"},
     };
+    // The KeePass form notes which row holds which of two passwords: they come back as one entry.
+    const std::vector<StoredPassword> keePassBack{
+        {"Mail (alice@example.com)", "p\"w,1", "p\"w,1", "https://mail.example", "0", "0"},
+        {"bob", "enc", "dec", "", "0", "0"},
+        {"Caf\xC3\xA9", "line1\nline2", "line1\nline2", "https://caf\xC3\xA9.example", "0", "0"},
+        {"J\xC3\xBCrgen", "x", "x", "", "0", "0"},
+    };
     const std::vector<StoredPassword>& ours = kSmallList;  // every byte, Windows-1252 included
     const struct {
         PasswordExportFormat format;
         PasswordCsvFormat readAs;
         std::vector<StoredPassword> back;
-        int notesLeftOut;  // the notes that say which password a row holds
+        int notesLeftOut;
     } cases[] = {
         {PasswordExportFormat::Ours, PasswordCsvFormat::Ours, ours, 0},
-        {PasswordExportFormat::KeePass, PasswordCsvFormat::KeePass, onePasswordEach, 2},
+        {PasswordExportFormat::KeePass, PasswordCsvFormat::KeePass, keePassBack, 0},
         {PasswordExportFormat::Chromium, PasswordCsvFormat::Chromium, onePasswordEach, 0},
     };
     for (const auto& c : cases) {
@@ -315,6 +322,36 @@ TEST_F(PasswordCsvTest, EachExportImportsBackWithItsNamesAndPasswords) {
         EXPECT_EQ(counts->notesLeftOut, c.notesLeftOut);
     }
     EXPECT_TRUE(seam_.messages().empty());
+}
+
+// Only a pair as the KeePass form writes it is joined: the two notes in order, with the same name
+// and address. Rows that merely carry one of the notes stay entries of their own.
+TEST_F(PasswordCsvTest, OnlyTheRowPairsOfOneEntryAreJoined) {
+    const std::string header = "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n";
+    const std::string enc = "\"Password for encryption\"", dec = "\"Password for decryption\"";
+    const struct {
+        const char* name;
+        std::string rows;
+        std::vector<StoredPassword> entries;
+    } cases[] = {
+        {"a pair", "\"G\",\"t\",\"u\",\"e1\",\"w\"," + enc + "\n\"G\",\"t\",\"u\",\"d1\",\"w\"," + dec + "\n",
+         {{"t (u)", "e1", "d1", "w", "0", "0"}}},
+        {"other names", "\"G\",\"t\",\"u\",\"e1\",\"w\"," + enc + "\n\"G\",\"x\",\"u\",\"d1\",\"w\"," + dec + "\n",
+         {{"t (u)", "e1", "e1", "w", "0", "0"}, {"x (u)", "d1", "d1", "w", "0", "0"}}},
+        {"other addresses", "\"G\",\"t\",\"u\",\"e1\",\"w\"," + enc + "\n\"G\",\"t\",\"u\",\"d1\",\"v\"," + dec + "\n",
+         {{"t (u)", "e1", "e1", "w", "0", "0"}, {"t (u)", "d1", "d1", "v", "0", "0"}}},
+        {"reversed", "\"G\",\"t\",\"u\",\"d1\",\"w\"," + dec + "\n\"G\",\"t\",\"u\",\"e1\",\"w\"," + enc + "\n",
+         {{"t (u)", "d1", "d1", "w", "0", "0"}, {"t (u)", "e1", "e1", "w", "0", "0"}}},
+        {"a row between", "\"G\",\"t\",\"u\",\"e1\",\"w\"," + enc + "\n\"G\",\"o\",\"\",\"p\",\"\",\"\"\n" +
+                              "\"G\",\"t\",\"u\",\"d1\",\"w\"," + dec + "\n",
+         {{"t (u)", "e1", "e1", "w", "0", "0"}, {"o", "p", "p", "", "0", "0"}, {"t (u)", "d1", "d1", "w", "0", "0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasswordCsvRead read = readPasswordCsv(header + c.rows);
+        ASSERT_TRUE(read.ok) << read.problem;
+        EXPECT_EQ(read.entries, c.entries);
+    }
 }
 
 TEST_F(PasswordCsvTest, WhatAnImportLeavesOutIsSaid) {

@@ -119,11 +119,13 @@ def application():
     return wait_for("the program on the accessibility bus", look, 30.0)
 
 
-def window(app, title, timeout=15.0):
-    """A showing top-level window (frame or dialog) of the program with that title."""
+def window(app, title, timeout=15.0, having=None):
+    """A showing top-level window (frame or dialog) of the program with that title; with `having`,
+    one that holds a push button of that name (a box captioned like the main window)."""
     def look():
         for w in app:
-            if w is not None and w.name == title and showing(w):
+            if w is not None and w.name == title and showing(w) and (
+                    having is None or find_all(w, having, "push button")):
                 return w
         return None
     return wait_for("window %r" % title, look, timeout)
@@ -165,9 +167,9 @@ def enabled(node):
     return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
-def answer_box(app, caption, button):
+def answer_box(app, caption, button, timeout=15.0):
     """Presses a button of the program's message or question box; returns the box's text."""
-    box = window(app, caption)
+    box = window(app, caption, timeout, having=button)
     text = " ".join(n.name for n in find_all(box) if n.name and n.getRoleName() != "push button")
     shot(caption.lower().replace(" ", "-") + "-box")
     click(find(box, button, "push button"))
@@ -372,6 +374,8 @@ try:
     check(find_all(question, "Do you want to abort encryption?"), "the cancel question")
     answer_box(app, "Warning", "Yes")
     wait_for("the progress window to close", lambda: gone(app, "Encrypt/Decrypt"), 60.0)
+    check("Encryption was cancelled. The files are as they were." in
+          answer_box(app, "Silvervaultkeeperstudio", "Ok", timeout=60.0), "the cancel is told")
     wait_for("Encrypt back", lambda: enabled(find(main, "Encrypt", "push button")))
     shot("file-cancelled")
     check(identity(large) == large_identity, "the cancelled file is as it was (same file, untouched)")
@@ -388,7 +392,7 @@ try:
     type_text(small)
     click(find(main, "Encrypt", "push button"))
     answer_box(app, "Warning", "Yes")
-    check("Encryption is completed." in answer_box(app, "Warning", "Ok"), "the job's end")
+    check("Encryption is completed." in answer_box(app, "Silvervaultkeeperstudio", "Ok"), "the job's end")
     wait_for("the progress window to close", lambda: gone(app, "Encrypt/Decrypt"))
     check(digest(small) != small_digest, "the file is encrypted")
     back = os.path.join(home, "letter-cli.txt")
@@ -402,7 +406,7 @@ try:
     shot("decryption-file")
     click(find(main, "Decrypt", "push button"))
     answer_box(app, "Warning", "Yes")
-    check("Decryption is completed." in answer_box(app, "Warning", "Ok"), "the decryption's end")
+    check("Decryption is completed." in answer_box(app, "Silvervaultkeeperstudio", "Ok"), "the decryption's end")
     wait_for("the progress window to close", lambda: gone(app, "Encrypt/Decrypt"))
     check(digest(small) == small_digest, "decrypted back on the Decryption page")
     check(not leftovers(), "nothing left behind: %r" % leftovers())
@@ -520,7 +524,7 @@ try:
     answer_box(app, "Warning", "Yes")
     typed_password(app, TYPED_PASSWORD, 2)
     key("Return")
-    check("Encryption is completed." in answer_box(app, "Warning", "Ok"), "the modern file job's end")
+    check("Encryption is completed." in answer_box(app, "Silvervaultkeeperstudio", "Ok"), "the modern file job's end")
     wait_for("the progress window to close", lambda: gone(app, "Encrypt/Decrypt"))
     with open(modern_file, "rb") as f:
         check(f.read(8) == b"SVKAE1\r\n", "the file is in the modern format")
