@@ -42,6 +42,10 @@ inline constexpr int kDesktopTriggerEncryptReplace = 715;
 inline constexpr int kDesktopTriggerEncryptCopy = 716;
 inline constexpr int kDesktopTriggerDecryptReplace = 717;
 inline constexpr int kDesktopTriggerDecryptCopy = 718;
+// How long a secret put on the clipboard stays there (not controls of the Windows dialog).
+inline constexpr int kClipboardClearLabel = 719;
+inline constexpr int kClipboardClearBox = 720;
+inline constexpr int kClipboardClearUnit = 721;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;
