@@ -1,6 +1,6 @@
 #include "page_services/page_clipboard.h"
 
-#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/system_clipboard.h"
 
 namespace svk {
 
@@ -8,11 +8,12 @@ namespace {
 
 constexpr char kClipboardUnavailable[] = "The clipboard is temporarily unavailable";
 constexpr char kClipboardCannotEmpty[] = "The clipboard cannot be emptied";
+constexpr char kClipboardNotTaken[] = "The text could not be put on the clipboard: it still holds what it held before.";
 
 }  // namespace
 
 platform::ClipboardStatus SystemClipboard::putText(const QString& text, bool secret) {
-    return platform::writeQtClipboardText(text, secret);
+    return platform::writeClipboardText(text, secret);
 }
 
 const char* clipboardFailureText(platform::ClipboardStatus status) {
@@ -22,6 +23,8 @@ const char* clipboardFailureText(platform::ClipboardStatus status) {
             return nullptr;
         case platform::ClipboardStatus::CannotEmpty:
             return kClipboardCannotEmpty;
+        case platform::ClipboardStatus::NotTaken:
+            return kClipboardNotTaken;
         default:
             return kClipboardUnavailable;
     }

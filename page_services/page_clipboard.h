@@ -1,7 +1,7 @@
 #pragma once
 // The one clipboard service of the desktop program: the "Copy" buttons of the pages and of the
 // password generator, and the hot keys. A secret (a password, a decrypted text) carries the hint
-// that asks clipboard managers and histories not to keep it (platform/qt/qt_clipboard.h), and a
+// that asks clipboard managers and histories not to keep it (platform/qt/system_clipboard.h), and a
 // failure is told in the same words wherever the text came from. The buttons write through a
 // seam: the desktop program writes the system clipboard, tests record what was put there or make
 // it fail. The hot keys write through their platform, which opens the clipboard first; they tell

@@ -16,10 +16,12 @@
 #include "platform/core/autostart_entry.h"
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
+#include "platform/qt/system_clipboard.h"
 #include "platform/qt/virtual_keys.h"
 #include "resources/templates/password_entry_template.h"
 #include "resources/templates/settings_page_template.h"
 #include "store/app_settings.h"
+#include "store/clipboard_lifetime.h"
 #include "store/store_encryption.h"
 #include "ui/hot_key_edit.h"
 #include "ui/text_codec.h"
@@ -53,6 +55,11 @@ std::string storeFormatNoteText(EncryptionFormat chosen) {
     return chosen == EncryptionFormat::Modern
                ? "The stored passwords are still kept in the Compatible format, not in the Modern one chosen below."
                : "The stored passwords are still kept in the Modern format, not in the Compatible one chosen below.";
+}
+
+std::string clipboardClearNotSavedText(const std::string& path, int error) {
+    return "The time after which the clipboard is cleared could not be saved in \"" + path + "\": " +
+           std::strerror(error) + " (error " + std::to_string(error) + "). Nothing was applied.";
 }
 
 std::string formatNotSavedText(const std::string& path, int error) {
@@ -105,7 +112,10 @@ void CWindowProxySettings::initialise(AppSettings& settings, SettingsPageService
 
 void CWindowProxySettings::showHotKeySession() {
     const QString detail = QString::fromLatin1(hotKeySessionDetail(services_.sessionKind));
-    ui::writeText(this, ids::kHotKeySessionNote, hotKeySessionNote(services_.sessionKind));
+    const char* bindingNote =
+        services_.hotKeys != nullptr ? hotKeyBindingNote(services_.hotKeys->desktopBinding()) : nullptr;
+    ui::writeText(this, ids::kHotKeySessionNote,
+                  bindingNote != nullptr ? bindingNote : hotKeySessionNote(services_.sessionKind));
     if (QWidget* note = item(ids::kHotKeySessionNote)) {
         note->setToolTip(detail);
         note->setAccessibleDescription(detail);
@@ -153,6 +163,7 @@ void CWindowProxySettings::load() {
     hotKeys_ = {s.hotKeyEncryptReplace, s.hotKeyDecryptReplace, s.hotKeyEncryptCopy, s.hotKeyDecryptCopy};
     format_ = chosenEncryptionFormat(s.dataFolder);
     savedFormat_ = format_;
+    clipboardClearSeconds_ = chosenClipboardClearSeconds(s.dataFolder);
     synchroniseAutostart();
     writeControls();
     enableProtectBoxes();
@@ -183,6 +194,10 @@ void CWindowProxySettings::readControls() {
         if (auto* edit = ui::control<ui::CHotKeyEdit>(this, id))
             hotKeys_[hotKeyIndex(id)] = platform::packedHotKeyFromQt(edit->keyCombination());
     format_ = ui::readChecked(this, ids::kFormatModernRadio) ? EncryptionFormat::Modern : EncryptionFormat::Compatible;
+    // Digits only; nothing is never, more than a day is a day.
+    clipboardClearSeconds_ = ui::readText(this, ids::kClipboardClearBox).empty()
+                                 ? 0
+                                 : std::clamp(ui::readInt(this, ids::kClipboardClearBox), 0, kMaxClipboardClearSeconds);
 }
 
 void CWindowProxySettings::writeControls() {
@@ -205,6 +220,7 @@ void CWindowProxySettings::writeControls() {
             edit->setKeyCombination(platform::qtKeyCombinationFromPacked(hotKeys_[hotKeyIndex(id)]));
     ui::writeChecked(this, ids::kFormatCompatibleRadio, format_ == EncryptionFormat::Compatible);
     ui::writeChecked(this, ids::kFormatModernRadio, format_ == EncryptionFormat::Modern);
+    ui::writeInt(this, ids::kClipboardClearBox, clipboardClearSeconds_);
     writing_ = wasWriting;
 }
 
@@ -342,6 +358,7 @@ void CWindowProxySettings::onCommand(int id, int notification) {
             break;
         case ids::kPassesBox:
         case ids::kPassesSpin:
+        case ids::kClipboardClearBox:
             if (notification == ui::kNotifyChanged) markDirty();
             break;
         case ids::kHotKeyEncryptReplace:
@@ -373,18 +390,23 @@ void CWindowProxySettings::onCommand(int id, int notification) {
     }
 }
 
-bool CWindowProxySettings::saveFormatChoice() {
+bool CWindowProxySettings::saveConfigChoices() {
     const std::string path = appConfigPath(settings_->dataFolder);
     AppConfig config;
     int error = config.load(path);
+    const bool formatChanged = error != 0 || chosenEncryptionFormat(config) != format_;
     // An unreadable file is not saved over: its other lines would be lost.
     if (error == 0) {
-        if (chosenEncryptionFormat(config) == format_) return true;
-        chooseEncryptionFormat(config, format_);
+        const bool clearChanged = chosenClipboardClearSeconds(config) != clipboardClearSeconds_;
+        if (!formatChanged && !clearChanged) return true;
+        if (formatChanged) chooseEncryptionFormat(config, format_);
+        if (clearChanged) config.set(kClipboardClearKey, std::to_string(clipboardClearSeconds_));
         error = config.save(path);
     }
     if (error == 0) return true;
-    ShowOwnedMessage(this, "Error", "", formatNotSavedText(path, error), kIconExclamation);
+    ShowOwnedMessage(this, "Error", "",
+                     formatChanged ? formatNotSavedText(path, error) : clipboardClearNotSavedText(path, error),
+                     kIconExclamation);
     return false;
 }
 
@@ -426,7 +448,8 @@ void CWindowProxySettings::apply() {
         if (storePassword_ != storeConfirmation_) return refuse(kStoreConfirmationWrong, ids::kStoreConfirmBox);
     }
     // Before anything is stored, so that a refusal leaves all as it was.
-    if (!saveFormatChoice()) return;
+    if (!saveConfigChoices()) return;
+    platform::setSecretLifetime(clipboardClearSeconds_);
 
     secureWipe(protectConfirmation_);
     s.startWithWindows = startFlag_;

@@ -11,7 +11,8 @@
 //
 // The format of new encryptions (radio buttons 707/709) is not part of settings.dat: it is the
 // key "format" of Silvervaultkeeperstudio.conf in the data folder, written on "Apply" only when
-// it changed (the file's other lines stay). A failed write is reported and applies nothing.
+// it changed (the file's other lines stay). A failed write is reported and applies nothing. So is
+// the lifetime of a secret on the clipboard (720, seconds, 0: never), which takes effect at once.
 //
 // Encryption of the stored passwords (check box 681 with boxes 701/702): switched on, given a
 // new password or switched off on "Apply", in the variant the format calls for (forms.svk under
@@ -47,6 +48,8 @@ inline constexpr char kStoreConfirmationWrong[] =
 
 // The format choice could not be written to the configuration file at `path`.
 std::string formatNotSavedText(const std::string& path, int error);
+// The same for the lifetime of secrets on the clipboard.
+std::string clipboardClearNotSavedText(const std::string& path, int error);
 
 // What the page needs from the program around it.
 struct SettingsPageServices {
@@ -66,7 +69,7 @@ class CWindowProxySettings : public CPageWindow {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 500;
-    static constexpr int kMinimumHeight = 450;
+    static constexpr int kMinimumHeight = 470;
 
     explicit CWindowProxySettings(QWidget* parent);
 
@@ -98,8 +101,9 @@ private:
     void markDirty();
     void setClean();
     void synchroniseAutostart();
-    // Writes a changed format choice into the configuration file; false after reporting why.
-    bool saveFormatChoice();
+    // Writes a changed format choice and clipboard lifetime into the configuration file; false
+    // after reporting why.
+    bool saveConfigChoices();
     void normaliseHotKey(int id);
     // The session note, and the desktop's keys in place of the fields where it owns them.
     void showHotKeySession();
@@ -118,6 +122,7 @@ private:
     std::string protectPassword_;
     std::string protectConfirmation_;
     bool passwordChanged_ = false;
+    int clipboardClearSeconds_ = 0;
     bool storeFlag_ = false;
     std::string storePassword_;
     std::string storeConfirmation_;

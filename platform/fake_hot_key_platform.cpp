@@ -25,6 +25,8 @@ void FakeHotKeyPlatform::unregisterHotKey(int id) {
 
 void FakeHotKeyPlatform::sendKey(int virtualKey, bool down) {
     record(std::string(down ? "key-down " : "key-up ") + std::to_string(virtualKey));
+    if (virtualKey == kVkControl) controlDown_ = down;
+    if (down && controlDown_ && virtualKey == 'C' && copyTakes) ++sequence;
 }
 
 int FakeHotKeyPlatform::virtualKeyOf(char character) {
@@ -54,19 +56,17 @@ ClipboardStatus FakeHotKeyPlatform::readClipboardText(std::string& text) {
 
 ClipboardStatus FakeHotKeyPlatform::openClipboardForText() {
     record("open-clipboard");
-    if (openStatus == ClipboardStatus::Ok || openStatus == ClipboardStatus::NoMemory) {
-        // Emptied (a failure to find room for the text comes after that).
-        clipboard.clear();
-        clipboardHasText = false;
-    }
     return openStatus;
 }
 
-void FakeHotKeyPlatform::putClipboardText(const std::string& text, bool secret) {
+ClipboardStatus FakeHotKeyPlatform::putClipboardText(const std::string& text, bool secret) {
     record(std::string("write-clipboard") + (secret ? " secret" : ""));
+    if (writeStatus != ClipboardStatus::Ok) return writeStatus;
     clipboard = text;
     clipboardHasText = true;
     clipboardSecret = secret;
+    ++sequence;
+    return ClipboardStatus::Ok;
 }
 
 void FakeHotKeyPlatform::rememberFocus() { record("remember-focus"); }

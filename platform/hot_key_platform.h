@@ -26,6 +26,17 @@ enum class ClipboardStatus {
     Unreadable,   // it holds text that cannot be read
     CannotEmpty,  // writing: the old content cannot be dropped
     NoMemory,     // writing: no room for the text
+    NotTaken,     // writing: read back, the clipboard does not hold the text (refused or taken at once)
+};
+
+// Where the desktop owns the keys: what it made of the program's shortcuts.
+enum class DesktopBinding {
+    NotAsked,      // nothing asked (yet), or the desktop does not own the keys
+    Waiting,       // asked, no answer yet
+    Bound,         // at least one shortcut has a key
+    NothingBound,  // the desktop took the shortcuts but gave none of them a key
+    Refused,       // the user declined
+    Failed,        // the desktop gave an error
 };
 
 class HotKeyPlatform {
@@ -50,6 +61,8 @@ public:
     // The key the desktop has given the id, in its own words ("Ctrl+Alt+E"); empty when none (or
     // the desktop does not own the keys).
     virtual std::string desktopTrigger(int /*id*/) const { return {}; }
+    // What the desktop made of the shortcuts; the triggers-changed handler hears of a change.
+    virtual DesktopBinding desktopBinding() const { return DesktopBinding::NotAsked; }
     // Whether synthesised keys reach the program that has the focus. False where the desktop lets
     // no program type into another (Wayland): the sequence then works on the clipboard alone.
     virtual bool synthesisedKeysReachFocus() const { return true; }
@@ -73,13 +86,17 @@ public:
     // The clipboard's text as UTF-8 bytes, with its line breaks as CR LF: the form texts have in
     // the encrypted format, so that a text wrapped by a mail program is recognised.
     virtual ClipboardStatus readClipboardText(std::string& text) = 0;
-    // Opens the clipboard for a new text and drops what it holds. Only after Ok may
-    // putClipboardText follow; on any other status the clipboard is closed again.
+    // Opens the clipboard for a new text. Only after Ok may putClipboardText follow. What the
+    // clipboard holds stays until the new text replaces it, so a failed write leaves it as it was.
     virtual ClipboardStatus openClipboardForText() = 0;
     // Puts the text (UTF-8 bytes, line breaks as CR LF or LF) on the clipboard opened above and
     // closes it; other programs get the desktop's line breaks. A secret text carries the hint that
-    // asks clipboard managers not to keep it.
-    virtual void putClipboardText(const std::string& text, bool secret) = 0;
+    // asks clipboard managers not to keep it, and is cleared after the user's lifetime for secrets.
+    // The write is read back: Ok only when the clipboard holds the text now.
+    virtual ClipboardStatus putClipboardText(const std::string& text, bool secret) = 0;
+    // A number that grows whenever the clipboard gets a new content, from any program or from this
+    // one: the sequence compares it around the copy shortcut to know whether anything was copied.
+    virtual std::uint64_t clipboardSequence() = 0;
 
     // The keyboard focus around a dialog of the program's own: where it was before the dialog,
     // and given back there when the dialog has closed, so that a paste reaches the other program

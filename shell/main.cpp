@@ -1,5 +1,10 @@
-// The desktop program. It reads no arguments of its own.
+// The desktop program. Its one argument, `--hot-key NAME`, runs a hot key as if its key was
+// pressed: for desktops where the program cannot have global keys of its own, a shortcut of the
+// desktop's own settings runs this command.
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "dialogs/box_message_seam.h"
 #include "platform/core/process_hardening.h"
@@ -25,10 +30,20 @@ int main(int argc, char** argv) {
     // The same fonts on every desktop, whatever else it has installed.
     svk::ui::useProgramFonts();
 
+    // Qt took its own options out already.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
+    std::string error;
+    const std::optional<svk::ProgramArguments> parsed = svk::parseProgramArguments(arguments, error);
+    if (!parsed) {
+        std::fprintf(stderr, "silvervaultkeeperstudio: %s\n", error.c_str());
+        return 2;
+    }
+
     svk::ui::BoxMessageSeam boxes;
     svk::installMessageSeam(&boxes);
     svk::CMainApp mainApp;
-    const int code = mainApp.run();
+    const int code = mainApp.run(parsed->hotKey);
     svk::installMessageSeam(nullptr);
     return code;
 }

@@ -10,8 +10,10 @@
 #include "platform/qt/private_folder.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
+#include "platform/qt/system_clipboard.h"
 #include "shell/main_window.h"
 #include "shell/product.h"
+#include "shell/quick_hot_keys.h"
 #include "store/app_settings.h"
 #include "ui/text_codec.h"
 
@@ -26,7 +28,28 @@ QString helpFilePath() {
 
 }  // namespace
 
-int CMainApp::run() {
+std::optional<ProgramArguments> parseProgramArguments(const std::vector<std::string>& arguments, std::string& error) {
+    ProgramArguments parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--hot-key") {
+            error = "unknown argument \"" + arguments[i] + "\"";
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size() || hotKeyIdOf(arguments[i + 1]) == 0) {
+            error = "--hot-key needs one of: encrypt-and-replace, decrypt-and-replace, encrypt-and-copy, "
+                    "decrypt-and-copy";
+            return std::nullopt;
+        }
+        if (!parsed.hotKey.empty()) {
+            error = "--hot-key is given twice";
+            return std::nullopt;
+        }
+        parsed.hotKey = arguments[++i];
+    }
+    return parsed;
+}
+
+int CMainApp::run(const std::string& hotKey) {
     const std::optional<std::string> installLocation = findInstallLocation();
     if (!installLocation) {
         ShowMessage("Error", "", std::string(kProductDisplayName) + " is not installed.", kIconExclamation);
@@ -45,6 +68,8 @@ int CMainApp::run() {
     platform::SingleInstance instance(instanceFolder);
     switch (instance.claim()) {
         case platform::SingleInstance::Role::Second:
+            // The running instance runs the hot key; its window stays where it is.
+            if (!hotKey.empty()) return instance.sendHotKey(QByteArray::fromStdString(hotKey)) ? 0 : 1;
             return runSecondInstance(instance, dataFolder);
         case platform::SingleInstance::Role::Failed:
             ShowMessage("Error", "", "The program cannot start: " + ui::toBytes(instance.errorText()),
@@ -53,6 +78,10 @@ int CMainApp::run() {
         case platform::SingleInstance::Role::First:
             break;
     }
+
+    // Where the compositor lets a program reach its clipboard directly, the program does, whatever
+    // window has the focus.
+    platform::chooseDesktopClipboard();
 
     // The settings outlive the window: jobs that the window's pages still join use them.
     AppSettings settings;
@@ -71,6 +100,7 @@ int CMainApp::run() {
         return 1;
     }
     instance.setCommandHandler(&window);
+    if (!hotKey.empty()) window.runHotKeyCommand(hotKey);
     const int code = QApplication::exec();
     instance.setCommandHandler(nullptr);
     return code;

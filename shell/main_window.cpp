@@ -16,6 +16,7 @@
 #include "platform/hot_key_platform.h"
 #include "platform/message_seam.h"
 #include "platform/qt/desktop_hot_key_platform.h"
+#include "platform/qt/system_clipboard.h"
 #include "resources/page_ids.h"
 #include "resources/window_messages.h"
 #include "shell/command_ids.h"
@@ -27,6 +28,7 @@
 #include "shell/tray_menu.h"
 #include "shell/work_folder_cleanup.h"
 #include "store/app_settings.h"
+#include "store/clipboard_lifetime.h"
 #include "store/data_folder_lock.h"
 #include "store/store_encryption.h"
 #include "ui/image_resources.h"
@@ -68,6 +70,7 @@ CMainWindow::CMainWindow(AppSettings& settings, MainWindowServices services)
     if (platform::HotKeyPlatform* hotKeys = hotKeyPlatform()) {
         quickHotKeys_ = std::make_unique<CQuickHotKeys>(settings_, *hotKeys, this);
         quickHotKeys_->setPutWindowAway([this] { putAway(); });
+        quickHotKeys_->setCommandKeysReachFocus(sessionKind_ == platform::SessionKind::X11);
         hotKeys->setHotKeyHandler([this](int id) { OnQuickHotKey(id); });
     }
 }
@@ -93,6 +96,8 @@ bool CMainWindow::InitialiseMainWindow() {
                     kIconExclamation);
     settings_.settingsFileMissing = false;
     settings_.loadSettings();
+    // Secrets the program puts on the clipboard live as long as the user chose.
+    platform::setSecretLifetime(chosenClipboardClearSeconds(settings_.dataFolder));
     settings_.storedPasswords.decideStoreMode();
 
     toolbar_ = new CMainToolbar(settings_.storedPasswords.storeLocked, this);
@@ -474,6 +479,19 @@ void CMainWindow::UnregisterQuickHotKeys() {
 void CMainWindow::OnQuickHotKey(int id) {
     if (quickHotKeys_ && !shutDown_) quickHotKeys_->OnQuickHotKey(id);
 }
+
+bool CMainWindow::runHotKeyCommand(const std::string& name) {
+    const int id = hotKeyIdOf(name);
+    if (id == 0) return false;
+    // Later: the caller (the channel to a second launch, the start-up) must not wait for a
+    // sequence with dialogs.
+    QTimer::singleShot(0, this, [this, id] {
+        if (quickHotKeys_ && !shutDown_) quickHotKeys_->OnQuickHotKey(id, HotKeySource::Command);
+    });
+    return quickHotKeys_ != nullptr;
+}
+
+bool CMainWindow::performHotKeyCommand(const QByteArray& name) { return runHotKeyCommand(name.toStdString()); }
 
 // --- locking the stored passwords ---------------------------------------------------------------
 

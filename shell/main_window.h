@@ -111,6 +111,10 @@ public:
     // Second launch (platform::InstanceCommandHandler).
     platform::InstanceWindowState instanceWindowState() override;
     void performInstanceCommand(platform::InstanceCommand command) override;
+    bool performHotKeyCommand(const QByteArray& name) override;
+    // A hot key named by the command line (`--hot-key NAME`): the same sequence as its key, from
+    // the event loop. False for a name that is not a hot key's.
+    bool runHotKeyCommand(const std::string& name);
 
     // Parts, for the pages and for tests.
     CMainToolbar* toolbar() const { return toolbar_; }

@@ -1,6 +1,9 @@
 #include "shell/quick_hot_keys.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -34,6 +37,9 @@ constexpr int kWaitCopied = 250;
 constexpr int kWaitRead = 10;
 constexpr int kWaitBeforeWrite = 111;
 constexpr int kWaitBeforePaste = 100;
+// A slow program may take longer than the first wait to answer the copy shortcut: this many more
+// waits of the same length before nothing new on the clipboard means nothing was selected.
+constexpr int kLateCopyWaits = 3;
 
 struct HotKeyText {
     int id;
@@ -47,6 +53,30 @@ constexpr HotKeyText kHotKeyTexts[] = {
     {HOTKEY_DECRYPT_COPY, "decrypt-and-copy", "Decrypt and Copy"},
 };
 
+// While alive, a window of the program that shows (a message, the password dialog) stays on top
+// of the other programs' windows and takes the focus: it comes from a key pressed in another
+// program, whose window would otherwise cover it. The first one shown is noted in `shown`.
+class OnTopWhileOpen : public QObject {
+public:
+    explicit OnTopWhileOpen(QPointer<QWidget>* shown) : shown_(shown) { qApp->installEventFilter(this); }
+    ~OnTopWhileOpen() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || qobject_cast<ui::CWaitBox*>(widget) != nullptr) return false;
+        if (QWindow* window = widget->windowHandle())
+            window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
+        widget->raise();
+        widget->activateWindow();
+        if (shown_ != nullptr && *shown_ == nullptr) *shown_ = widget;
+        return false;
+    }
+
+private:
+    QPointer<QWidget>* shown_;
+};
+
 bool isEncryption(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_ENCRYPT_COPY; }
 bool isReplace(int id) { return id == HOTKEY_ENCRYPT_REPLACE || id == HOTKEY_DECRYPT_REPLACE; }
 
@@ -56,6 +86,12 @@ const char* hotKeyName(int id) {
     for (const HotKeyText& t : kHotKeyTexts)
         if (t.id == id) return t.name;
     return "";
+}
+
+int hotKeyIdOf(const std::string& name) {
+    for (const HotKeyText& t : kHotKeyTexts)
+        if (name == t.name) return t.id;
+    return 0;
 }
 
 const char* hotKeyCaption(int id) {
@@ -79,9 +115,12 @@ public:
         owner_.unblockInput();
         owner_.working_ = wasWorking_;
         if (--owner_.depth_ == 0 && !owner_.waiting_.empty()) {
-            std::vector<int> waiting;
+            std::vector<std::pair<int, HotKeySource>> waiting;
             waiting.swap(owner_.waiting_);
-            for (int id : waiting) QTimer::singleShot(0, owner_.window_, [o = &owner_, id] { o->OnQuickHotKey(id); });
+            for (const auto& entry : waiting)
+                QTimer::singleShot(0, owner_.window_, [o = &owner_, id = entry.first, source = entry.second] {
+                    o->OnQuickHotKey(id, source);
+                });
         }
     }
 
@@ -162,12 +201,27 @@ auto CQuickHotKeys::withUserInteraction(F&& interaction) {
     return interaction();
 }
 
+QWidget* CQuickHotKeys::boxOwner() const {
+    if (window_ == nullptr || !window_->isVisible() || window_->isMinimized()) return nullptr;
+    return window_;
+}
+
+template <class F>
+void CQuickHotKeys::showBox(F&& show) {
+    boxOpen_ = true;
+    openBox_ = nullptr;
+    OnTopWhileOpen onTop(&openBox_);
+    withUserInteraction(show);
+    boxOpen_ = false;
+    openBox_ = nullptr;
+}
+
 void CQuickHotKeys::showWarning(const char* text) {
-    withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
+    showBox([&] { ShowOwnedMessage(boxOwner(), "Warning", "", text, kIconExclamation); });
 }
 
 void CQuickHotKeys::showPlain(const char* text) {
-    withUserInteraction([&] { ShowPlainMessage(window_, text); });
+    showBox([&] { ShowPlainMessage(boxOwner(), text); });
 }
 
 void CQuickHotKeys::noticeClipboardOnceOnly() {
@@ -176,17 +230,28 @@ void CQuickHotKeys::noticeClipboardOnceOnly() {
     // An unreadable file is not saved over (its other lines would be lost); the message then
     // comes again next time, which is the lesser harm.
     const bool readable = config.load(path) == 0;
-    if (readable && config.get(kClipboardNoticeKey).has_value()) return;
-    withUserInteraction([&] { ShowOwnedMessage(window_, "Hot Keys", "", kClipboardHotKeysNotice, kIconInformation); });
-    if (!readable) return;
-    config.set(kClipboardNoticeKey, "shown");
-    config.save(path);
+    if (noticeShown_ || (readable && config.get(kClipboardNoticeKey).has_value())) return;
+    // Remembered before it shows: a key pressed while it is open must not show it again.
+    noticeShown_ = true;
+    if (readable) {
+        config.set(kClipboardNoticeKey, "shown");
+        config.save(path);
+    }
+    showBox([&] { ShowOwnedMessage(boxOwner(), "Hot Keys", "", kClipboardHotKeysNotice, kIconInformation); });
 }
 
-void CQuickHotKeys::OnQuickHotKey(int id) {
+void CQuickHotKeys::OnQuickHotKey(int id, HotKeySource source) {
     if (id < HOTKEY_ENCRYPT_REPLACE || id > HOTKEY_DECRYPT_COPY) return;
+    if (boxOpen_) {
+        // The user has not seen it yet, perhaps: bring it forward instead of a second one.
+        if (openBox_) {
+            openBox_->raise();
+            openBox_->activateWindow();
+        }
+        return;
+    }
     if (working_) {
-        waiting_.push_back(id);
+        waiting_.emplace_back(id, source);
         return;
     }
     const std::uint32_t value = packedValue(id);
@@ -208,24 +273,40 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     }
 
     // Without keys that reach the other program, the user has copied the text already.
-    const bool keys = platform_.synthesisedKeysReachFocus();
+    const bool command = source == HotKeySource::Command;
+    const bool keys = platform_.synthesisedKeysReachFocus() && (!command || commandKeysReachFocus_);
     if (keys) {
-        // 3. Release the hot key's own keys, so that they do not mix with the shortcut.
-        if (flags & platform::kHotKeyAlt) platform_.sendKey(platform::kVkAlt, false);
-        if (flags & platform::kHotKeyControl) platform_.sendKey(platform::kVkControl, false);
-        if (flags & platform::kHotKeyShift) platform_.sendKey(platform::kVkShift, false);
-        platform_.sendKey(key, false);
+        // 3. Release the hot key's own keys, so that they do not mix with the shortcut. A
+        // desktop's shortcut that ran the command may hold any modifier: all of them go up.
+        if (command || (flags & platform::kHotKeyAlt)) platform_.sendKey(platform::kVkAlt, false);
+        if (command || (flags & platform::kHotKeyControl)) platform_.sendKey(platform::kVkControl, false);
+        if (command || (flags & platform::kHotKeyShift)) platform_.sendKey(platform::kVkShift, false);
+        if (!command) platform_.sendKey(key, false);
 
-        // 4., 5. Block the user, copy the selection.
+        // 4., 5. Block the user, copy the selection. With nothing selected the copy leaves the
+        // clipboard as it was: an older text (perhaps a secret decrypted earlier) must not be
+        // taken for the selection, so only a new content counts.
         blockInput();
+        const std::uint64_t before = platform_.clipboardSequence();
         const int copyKey = platform_.virtualKeyOf('c');
         platform_.sendKey(platform::kVkControl, true);
         platform_.sendKey(copyKey, true);
         platform_.sendKey(platform::kVkControl, false);
         platform_.sendKey(copyKey, false);
         platform_.pause(kWaitCopied);
+        for (int late = 0; late < kLateCopyWaits && platform_.clipboardSequence() == before; ++late)
+            platform_.pause(kWaitCopied);
+        if (platform_.clipboardSequence() == before) {
+            showPlain(encryption ? kNothingToEncrypt : kNothingToDecrypt);
+            return;
+        }
     } else {
         noticeClipboardOnceOnly();
+        // The user copies before pressing; what is there now must be newer than our last result.
+        if (placed_.has_value() && platform_.clipboardSequence() == *placed_) {
+            showPlain(kClipboardHoldsNothingNew);
+            return;
+        }
     }
 
     // 6. The wait box.
@@ -240,7 +321,7 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
             showPlain("Can't access the clipboard");
             return;
         case platform::ClipboardStatus::Unreadable:
-            showPlain(encryption ? "No text selected. Nothing to encrypt" : "No text selected. Nothing to decrypt");
+            showPlain(encryption ? kNothingToEncrypt : kNothingToDecrypt);
             return;
         default:
             showPlain("The clipboard is temporarily unavailable");
@@ -252,11 +333,11 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     WipedString result(encryption ? QuickEncrypt(text.get()) : QuickDecrypt(text.get()));
     if (result.get().empty()) return;
 
-    // 10. Open and empty the clipboard.
+    // 10. Open the clipboard.
     platform_.pause(kWaitBeforeWrite);
     if (const platform::ClipboardStatus opened = platform_.openClipboardForText();
         opened != platform::ClipboardStatus::Ok) {
-        // Told as the "Copy" buttons tell it; no room for the text is silent, the clipboard emptied.
+        // Told as the "Copy" buttons tell it; no room for the text is silent.
         if (const char* failure = clipboardFailureText(opened)) showPlain(failure);
         return;
     }
@@ -264,7 +345,16 @@ void CQuickHotKeys::OnQuickHotKey(int id) {
     // 11., 12. The wait box goes; the result onto the clipboard. A decrypted text is a secret.
     sequence.waitBox.reset();
     if (replace && keys) platform_.pause(kWaitBeforePaste);
-    platform_.putClipboardText(encryption ? result.get() : utf8FromText(result.get()), !encryption);
+    const platform::ClipboardStatus written =
+        platform_.putClipboardText(encryption ? result.get() : utf8FromText(result.get()), !encryption);
+    if (written != platform::ClipboardStatus::Ok) {
+        // Never silent: after "Encrypt and Copy" the user would paste the plain text believing it
+        // encrypted. Nothing is pasted either.
+        if (written != platform::ClipboardStatus::NoMemory)
+            showPlain(encryption ? kEncryptedNotOnClipboard : kDecryptedNotOnClipboard);
+        return;
+    }
+    placed_ = platform_.clipboardSequence();
 
     // 13. The "Replace" keys paste it over the selection.
     if (replace && keys) {
@@ -281,6 +371,7 @@ PasswordCallback CQuickHotKeys::passwordDialog(std::optional<int> fixedPasses) {
     // The password dialog the way the hot keys show it: input unblocked, the other program's
     // focus kept; after "Ok" the input is blocked again and the wait box back.
     return [this, fixedPasses](const PasswordRequest& r, PasswordAnswer& a) {
+        OnTopWhileOpen onTop(nullptr);
         const bool ok = withUserInteraction([&] {
             // The dialog takes the focus; the paste that follows must reach the other program again.
             platform_.rememberFocus();
@@ -315,12 +406,12 @@ void CQuickHotKeys::showTextOutcome(const TextOutcome& outcome) {
         case TextStatus::KeyCostRefused: {
             // A sequence in another program's window is no place to spend a gibibyte on a key.
             const std::string text = outcome.keyCost + "\n" + kModernKeyCostHotKeys;
-            withUserInteraction([&] { ShowOwnedMessage(window_, "Warning", "", text, kIconExclamation); });
+            showBox([&] { ShowOwnedMessage(boxOwner(), "Warning", "", text, kIconExclamation); });
             return;
         }
         case TextStatus::ModernFailed:
             if (const auto message = modernFailureMessage(outcome.modern, ModernSubject::Text, outcome.memoryKiB))
-                withUserInteraction([&] { ShowMessage(message->caption, message->groupTitle, message->text); });
+                showBox([&] { ShowMessage(message->caption, message->groupTitle, message->text); });
             return;
     }
 }

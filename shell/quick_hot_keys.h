@@ -7,9 +7,17 @@
 // transform, write the clipboard, send the paste shortcut (the "Replace" keys), unblock. Input is
 // unblocked on every way out and while the password dialog or a message is open.
 //
+// Only what the copy shortcut put on the clipboard just now is taken: when the clipboard got no new
+// content (nothing selected), "No text selected. Nothing to ..." is said and nothing is written or
+// pasted. Every write of the result is read back; one that did not take is said in plain words,
+// and nothing is pasted then.
+//
 // A hot key that arrives while the sequence works (outside its dialogs and messages) waits until
 // the sequence has ended, as a queued system message would; one pressed while the password dialog
-// or a message is open runs inside it (and ends silently when it needs a password dialog itself).
+// is open runs inside it (and ends silently when it needs a password dialog itself). One pressed
+// while a message of the hot keys is open brings that message forward and does nothing else, so
+// messages never stack. The messages and the password dialog stay on top of other windows and
+// belong to the main window only while it is shown (a hidden or minimised owner would hide them).
 //
 // Encryption writes the format chosen on the Settings page (the configuration file in the data
 // folder of the settings). Nothing written here carries a password check value, and a text with a
@@ -65,6 +73,24 @@ inline constexpr char kClipboardNoticeKey[] = "clipboard-hot-keys-notice";
 // id that is not a hot key.
 const char* hotKeyName(int id);
 const char* hotKeyCaption(int id);
+// The id of a hot key's stable name; 0 for any other text.
+int hotKeyIdOf(const std::string& name);
+
+// Where a hot key came from: its key (a grab, the desktop portal) or a command line that a desktop
+// shortcut runs (`--hot-key NAME`), whose keys the program does not know.
+enum class HotKeySource { Key, Command };
+
+// The copy shortcut put nothing new on the clipboard: nothing was selected.
+inline constexpr char kNothingToEncrypt[] = "No text selected. Nothing to encrypt";
+inline constexpr char kNothingToDecrypt[] = "No text selected. Nothing to decrypt";
+// Where the user copies before pressing: the clipboard still holds the last result.
+inline constexpr char kClipboardHoldsNothingNew[] =
+    "The clipboard holds nothing new: copy the text first (Ctrl+C), then press the hot key.";
+// A result the clipboard did not take (read back); nothing was pasted.
+inline constexpr char kEncryptedNotOnClipboard[] =
+    "The encrypted text could not be put on the clipboard: the clipboard still holds your text.";
+inline constexpr char kDecryptedNotOnClipboard[] =
+    "The decrypted text could not be put on the clipboard: the clipboard still holds your text.";
 
 inline constexpr char kSelectionWithZeroCharacter[] =
     "The text contains a zero character, which an encrypted text cannot carry. Nothing was encrypted.";
@@ -86,7 +112,12 @@ public:
 
     // The hot-key message (the owner routes the platform's hot keys here): the whole sequence for
     // ids 160 to 163, nothing for others.
-    void OnQuickHotKey(int id);
+    void OnQuickHotKey(int id, HotKeySource source = HotKeySource::Key);
+
+    // Whether keys synthesised for a command line reach the program that has the focus: false on a
+    // Wayland desktop, where the command may come while a Wayland program has the focus; the
+    // sequence then works on the clipboard alone.
+    void setCommandKeysReachFocus(bool reach) { commandKeysReachFocus_ = reach; }
 
     // The text transformed; empty when nothing is to be written back (every reason was shown, or
     // the password dialog was cancelled).
@@ -111,6 +142,11 @@ private:
     // The one place that says how a text operation of a hot key ended.
     void showTextOutcome(const TextOutcome& outcome);
     void showPlain(const char* text);
+    // A message of the hot keys: raised when a key is pressed while it is open, never stacked.
+    template <class F>
+    void showBox(F&& show);
+    // The main window while the user can see it; else none (the boxes then stand alone).
+    QWidget* boxOwner() const;
     // The message of the clipboard-only sequence, the first time only.
     void noticeClipboardOnceOnly();
 
@@ -120,9 +156,16 @@ private:
     std::function<void()> putWindowAway_;
     bool inputBlocked_ = false;
     bool working_ = false;  // a sequence is between its user interactions
+    QPointer<QWidget> openBox_;  // the message of the hot keys now open, once it shows
+    bool boxOpen_ = false;
+    bool noticeShown_ = false;
+    bool commandKeysReachFocus_ = true;  // the clipboard-only notice, in this run
     int depth_ = 0;         // sequences running, nested ones included
-    std::vector<int> waiting_;
+    std::vector<std::pair<int, HotKeySource>> waiting_;
     QPointer<ui::CWaitBox> waitBox_;  // the wait box of the innermost sequence, once shown
+    // The clipboard's sequence number right after our last result was placed: in the clipboard-
+    // only sequence the same number means the user copied nothing since.
+    std::optional<std::uint64_t> placed_;
 };
 
 }  // namespace svk

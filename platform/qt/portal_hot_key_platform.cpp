@@ -160,32 +160,11 @@ void PortalHotKeyPlatform::closeSession() {
     session_.clear();
     bound_ = false;
     creating_ = false;
+    listed_.clear();
     ++generation_;
 }
 
-void PortalHotKeyPlatform::createSessionAndBind() {
-    creating_ = true;
-    const unsigned long long generation = ++generation_;
-    const QString token = nextToken();
-    QVariantMap options;
-    options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("session_handle_token"), QStringLiteral("svk_session%1").arg(tokens_));
-    callWithRequest(QStringLiteral("CreateSession"), {options}, token,
-                    [this, generation](uint code, const QVariantMap& results) {
-                        if (generation != generation_) return;  // a newer session was asked for
-                        creating_ = false;
-                        const QString handle = results.value(QStringLiteral("session_handle")).toString();
-                        if (code != kResponseSuccess || handle.isEmpty()) {
-                            emit bindAnswered(false);
-                            return;
-                        }
-                        session_ = handle;
-                        bindShortcuts();
-                    });
-}
-
-void PortalHotKeyPlatform::bindShortcuts() {
-    if (creating_) return;  // binds when the session is there
+PortalShortcutList PortalHotKeyPlatform::wantedShortcuts() const {
     PortalShortcutList shortcuts;
     for (const auto& [id, w] : wanted_) {
         if (!w.registered) continue;
@@ -196,19 +175,77 @@ void PortalHotKeyPlatform::bindShortcuts() {
         if (!w.trigger.empty()) shortcut.properties.insert(QStringLiteral("preferred_trigger"), toQString(w.trigger));
         shortcuts.push_back(shortcut);
     }
+    return shortcuts;
+}
+
+void PortalHotKeyPlatform::createSessionAndBind() {
+    creating_ = true;
+    binding_ = DesktopBinding::Waiting;
+    const unsigned long long generation = ++generation_;
+    const QString token = nextToken();
+    const PortalShortcutList shortcuts = wantedShortcuts();
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("session_handle_token"), QStringLiteral("svk_session%1").arg(tokens_));
+    // Some back ends (KDE Plasma 5.27) take the shortcuts only from here and answer BindShortcuts
+    // by opening their settings; newer frontends drop the key, and BindShortcuts then binds.
+    options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts));
+    callWithRequest(QStringLiteral("CreateSession"), {options}, token,
+                    [this, generation, shortcuts](uint code, const QVariantMap& results) {
+                        if (generation != generation_) return;  // a newer session was asked for
+                        creating_ = false;
+                        const QString handle = results.value(QStringLiteral("session_handle")).toString();
+                        if (code != kResponseSuccess || handle.isEmpty()) {
+                            binding_ = DesktopBinding::Failed;
+                            notifyTriggersChanged();
+                            emit bindAnswered(false);
+                            return;
+                        }
+                        session_ = handle;
+                        boundWishes_ = wishesOf(shortcuts);
+                        // Bound already from the options? Then BindShortcuts is not sent: on
+                        // such a desktop it would open the shortcut settings at every start.
+                        listShortcuts([this, generation, shortcuts](bool listed) {
+                            if (generation != generation_) return;
+                            if (listed && listsAll(shortcuts)) {
+                                bound_ = true;
+                                binding_ = triggers_.empty() ? DesktopBinding::NothingBound : DesktopBinding::Bound;
+                                notifyTriggersChanged();
+                                emit bindAnswered(true);
+                                return;
+                            }
+                            bindShortcuts();
+                        });
+                    });
+}
+
+QString PortalHotKeyPlatform::wishesOf(const PortalShortcutList& shortcuts) {
     QString wishes;
     for (const PortalShortcut& shortcut : shortcuts)
         wishes += shortcut.id + QLatin1Char('\n') + shortcut.properties.value(QStringLiteral("description")).toString() +
                   QLatin1Char('\n') + shortcut.properties.value(QStringLiteral("preferred_trigger")).toString() +
                   QLatin1Char('\n');
+    return wishes;
+}
+
+bool PortalHotKeyPlatform::listsAll(const PortalShortcutList& shortcuts) const {
+    if (shortcuts.isEmpty()) return false;
+    for (const PortalShortcut& shortcut : shortcuts)
+        if (listed_.count(shortcut.id) == 0) return false;
+    return true;
+}
+
+void PortalHotKeyPlatform::bindShortcuts() {
+    if (creating_) return;  // binds when the session is there
+    const PortalShortcutList shortcuts = wantedShortcuts();
+    const QString wishes = wishesOf(shortcuts);
     if (bound_ && wishes == boundWishes_) return;  // "Apply" without a change of keys
     // A session binds once: new wishes need a new one.
     if (bound_ || shortcuts.isEmpty()) closeSession();
     if (shortcuts.isEmpty()) {
-        if (!triggers_.empty()) {
-            triggers_.clear();
-            notifyTriggersChanged();
-        }
+        binding_ = DesktopBinding::NotAsked;
+        triggers_.clear();
+        notifyTriggersChanged();
         return;
     }
     if (session_.isEmpty()) {
@@ -224,26 +261,36 @@ void PortalHotKeyPlatform::bindShortcuts() {
                     token, [this, generation](uint code, const QVariantMap& results) {
                         if (generation != generation_) return;
                         bound_ = code == kResponseSuccess;
-                        if (bound_) {
-                            takeTriggers(results.value(QStringLiteral("shortcuts")));
-                            listShortcuts();
+                        if (!bound_) {
+                            binding_ = code == 1 ? DesktopBinding::Refused : DesktopBinding::Failed;
+                            notifyTriggersChanged();
+                            emit bindAnswered(false);
+                            return;
                         }
-                        emit bindAnswered(bound_);
+                        takeTriggers(results.value(QStringLiteral("shortcuts")));
+                        // The triggers come from whichever answer has them.
+                        listShortcuts([this, generation](bool) {
+                            if (generation != generation_) return;
+                            binding_ = triggers_.empty() ? DesktopBinding::NothingBound : DesktopBinding::Bound;
+                            notifyTriggersChanged();
+                        });
+                        emit bindAnswered(true);
                     });
     bound_ = true;  // asked; an answer of failure clears it
     boundWishes_ = wishes;
 }
 
-void PortalHotKeyPlatform::listShortcuts() {
+void PortalHotKeyPlatform::listShortcuts(std::function<void(bool listed)> then) {
     if (session_.isEmpty()) return;
     const unsigned long long generation = generation_;
     const QString token = nextToken();
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     callWithRequest(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_)), options}, token,
-                    [this, generation](uint code, const QVariantMap& results) {
-                        if (generation != generation_ || code != kResponseSuccess) return;
-                        takeTriggers(results.value(QStringLiteral("shortcuts")));
+                    [this, generation, then = std::move(then)](uint code, const QVariantMap& results) {
+                        if (generation != generation_) return;
+                        if (code == kResponseSuccess) takeTriggers(results.value(QStringLiteral("shortcuts")));
+                        if (then) then(code == kResponseSuccess);
                     });
 }
 
@@ -252,7 +299,10 @@ void PortalHotKeyPlatform::takeTriggers(const QVariant& shortcuts) {
     for (const PortalShortcut& shortcut : portalShortcutsFrom(shortcuts)) {
         const int id = idOf(shortcut.id);
         if (id == 0) continue;
-        triggers[id] = shortcut.properties.value(QStringLiteral("trigger_description")).toString().toStdString();
+        listed_.insert(shortcut.id);
+        const QString trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+        // Listed without a key: not bound to anything the user can press.
+        if (!trigger.isEmpty()) triggers[id] = trigger.toStdString();
     }
     if (triggers == triggers_) return;
     triggers_ = std::move(triggers);
@@ -276,6 +326,13 @@ void PortalHotKeyPlatform::onShortcutsChanged(const QDBusMessage& message) {
     if (arguments.size() < 2 || session_.isEmpty()) return;
     if (qvariant_cast<QDBusObjectPath>(arguments.at(0)).path() != session_) return;
     takeTriggers(arguments.at(1));
+    if (bound_) {
+        const DesktopBinding now = triggers_.empty() ? DesktopBinding::NothingBound : DesktopBinding::Bound;
+        if (now != binding_) {
+            binding_ = now;
+            notifyTriggersChanged();
+        }
+    }
 }
 
 void PortalHotKeyPlatform::onPortalOwnerChanged(const QString&, const QString& oldOwner, const QString& newOwner) {
@@ -284,6 +341,8 @@ void PortalHotKeyPlatform::onPortalOwnerChanged(const QString&, const QString& o
         session_.clear();
         bound_ = false;
         creating_ = false;
+        listed_.clear();
+        binding_ = DesktopBinding::Waiting;
         ++generation_;
     }
     // A new portal knows nothing of ours. (One that our own first call started is being asked

@@ -3,7 +3,10 @@
 // offer it: KDE Plasma 5.27 and later, recent GNOME, Hyprland, ...). The desktop owns the keys:
 // - the program opens a session with the portal and binds its four shortcuts, each with a stable
 //   name, the caption the user knows and the user's keys as the preferred trigger; the desktop
-//   may take them, choose others, or ask the user first;
+//   may take them, choose others, or ask the user first. The shortcuts go into CreateSession's
+//   options too: some back ends (KDE Plasma 5.27) bind only those, and answer BindShortcuts by
+//   opening their settings. When the session lists them right after it opened, BindShortcuts is
+//   not sent at all;
 // - a press arrives as the portal's Activated signal and goes to the hot-key handler, the same
 //   way as an X11 key grab's;
 // - the user changes the keys in the desktop's own shortcut settings: ShortcutsChanged (and the
@@ -20,10 +23,12 @@
 #include <QString>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
 #include "platform/hot_key_platform.h"
+#include "platform/qt/portal_shortcut.h"
 
 class QDBusMessage;
 
@@ -47,6 +52,7 @@ public:
     void describeHotKey(int id, const std::string& name, const std::string& caption) override;
     bool desktopOwnsKeys() const override { return true; }
     std::string desktopTrigger(int id) const override;
+    DesktopBinding desktopBinding() const override { return binding_; }
     bool synthesisedKeysReachFocus() const override { return keysReachFocus_; }
 
     void sendKey(int virtualKey, bool down) override { services_.sendKey(virtualKey, down); }
@@ -54,9 +60,10 @@ public:
     bool blockInput(bool block) override { return services_.blockInput(block); }
     ClipboardStatus readClipboardText(std::string& text) override { return services_.readClipboardText(text); }
     ClipboardStatus openClipboardForText() override { return services_.openClipboardForText(); }
-    void putClipboardText(const std::string& text, bool secret) override {
-        services_.putClipboardText(text, secret);
+    ClipboardStatus putClipboardText(const std::string& text, bool secret) override {
+        return services_.putClipboardText(text, secret);
     }
+    std::uint64_t clipboardSequence() override { return services_.clipboardSequence(); }
     void rememberFocus() override { services_.rememberFocus(); }
     void restoreFocus() override { services_.restoreFocus(); }
     void pause(int milliseconds) override { services_.pause(milliseconds); }
@@ -93,7 +100,12 @@ private:
     void closeSession();
     void createSessionAndBind();
     void bindShortcuts();
-    void listShortcuts();
+    // Asks the desktop's triggers; `then` learns whether the answer came.
+    void listShortcuts(std::function<void(bool listed)> then = {});
+    PortalShortcutList wantedShortcuts() const;
+    static QString wishesOf(const PortalShortcutList& shortcuts);
+    // Whether the desktop has listed every one of the shortcuts in this session.
+    bool listsAll(const PortalShortcutList& shortcuts) const;
     // Reads the triggers of an a(sa{sv}) list; tells the handler when they changed.
     void takeTriggers(const QVariant& shortcuts);
     std::string idName(int id) const;
@@ -110,6 +122,8 @@ private:
     QString session_;                      // object path of the open session; empty when none
     bool creating_ = false;                // CreateSession sent, no answer yet
     bool bound_ = false;
+    DesktopBinding binding_ = DesktopBinding::NotAsked;
+    std::set<QString> listed_;  // shortcut ids the desktop listed in this session
     QString boundWishes_;  // what the open session was asked to bind
     unsigned long long tokens_ = 0;
     unsigned long long generation_ = 0;  // answers of an older session are dropped

@@ -1,27 +1,26 @@
 #pragma once
-// The clipboard's plain text through Qt (the CLIPBOARD selection). Every text the program puts
-// there goes through writeQtClipboardText, so a secret carries the same hint whoever copies it.
-// The hot-key platforms (X11 and portal) read and write UTF-8 bytes: line breaks read as CR LF
-// and written as the desktop's LF.
-#include <QString>
-#include <string>
+// Qt's clipboard (on X11 the CLIPBOARD selection) as the program's clipboard. A write is checked
+// with the X server: the selection must belong to a window of this client afterwards (Qt only
+// logs a refused owner, and keeps answering with its own copy as if it had been taken). The
+// sequence counts Qt's change notices, which on X11 come from the server for every new owner.
+#include <QObject>
 
-#include "platform/hot_key_platform.h"
+#include "platform/qt/system_clipboard.h"
 
 namespace svk::platform {
 
-// MIME type and value of the hint beside a secret (a password, a decrypted text) that asks
-// clipboard managers and histories not to keep it.
-inline constexpr char kPasswordManagerHintType[] = "x-kde-passwordManagerHint";
-inline constexpr char kPasswordManagerHintSecret[] = "secret";
+class QtClipboard : public QObject, public ClipboardBackend {
+public:
+    QtClipboard();
+    ClipboardStatus readText(QString& text) override;
+    ClipboardStatus writeText(const QString& text, bool secret) override;
+    std::uint64_t sequence() override;
+    bool clearOwnContent() override;
+    const char* name() const override { return "qt"; }
 
-// Replaces the clipboard's content by the text, a secret with the hint. Unavailable when there is
-// no clipboard; CannotEmpty when another program kept it (where the platform tracks ownership,
-// losing it at once means our text did not replace the content).
-ClipboardStatus writeQtClipboardText(const QString& text, bool secret);
-
-ClipboardStatus readQtClipboardText(std::string& text);
-ClipboardStatus openQtClipboardForText();
-void putQtClipboardText(const std::string& text, bool secret);
+private:
+    std::uint64_t sequence_ = 0;
+    std::uint64_t ownWrite_ = 0;  // the sequence after our last write; 0: none
+};
 
 }  // namespace svk::platform

@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +25,7 @@ constexpr char kQueryState[] = "state";
 constexpr char kShowNormal[] = "show-normal";
 constexpr char kRestore[] = "restore";
 constexpr char kBringToFront[] = "bring-to-front";
+constexpr char kHotKeyPrefix[] = "hot-key ";
 constexpr char kOk[] = "ok";
 constexpr qsizetype kMaxLine = 64;
 // A client that has not sent its line by then is dropped.
@@ -46,6 +48,11 @@ bool fromThisUser(const QLocalSocket& socket) {
 }
 
 }  // namespace
+
+bool isHotKeyNameForm(const QByteArray& name) {
+    if (name.isEmpty() || name.size() > kMaxHotKeyNameLength) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
@@ -143,6 +150,8 @@ void SingleInstance::onReadyRead(QLocalSocket* socket) {
     } else if (line == kBringToFront) {
         handler_->performInstanceCommand(InstanceCommand::BringToFront);
         answer = kOk;
+    } else if (line.startsWith(kHotKeyPrefix) && isHotKeyNameForm(line.mid(qsizetype(sizeof kHotKeyPrefix) - 1))) {
+        answer = handler_->performHotKeyCommand(line.mid(qsizetype(sizeof kHotKeyPrefix) - 1)) ? kOk : "unknown";
     } else {
         socket->abort();
         return;
@@ -182,6 +191,12 @@ std::optional<InstanceWindowState> SingleInstance::queryWindowState(int timeoutM
     state.visible = answer->at(0) == '1';
     state.minimised = answer->at(2) == '1';
     return state;
+}
+
+bool SingleInstance::sendHotKey(const QByteArray& name, int timeoutMs) const {
+    if (!isHotKeyNameForm(name)) return false;
+    const auto answer = request(kHotKeyPrefix + name, timeoutMs);
+    return answer && *answer == kOk;
 }
 
 bool SingleInstance::sendCommand(InstanceCommand command, int timeoutMs) const {

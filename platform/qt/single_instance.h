@@ -26,12 +26,19 @@ struct InstanceWindowState {
 // The commands a second launch may give; nothing else is accepted.
 enum class InstanceCommand { ShowNormal, Restore, BringToFront };
 
+// A hot key's name as the channel carries it: lower-case letters and "-", at most this long.
+inline constexpr qsizetype kMaxHotKeyNameLength = 32;
+bool isHotKeyNameForm(const QByteArray& name);
+
 // The first instance's side: answers the questions and carries out the commands.
 class InstanceCommandHandler {
 public:
     virtual ~InstanceCommandHandler() = default;
     virtual InstanceWindowState instanceWindowState() = 0;
     virtual void performInstanceCommand(InstanceCommand command) = 0;
+    // A hot key named by a command line (`--hot-key NAME`), as if it was pressed; false for a
+    // name the program does not know. It runs later, from the event loop.
+    virtual bool performHotKeyCommand(const QByteArray& name) = 0;
 };
 
 class SingleInstance : public QObject {
@@ -61,6 +68,9 @@ public:
     // may still be starting, so connecting is retried until `timeoutMs` has passed.
     std::optional<InstanceWindowState> queryWindowState(int timeoutMs = 3000) const;
     bool sendCommand(InstanceCommand command, int timeoutMs = 3000) const;
+    // The running instance runs the hot key; false when it did not take it (unknown name, no
+    // answer).
+    bool sendHotKey(const QByteArray& name, int timeoutMs = 3000) const;
 
 private:
     std::optional<QByteArray> request(const QByteArray& line, int timeoutMs) const;

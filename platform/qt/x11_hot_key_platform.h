@@ -11,8 +11,8 @@
 //   grabs with the connection, so none outlives the program;
 // - the focus taken by the program's own dialog goes back to the window that had it before
 //   (read and set with core requests), since without a window manager nobody else returns it;
-// - the clipboard is Qt's (the CLIPBOARD selection), plain text in UTF-8; line breaks are read as
-//   CR LF and written as the desktop's LF.
+// - the clipboard is the program's one clipboard (platform/qt/system_clipboard.h), plain text in
+//   UTF-8; line breaks are read as CR LF and written as the desktop's LF.
 // The X11 headers stay inside the .cpp: their macros break C++ names.
 #include <QObject>
 #include <memory>
@@ -36,7 +36,8 @@ public:
     bool blockInput(bool block) override;
     ClipboardStatus readClipboardText(std::string& text) override;
     ClipboardStatus openClipboardForText() override;
-    void putClipboardText(const std::string& text, bool secret) override;
+    ClipboardStatus putClipboardText(const std::string& text, bool secret) override;
+    std::uint64_t clipboardSequence() override;
     void rememberFocus() override;
     void restoreFocus() override;
     void pause(int milliseconds) override;

@@ -11,10 +11,10 @@ namespace templates {
 void add_settings_page_template(std::vector<DialogTemplate>& out) {
     using enum ControlKind;
     namespace ids = settings_page;
-    // The controls keep within 285 x 272 units, so the whole page shows at its minimum size
-    // (500 x 450 pixels) also with fonts wider than the one the units were drawn for.
+    // The controls keep within 285 x 286 units, so the whole page shows at its minimum size
+    // (500 x 470 pixels) also with fonts wider than the one the units were drawn for.
     out.push_back(DialogTemplate{
-        ids::kDialogId, "", 400, 275, "MS Shell Dlg", 8,
+        ids::kDialogId, "", 400, 289, "MS Shell Dlg", 8,
         {
             {ids::kStartWithSystemCheck, CheckBox, "Start at login", 7, 5, 200, 10, kFlagTabStop},
             {ids::kInvisibleModeCheck, CheckBox, "Run in invisible mode", 7, 17, 200, 10, kFlagTabStop},
@@ -73,6 +73,10 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kDesktopTriggerDecryptReplace, Static, "", 200, 242, 78, 8, kFlagHidden},
             {ids::kDesktopTriggerDecryptCopy, Static, "", 200, 256, 78, 8, kFlagHidden},
             {ids::kHotKeySessionNote, Static, "", 7, 230, 105, 24},
+            {ids::kClipboardClearLabel, Static, "Clear a password or decrypted text from the clipboard after", 7, 276,
+             200, 8},
+            {ids::kClipboardClearBox, NumberEdit, "", 208, 274, 25, 12, kFlagTabStop},
+            {ids::kClipboardClearUnit, Static, "seconds (0: never)", 236, 276, 49, 8},
             {ids::kApplyButton, PushButton, "Apply", 7, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             {ids::kResetButton, PushButton, "Reset", 62, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             // The page never closes itself: Enter and Escape land on these and do nothing.

@@ -42,10 +42,14 @@ inline constexpr int kDesktopTriggerEncryptReplace = 715;
 inline constexpr int kDesktopTriggerEncryptCopy = 716;
 inline constexpr int kDesktopTriggerDecryptReplace = 717;
 inline constexpr int kDesktopTriggerDecryptCopy = 718;
+// How long a secret put on the clipboard stays there (not controls of the Windows dialog).
+inline constexpr int kClipboardClearLabel = 719;
+inline constexpr int kClipboardClearBox = 720;
+inline constexpr int kClipboardClearUnit = 721;
 // In the place of the unlock note and its button while the store is open: the stored passwords'
 // variant differs from the chosen format (not controls of the Windows dialog).
-inline constexpr int kStoreFormatNote = 719;
-inline constexpr int kStoreFormatSwitchButton = 720;
+inline constexpr int kStoreFormatNote = 722;
+inline constexpr int kStoreFormatSwitchButton = 723;
 inline constexpr int kPassesBox = 1156;
 inline constexpr int kPassesSpin = 1157;
 inline constexpr int kHotKeyEncryptReplace = 160;

@@ -5,7 +5,11 @@
 // press a shortcut (Activated), change a trigger as the user would in the desktop's settings
 // (ShortcutsChanged), and report the calls it saw.
 //
-//   svk_portal_backend BUS_NAME   (the session bus from DBUS_SESSION_BUS_ADDRESS)
+//   svk_portal_backend BUS_NAME [--options-only]   (the session bus from DBUS_SESSION_BUS_ADDRESS)
+//
+// With --options-only it behaves as KDE Plasma 5.27's back end does: it binds the shortcuts given
+// in CreateSession's options and answers BindShortcuts with an empty list (where that desktop
+// opens its shortcut settings instead, which the calls record as "BindShortcuts opens settings").
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,6 +18,7 @@
 #include <QObject>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/qt/portal_shortcut.h"
@@ -50,7 +55,7 @@ class Backend : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.GlobalShortcuts")
 public:
-    explicit Backend(QDBusConnection bus) : bus_(std::move(bus)) {}
+    Backend(QDBusConnection bus, bool optionsOnly) : bus_(std::move(bus)), optionsOnly_(optionsOnly) {}
 
     QStringList calls;
     std::map<QString, Session> sessions;
@@ -84,10 +89,15 @@ public slots:
     uint CreateSession(const QDBusObjectPath& handle, const QDBusObjectPath& session, const QString& appId,
                        const QVariantMap& options, QVariantMap& results) {
         Q_UNUSED(handle);
-        Q_UNUSED(options);
         Q_UNUSED(results);
         calls << QStringLiteral("CreateSession app_id=%1").arg(appId);
         sessions[session.path()] = {};
+        if (optionsOnly_) {
+            const PortalShortcutList wanted =
+                svk::platform::portalShortcutsFrom(options.value(QStringLiteral("shortcuts")));
+            calls << QStringLiteral("CreateSession with %1 shortcuts").arg(wanted.size());
+            sessions[session.path()].shortcuts = granted(wanted);
+        }
         bus_.registerObject(session.path(), new SessionObject(*this, session.path()), QDBusConnection::ExportAllSlots);
         return 0;
     }
@@ -98,20 +108,34 @@ public slots:
         Q_UNUSED(handle);
         Q_UNUSED(parentWindow);
         Q_UNUSED(options);
-        PortalShortcutList given;
-        for (const PortalShortcut& shortcut : wanted) {
-            const QString description = shortcut.properties.value(QStringLiteral("description")).toString();
-            const QString trigger = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
-            calls << QStringLiteral("BindShortcuts %1|%2|%3").arg(shortcut.id, description, trigger);
-            PortalShortcut bound;
-            bound.id = shortcut.id;
-            bound.properties.insert(QStringLiteral("description"), description);
-            bound.properties.insert(QStringLiteral("trigger_description"), trigger);
-            given.push_back(bound);
+        if (optionsOnly_) {
+            calls << QStringLiteral("BindShortcuts opens settings");
+            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(PortalShortcutList()));
+            return 0;
         }
+        for (const PortalShortcut& shortcut : wanted)
+            calls << QStringLiteral("BindShortcuts %1|%2|%3")
+                         .arg(shortcut.id, shortcut.properties.value(QStringLiteral("description")).toString(),
+                              shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
+        const PortalShortcutList given = granted(wanted);
         sessions[session.path()].shortcuts = given;
         results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(given));
         return 0;
+    }
+
+    // Every shortcut with its preferred trigger, as a desktop without conflicts grants them.
+    static PortalShortcutList granted(const PortalShortcutList& wanted) {
+        PortalShortcutList given;
+        for (const PortalShortcut& shortcut : wanted) {
+            PortalShortcut bound;
+            bound.id = shortcut.id;
+            bound.properties.insert(QStringLiteral("description"),
+                                    shortcut.properties.value(QStringLiteral("description")).toString());
+            bound.properties.insert(QStringLiteral("trigger_description"),
+                                    shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
+            given.push_back(bound);
+        }
+        return given;
     }
 
     uint ListShortcuts(const QDBusObjectPath& handle, const QDBusObjectPath& session, QVariantMap& results) {
@@ -123,6 +147,7 @@ public slots:
 
 private:
     QDBusConnection bus_;
+    bool optionsOnly_;
 };
 
 void SessionObject::Close() { backend_.closed(path_); }
@@ -146,13 +171,14 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: svk_portal_backend BUS_NAME\n");
+    const bool optionsOnly = argc == 3 && std::strcmp(argv[2], "--options-only") == 0;
+    if (argc != 2 && !optionsOnly) {
+        std::fprintf(stderr, "usage: svk_portal_backend BUS_NAME [--options-only]\n");
         return 1;
     }
     svk::platform::registerPortalShortcutTypes();
     QDBusConnection bus = QDBusConnection::sessionBus();
-    Backend backend(bus);
+    Backend backend(bus, optionsOnly);
     Control control(backend);
     if (!bus.registerObject(kObject, &backend, QDBusConnection::ExportAllSlots) ||
         !bus.registerObject(QStringLiteral("/control"), &control, QDBusConnection::ExportAllSlots) ||

@@ -31,7 +31,7 @@ void stop(QProcess& process) {
 
 }  // namespace
 
-PortalEnvironment::PortalEnvironment() {
+PortalEnvironment::PortalEnvironment(BackendStyle style) : style_(style) {
     const QString frontend = QStringLiteral(SVK_PORTAL_FRONTEND);
     if (!QFileInfo(frontend).isExecutable()) {
         failure = "the portal frontend " + frontend + " is not installed (package xdg-desktop-portal)";
@@ -57,8 +57,6 @@ PortalEnvironment::PortalEnvironment() {
 PortalEnvironment::~PortalEnvironment() {
     stop(frontend_);
     stop(backend_);
-    if (!connectionName_.isEmpty()) QDBusConnection::disconnectFromBus(connectionName_);
-    stop(daemon_);
 }
 
 QProcessEnvironment PortalEnvironment::processEnvironment() const {
@@ -74,36 +72,17 @@ QProcessEnvironment PortalEnvironment::processEnvironment() const {
 
 bool PortalEnvironment::startBus() {
     // The bus's environment is that of what it starts on demand (the permission store, say).
-    daemon_.setProcessEnvironment(processEnvironment());
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                   QStringLiteral("--print-address=1")});
-    if (!daemon_.waitForStarted(kStartMs)) {
-        failure = QStringLiteral("dbus-daemon did not start");
-        return false;
-    }
-    QByteArray line;
-    waitUntil([&] {
-        line += daemon_.readAllStandardOutput();
-        return line.contains('\n') || daemon_.state() == QProcess::NotRunning;
-    }, kStartMs, 10);
-    address_ = QString::fromUtf8(line).trimmed();
-    if (address_.isEmpty()) {
-        failure = "dbus-daemon printed no address: " + QString::fromUtf8(daemon_.readAllStandardError());
-        return false;
-    }
-    connectionName_ = QStringLiteral("svk-test-portal-%1").arg(reinterpret_cast<quintptr>(this));
-    if (!QDBusConnection::connectToBus(address_, connectionName_).isConnected()) {
-        failure = "cannot connect to the private bus " + address_;
-        return false;
-    }
-    return true;
+    failure = bus_.start(processEnvironment());
+    address_ = bus_.address();
+    return failure.isEmpty();
 }
 
 bool PortalEnvironment::startBackend() {
     backend_.setProcessEnvironment(processEnvironment());
     backend_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    backend_.start(QStringLiteral(SVK_PORTAL_BACKEND), {kBackendName});
+    QStringList arguments{kBackendName};
+    if (style_ == BackendStyle::OptionsOnly) arguments << QStringLiteral("--options-only");
+    backend_.start(QStringLiteral(SVK_PORTAL_BACKEND), arguments);
     if (!waitUntil([&] { return bus().interface()->isServiceRegistered(kBackendName).value(); }, kStartMs, 20)) {
         failure = QStringLiteral("the test back end did not take its bus name");
         return false;

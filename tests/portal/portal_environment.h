@@ -8,13 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/private_bus.h"
 #include "tests/support/test_paths.h"
 
 namespace svk::test {
 
 class PortalEnvironment {
 public:
-    PortalEnvironment();
+    // How the back end treats the shortcuts: as the portal's interface says (bound by
+    // BindShortcuts), or as KDE Plasma 5.27 does (bound from CreateSession's options only).
+    enum class BackendStyle { Standard, OptionsOnly };
+    explicit PortalEnvironment(BackendStyle style = BackendStyle::Standard);
     ~PortalEnvironment();
     PortalEnvironment(const PortalEnvironment&) = delete;
     PortalEnvironment& operator=(const PortalEnvironment&) = delete;
@@ -24,7 +28,7 @@ public:
     QString failure;
     bool missing = false;
 
-    QDBusConnection bus() const { return QDBusConnection(connectionName_); }
+    QDBusConnection bus() const { return bus_.connection(); }
 
     // The frontend ends (killed) and starts again, as after a crash or an update.
     void stopFrontend();
@@ -42,12 +46,12 @@ private:
     bool startBackend();
     QProcessEnvironment processEnvironment() const;
 
+    BackendStyle style_;
     TempDir dir_;
-    QProcess daemon_;
+    PrivateBus bus_;
     QProcess backend_;
     QProcess frontend_;
     QString address_;
-    QString connectionName_;
 };
 
 }  // namespace svk::test

@@ -11,6 +11,7 @@
 #include "platform/fake_hot_key_platform.h"
 #include "platform/packed_hot_key.h"
 #include "platform/qt/portal_hot_key_platform.h"
+#include "pages/hot_key_session_note.h"
 #include "resources/page_ids.h"
 #include "resources/templates/settings_page_template.h"
 #include "shell/main_window.h"
@@ -31,7 +32,7 @@ constexpr char kPassword[] = "portal test password";
 class PortalHotKeysTest : public ::testing::Test, public test::ShellFixture {
 protected:
     void SetUp() override {
-        portal = std::make_unique<test::PortalEnvironment>();
+        portal = std::make_unique<test::PortalEnvironment>(style);
         if (portal->missing) GTEST_SKIP() << portal->failure.toStdString();
         ASSERT_TRUE(portal->failure.isEmpty()) << portal->failure.toStdString();
         // On a Wayland desktop the synthesised keys reach no other program: the clipboard alone.
@@ -59,8 +60,15 @@ protected:
         return label != nullptr && label->isVisibleTo(window->pages().settings) ? label->text() : QString();
     }
 
+    test::PortalEnvironment::BackendStyle style = test::PortalEnvironment::BackendStyle::Standard;
     std::unique_ptr<test::PortalEnvironment> portal;
     std::unique_ptr<platform::PortalHotKeyPlatform> client;
+};
+
+// A back end that takes the shortcuts from CreateSession alone (KDE Plasma 5.27).
+class OptionsOnlyPortalTest : public PortalHotKeysTest {
+protected:
+    OptionsOnlyPortalTest() { style = test::PortalEnvironment::BackendStyle::OptionsOnly; }
 };
 
 TEST_F(PortalHotKeysTest, TheFourShortcutsAreBoundWithTheirCaptionsAndTheUsersKeys) {
@@ -116,14 +124,24 @@ TEST_F(PortalHotKeysTest, EncryptAndCopyThenDecryptAndCopyOnTheClipboard) {
     EXPECT_EQ(decrypted.exitCode, 0) << decrypted.err;
     EXPECT_EQ(decrypted.out, plain);
 
+    // The clipboard still holds the last result: nothing new to work on.
+    const std::vector<std::string> texts = seam.texts();
+    seam.clear();
+    portal->activate("decrypt-and-copy");
+    ASSERT_TRUE(test::waitUntil([&] { return !seam.texts().empty(); }, kWaitMs));
+    EXPECT_EQ(seam.texts(), std::vector<std::string>{kClipboardHoldsNothingNew});
+    EXPECT_EQ(hotKeys.clipboard, encrypted);
+
+    // The user copies the encrypted text (from a mail, say).
+    hotKeys.copyElsewhere(encrypted);
     portal->activate("decrypt-and-copy");
     ASSERT_TRUE(test::waitUntil([&] { return hotKeys.clipboard == plain; }, kWaitMs));
     EXPECT_TRUE(hotKeys.clipboardSecret);
 
     // No keys were sent to a program they cannot reach; the user was told once how it works.
     for (const std::string& step : hotKeys.log) EXPECT_EQ(step.rfind("key-", 0), std::string::npos) << step;
-    const std::vector<std::string> texts = seam.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(kClipboardHotKeysNotice)), 1);
+    EXPECT_EQ(client->desktopBinding(), platform::DesktopBinding::Bound);
     AppConfig config;
     ASSERT_EQ(config.load(appConfigPath(settings.dataFolder)), 0);
     EXPECT_EQ(config.get(kClipboardNoticeKey), std::optional<std::string>("shown"));
@@ -145,6 +163,44 @@ TEST_F(PortalHotKeysTest, SettingsPageShowsTheDesktopsKeysAndFollowsTheirChange)
     EXPECT_EQ(shownTrigger(ids::kDesktopTriggerDecryptCopy), "CTRL+4");
 }
 
+TEST_F(PortalHotKeysTest, TheSettingsPageSaysWhenTheDesktopGaveNoKeys) {
+    startWithPortal();
+    ASSERT_TRUE(waitForBinds(4));
+    ASSERT_TRUE(test::waitUntil([&] { return client->desktopBinding() == platform::DesktopBinding::Bound; }, kWaitMs));
+    auto* note = ui::control<QLabel>(window->pages().settings, ids::kHotKeySessionNote);
+    ASSERT_NE(note, nullptr);
+    const QString usual = note->text();
+    for (const char* id : {"encrypt-and-replace", "encrypt-and-copy", "decrypt-and-replace", "decrypt-and-copy"})
+        portal->changeTrigger(id, "");
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return note->text() == QString::fromLatin1(hotKeyBindingNote(platform::DesktopBinding::NothingBound)); },
+        kWaitMs))
+        << note->text().toStdString();
+    EXPECT_EQ(shownTrigger(ids::kDesktopTriggerEncryptCopy), QString::fromLatin1(kNoDesktopTrigger));
+    // One key given again: the usual note is back.
+    portal->changeTrigger("encrypt-and-copy", "Ctrl+Alt+E");
+    ASSERT_TRUE(test::waitUntil([&] { return note->text() == usual; }, kWaitMs)) << note->text().toStdString();
+}
+
+// KDE Plasma 5.27 binds only what CreateSession carried, and answers BindShortcuts by opening its
+// shortcut settings: the program binds through the options and never sends BindShortcuts there.
+TEST_F(OptionsOnlyPortalTest, ShortcutsGivenWithTheSessionAreBoundWithoutOpeningTheSettings) {
+    startWithPortal();
+    settings.useDefaultPassword = true;
+    settings.storedPasswords.append({"portal", kPassword, kPassword, "", "1", "1"});
+    ASSERT_TRUE(test::waitUntil([&] { return client->desktopBinding() == platform::DesktopBinding::Bound; }, kWaitMs))
+        << portal->backendCalls().join('\n').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return shownTrigger(ids::kDesktopTriggerEncryptCopy) == "CTRL+3"; }, kWaitMs));
+    const QStringList calls = portal->backendCalls();
+    EXPECT_TRUE(calls.contains("CreateSession with 4 shortcuts")) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls.filter("BindShortcuts").isEmpty()) << calls.join('\n').toStdString();
+
+    hotKeys.copyElsewhere("bound through the session's options");
+    portal->activate("encrypt-and-copy");
+    ASSERT_TRUE(test::waitUntil([&] { return hotKeys.clipboard != "bound through the session's options"; }, kWaitMs));
+    EXPECT_FALSE(hotKeys.clipboardSecret);
+}
+
 TEST_F(PortalHotKeysTest, APortalThatRestartsGetsTheShortcutsAgain) {
     startWithPortal();
     ASSERT_TRUE(waitForBinds(4));
@@ -157,7 +213,7 @@ TEST_F(PortalHotKeysTest, APortalThatRestartsGetsTheShortcutsAgain) {
     // And its presses arrive.
     settings.useDefaultPassword = true;
     settings.storedPasswords.append({"portal", kPassword, kPassword, "", "1", "1"});
-    hotKeys.clipboard = "after the restart";
+    hotKeys.copyElsewhere("after the restart");
     portal->activate("encrypt-and-copy");
     EXPECT_TRUE(test::waitUntil([&] { return hotKeys.clipboard != "after the restart"; }, kWaitMs));
 }

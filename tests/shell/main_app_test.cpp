@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/main_app.h"
 #include "tests/support/recording_seam.h"
@@ -30,6 +32,39 @@ TEST(MainApp, WithoutInstallerRecordItSaysSoAndEnds) {
     EXPECT_EQ(message.text, "Silvervaultkeeperstudio is not installed.");
     EXPECT_EQ(message.icon, 201);
     EXPECT_FALSE(std::filesystem::exists(home.file("Silvervaultkeeperstudio"))) << "no lock taken";
+}
+
+// The desktop program's one option: `--hot-key` with one of the four names, once; anything else
+// is refused before the program starts (a desktop's shortcut with a typing error says so).
+TEST(MainApp, ItsCommandLineIsAHotKeyOrNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> hotKey;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"--hot-key", "encrypt-and-replace"}, "encrypt-and-replace"},
+        {{"--hot-key", "decrypt-and-copy"}, "decrypt-and-copy"},
+        {{"--hot-key"}, std::nullopt},
+        {{"--hot-key", "encrypt"}, std::nullopt},
+        {{"--hot-key", "Encrypt-and-copy"}, std::nullopt},
+        {{"--hot-key", "encrypt-and-copy", "--hot-key", "decrypt-and-copy"}, std::nullopt},
+        {{"encrypt-and-copy"}, std::nullopt},
+        {{"--hotkey", "encrypt-and-copy"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.arguments) joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::string error;
+        const std::optional<ProgramArguments> parsed = parseProgramArguments(c.arguments, error);
+        ASSERT_EQ(parsed.has_value(), c.hotKey.has_value()) << error;
+        if (parsed) {
+            EXPECT_EQ(parsed->hotKey, *c.hotKey);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -182,12 +182,69 @@ TEST_F(QuickHotKeysTest, WhereKeysCannotReachTheOtherProgramReplaceWorksOnTheCli
     ASSERT_EQ(config.load(appConfigPath(settings.dataFolder)), 0);
     EXPECT_EQ(config.get(kClipboardNoticeKey), std::optional<std::string>("shown"));
 
-    // Decrypt and Replace, later (another run reads the same file): no second notice.
+    // Decrypt and Replace, later (another run reads the same file), on the encrypted text the user
+    // copied: no second notice.
+    hotKeys.copyElsewhere(hotKeys.clipboard);
     hotKeys.clearLog();
     hotKeys.press(161);
     EXPECT_EQ(hotKeys.clipboard, "Hello, world\nsecond line ");
     EXPECT_EQ(recorder->texts().size(), 1u);
     EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "key-down 86"), 0) << "no paste";
+}
+
+// Where the user copies before pressing, a key pressed while the clipboard still holds the last
+// result must not take that result (a decrypted secret, say) for a new text.
+TEST_F(QuickHotKeysTest, WhereKeysCannotReachTheOtherProgramOnlyANewCopyIsTaken) {
+    useDefaults("same", "same");
+    hotKeys.keysReachFocus = false;
+    hotKeys.copyElsewhere(encrypt("earlier secret", "same"));
+    hotKeys.press(163);
+    ASSERT_EQ(hotKeys.clipboard, "earlier secret");
+    recorder->clear();
+
+    for (int id : {160, 161, 162, 163}) {
+        SCOPED_TRACE(id);
+        hotKeys.clearLog();
+        hotKeys.press(id);
+        EXPECT_EQ(recorder->texts(), std::vector<std::string>{kClipboardHoldsNothingNew});
+        EXPECT_EQ(hotKeys.clipboard, "earlier secret");
+        EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "read-clipboard"), 0);
+        recorder->clear();
+    }
+
+    // A new copy of the user's is taken, even of the same text.
+    hotKeys.copyElsewhere("earlier secret");
+    hotKeys.press(162);
+    EXPECT_TRUE(recorder->messages().empty());
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "same"), "earlier secret");
+}
+
+// With nothing selected the copy shortcut leaves the clipboard as it was: what it holds (perhaps
+// a secret decrypted earlier) is neither encrypted, nor pasted, nor replaced.
+TEST_F(QuickHotKeysTest, NothingSelectedSaysSoAndLeavesTheClipboardAlone) {
+    useDefaults("enc", "dec");
+    hotKeys.copyElsewhere("an earlier decrypted secret");
+    hotKeys.copyTakes = false;
+    struct Case {
+        int id;
+        const char* message;
+    };
+    for (const Case& c : {Case{160, kNothingToEncrypt}, Case{161, kNothingToDecrypt}, Case{162, kNothingToEncrypt},
+                          Case{163, kNothingToDecrypt}}) {
+        SCOPED_TRACE(c.id);
+        recorder->clear();
+        hotKeys.clearLog();
+        hotKeys.press(c.id);
+        ASSERT_EQ(recorder->messages().size(), 1u);
+        EXPECT_EQ(recorder->messages()[0].text, c.message);
+        EXPECT_EQ(recorder->messages()[0].caption, programName());
+        EXPECT_EQ(hotKeys.clipboard, "an earlier decrypted secret");
+        for (const char* never : {"read-clipboard", "open-clipboard", "key-down 86"})
+            EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), never), 0) << never;
+        // A slow program gets time to answer the copy before nothing counts as nothing.
+        EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "wait 250"), 4);
+        expectUnblockedAtTheEnd(hotKeys.log);
+    }
 }
 
 TEST_F(QuickHotKeysTest, DecryptAndReplacePastesThePlainText) {
@@ -272,7 +329,24 @@ const FailureCase kFailures[] = {
      "The clipboard is temporarily unavailable", true},
     {"CannotEmpty", 160, [](auto& p) { p.openStatus = ClipboardStatus::CannotEmpty; },
      "The clipboard cannot be emptied", true},
-    {"NoMemory", 160, [](auto& p) { p.openStatus = ClipboardStatus::NoMemory; }, nullptr, false},
+    {"NoMemory", 160, [](auto& p) { p.writeStatus = ClipboardStatus::NoMemory; }, nullptr, false},
+    // Read back, the clipboard does not hold the result: said, and nothing pasted over the selection.
+    {"EncryptedResultNotTaken", 160, [](auto& p) { p.writeStatus = ClipboardStatus::NotTaken; },
+     kEncryptedNotOnClipboard, true},
+    {"EncryptedCopyNotTaken", 162, [](auto& p) { p.writeStatus = ClipboardStatus::NotTaken; },
+     kEncryptedNotOnClipboard, true},
+    {"DecryptedResultNotTaken", 161,
+     [](auto& p) {
+         p.clipboard = encrypt("plain", "dec");
+         p.writeStatus = ClipboardStatus::NotTaken;
+     },
+     kDecryptedNotOnClipboard, true},
+    {"WriteUnavailable", 163,
+     [](auto& p) {
+         p.clipboard = encrypt("plain", "dec");
+         p.writeStatus = ClipboardStatus::Unavailable;
+     },
+     kDecryptedNotOnClipboard, true},
     {"NotEncrypted", 161, [](auto& p) { p.clipboard = "just some words"; }, kTextNotEncrypted, false},
     // A check value tells a wrong password (texts from other installations may carry one), and so
     // does the filler of what we write.
@@ -302,9 +376,11 @@ TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
     EXPECT_FALSE(recorder->blockedDuringMessage) << "messages come with the input unblocked";
     EXPECT_FALSE(waitBoxDuringMessage) << "no \"Your text is being ...\" beside the message";
     EXPECT_FALSE(waitBoxShown());
-    const bool wrote = std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard") != hotKeys.log.end() ||
-                       std::find(hotKeys.log.begin(), hotKeys.log.end(), "write-clipboard secret") != hotKeys.log.end();
-    EXPECT_EQ(wrote, blockRefused) << "only a refused block lets the sequence finish";
+    const bool pasted = std::count(hotKeys.log.begin(), hotKeys.log.end(), "key-down 86") > 0;
+    EXPECT_EQ(pasted, blockRefused) << "only a refused block lets the sequence finish";
+    if (!blockRefused) {
+        EXPECT_EQ(hotKeys.clipboard, clipboardBefore) << "nothing written";
+    }
     if (c.message == nullptr) {
         EXPECT_TRUE(recorder->messages().empty());
     } else {
@@ -314,10 +390,6 @@ TEST_P(QuickHotKeyFailures, UnblockAndShowTheReasonOnce) {
         EXPECT_EQ(m.caption, c.plainBox ? programName() : "Warning");
         EXPECT_EQ(m.icon, c.plainBox ? 0 : 201);
         EXPECT_EQ(m.groupTitle, "");
-        EXPECT_EQ(hotKeys.clipboard, clipboardBefore) << "nothing written";
-    }
-    if (std::string(c.name) == "NoMemory") {
-        EXPECT_TRUE(hotKeys.clipboard.empty()) << "left emptied";
     }
 }
 
@@ -447,6 +519,66 @@ TEST_F(QuickHotKeysTest, AHotKeyDuringTheStepsRunsAfterTheSequence) {
     const auto firstEnd = std::find(hotKeys.log.begin(), hotKeys.log.end(), "unblock");
     EXPECT_EQ(firstEnd + 1, hotKeys.log.end()) << "nothing of the second one ran inside the first";
     ASSERT_TRUE(test::waitUntil([&] { return std::count(hotKeys.log.begin(), hotKeys.log.end(), "unblock") == 2; }));
+}
+
+// A key pressed while a message of the hot keys is open brings that message forward: it neither
+// runs a sequence nor stacks a second message (nor a second first-use notice).
+TEST_F(QuickHotKeysTest, AKeyPressedWhileAMessageIsOpenStacksNothing) {
+    useDefaults("enc", "dec");
+    struct Case {
+        const char* name;
+        bool keysReachFocus;
+        const char* message;
+    };
+    for (const Case& c : {Case{"nothing selected", true, kNothingToEncrypt},
+                          Case{"first-use notice", false, kClipboardHotKeysNotice}}) {
+        SCOPED_TRACE(c.name);
+        hotKeys.keysReachFocus = c.keysReachFocus;
+        hotKeys.copyTakes = false;
+        recorder->clear();
+        hotKeys.clearLog();
+        int nestedPresses = 0;
+        recorder->onMessage = [&] {
+            if (nestedPresses++ > 0) return;
+            for (int id : {160, 161, 162, 163}) hotKeys.press(id);
+        };
+        hotKeys.press(160);
+        recorder->onMessage = {};
+        const std::vector<std::string> texts = recorder->texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), c.message);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.message)), 1);
+        // Nothing waits to run afterwards either.
+        const std::size_t steps = hotKeys.log.size();
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(hotKeys.log.size(), steps);
+    }
+}
+
+// A desktop's shortcut runs `--hot-key NAME`: the same sequence, but the program does not know
+// which keys the user holds, so every modifier goes up before the copy.
+TEST_F(QuickHotKeysTest, ACommandReleasesEveryModifierAndRunsLikeItsKey) {
+    useDefaults("same", "same");
+    settings.hotKeyEncryptCopy = kCtrlAltX;
+    ASSERT_TRUE(window->runHotKeyCommand("encrypt-and-copy"));
+    ASSERT_TRUE(test::waitUntil([&] { return !hotKeys.log.empty() && hotKeys.log.back() == "unblock"; }));
+    EXPECT_EQ(Log(hotKeys.log.begin(), hotKeys.log.begin() + 9),
+              (Log{"wait 50", "key-up 18", "key-up 17", "key-up 16", "block", "key-down 17", "key-down 67",
+                   "key-up 17", "key-up 67"}));
+    EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "key-up 88"), 0) << "not the settings' key";
+    EXPECT_EQ(decrypt(hotKeys.clipboard, "same"), "Hello, world\nsecond line ");
+
+    // Where synthesised keys may not reach the focused program (a Wayland desktop), a command
+    // works on the clipboard alone.
+    window->quickHotKeys()->setCommandKeysReachFocus(false);
+    hotKeys.copyElsewhere(hotKeys.clipboard);
+    hotKeys.clearLog();
+    ASSERT_TRUE(window->runHotKeyCommand("decrypt-and-replace"));
+    ASSERT_TRUE(test::waitUntil([&] { return hotKeys.clipboard == "Hello, world\nsecond line "; }));
+    for (const std::string& step : hotKeys.log) EXPECT_EQ(step.rfind("key-", 0), std::string::npos) << step;
+
+    for (const char* name : {"", "encrypt", "Encrypt-and-copy", "160", "encrypt-and-copy "})
+        EXPECT_FALSE(window->runHotKeyCommand(name)) << name;
 }
 
 TEST_F(QuickHotKeysTest, OtherIdsAreIgnored) {

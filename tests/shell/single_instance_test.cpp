@@ -28,8 +28,13 @@ class FakeHandler : public InstanceCommandHandler {
 public:
     InstanceWindowState instanceWindowState() override { return state; }
     void performInstanceCommand(InstanceCommand command) override { commands.push_back(command); }
+    bool performHotKeyCommand(const QByteArray& name) override {
+        hotKeys.push_back(name.toStdString());
+        return name != "unknown-key";
+    }
     InstanceWindowState state;
     std::vector<InstanceCommand> commands;
+    std::vector<std::string> hotKeys;
 };
 
 // Runs a blocking client on its own thread while this thread's event loop serves the channel.
@@ -83,6 +88,28 @@ TEST_F(SingleInstanceTest, FirstListensSecondAsksAndCommands) {
                                                              InstanceCommand::BringToFront}));
 }
 
+// `--hot-key NAME` of a second launch: the name reaches the running instance, which says whether
+// it knows it; a name that is not of the hot keys' form never reaches it.
+TEST_F(SingleInstanceTest, HotKeyNamesReachTheRunningInstance) {
+    SingleInstance first(folder());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+    first.setCommandHandler(&handler);
+    SingleInstance second(folder());
+    ASSERT_EQ(second.claim(), SingleInstance::Role::Second);
+
+    struct Case {
+        QByteArray name;
+        bool taken;
+    };
+    for (const Case& c : {Case{"encrypt-and-copy", true}, Case{"unknown-key", false}, Case{"", false},
+                          Case{"Encrypt-and-copy", false}, Case{"encrypt and copy", false},
+                          Case{"encrypt-and-copy\nshow-normal", false}, Case{QByteArray(33, 'a'), false},
+                          Case{QByteArray(32, 'a'), true}})
+        EXPECT_EQ(whileServing([&] { return second.sendHotKey(c.name); }), c.taken) << c.name.toStdString();
+    EXPECT_EQ(handler.hotKeys, (std::vector<std::string>{"encrypt-and-copy", "unknown-key", std::string(32, 'a')}));
+    EXPECT_TRUE(handler.commands.empty());
+}
+
 TEST_F(SingleInstanceTest, NextRunBecomesFirstAfterTheFirstEnded) {
     {
         SingleInstance first(folder());
@@ -120,7 +147,8 @@ TEST_F(SingleInstanceTest, OnlyTheFixedCommandsAreAccepted) {
     ASSERT_EQ(first.claim(), SingleInstance::Role::First);
     first.setCommandHandler(&handler);
     for (const QByteArray& request : {QByteArray("delete-everything\n"), QByteArray("show-normal --now\n"),
-                                      QByteArray(200, 'x'), QByteArray("state")}) {
+                                      QByteArray(200, 'x'), QByteArray("state"), QByteArray("hot-key ../x\n"),
+                                      QByteArray("hot-key A\n"), QByteArray("hot-key\n")}) {
         const QByteArray answer = whileServing([&] {
             QLocalSocket socket;
             socket.connectToServer(first.socketPath());
@@ -134,6 +162,7 @@ TEST_F(SingleInstanceTest, OnlyTheFixedCommandsAreAccepted) {
         EXPECT_TRUE(answer.isEmpty()) << request.left(30).toStdString() << " -> " << answer.toStdString();
     }
     EXPECT_TRUE(handler.commands.empty());
+    EXPECT_TRUE(handler.hotKeys.empty());
 }
 
 TEST_F(SingleInstanceTest, AnotherUsersConnectionIsRefused) {

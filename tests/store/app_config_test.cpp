@@ -6,6 +6,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "store/app_config.h"
+#include "store/clipboard_lifetime.h"
 #include "store/encryption_format.h"
 #include "tests/store/store_fixtures.h"
 #include "tests/support/test_paths.h"
@@ -110,6 +111,35 @@ TEST(AppConfig, FormatChoice) {
     EXPECT_EQ(chosenEncryptionFormat(dir.path()), EncryptionFormat::Modern);
     chooseEncryptionFormat(config, EncryptionFormat::Compatible);
     EXPECT_EQ(config.text(), "update.server=a.test\nformat=compatible\n");
+}
+
+// How long a secret stays on the clipboard: whole seconds up to a day, 0 for never; anything else
+// is the default of 30.
+TEST(AppConfig, ClipboardClearChoice) {
+    struct Case {
+        const char* text;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"", 30},
+        {"clipboard-clear-seconds=0\n", 0},
+        {"clipboard-clear-seconds = 45 \r\n", 45},
+        {"clipboard-clear-seconds=86400\n", 86400},
+        {"clipboard-clear-seconds=86401\n", 30},
+        {"clipboard-clear-seconds=99999999999\n", 30},
+        {"clipboard-clear-seconds=-5\n", 30},
+        {"clipboard-clear-seconds=1e3\n", 30},
+        {"clipboard-clear-seconds=\n", 30},
+        {"clipboard-clear-seconds=10\nclipboard-clear-seconds=20\n", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chosenClipboardClearSeconds(AppConfig(c.text)), c.seconds);
+    }
+    test::TempDir dir;
+    EXPECT_EQ(chosenClipboardClearSeconds(dir.path()), kDefaultClipboardClearSeconds);  // no file
+    ASSERT_EQ(AppConfig("clipboard-clear-seconds=7\n").save(appConfigPath(dir.path())), 0);
+    EXPECT_EQ(chosenClipboardClearSeconds(dir.path()), 7);
 }
 
 }  // namespace

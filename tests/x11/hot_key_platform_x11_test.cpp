@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/system_clipboard.h"
 #include "platform/qt/x11_hot_key_platform.h"
 #include "tests/support/test_paths.h"
 #include "tests/x11/x11_helpers.h"
@@ -144,7 +145,7 @@ TEST_F(HotKeyX11, CopyAndPasteShortcutsReachTheOtherProgramInEveryLayout) {
         EXPECT_EQ(copiedText(*platform, "Hello from\r\nthe box"), "Hello from\r\nthe box") << "line breaks as CR LF";
 
         ASSERT_EQ(platform->openClipboardForText(), ClipboardStatus::Ok);
-        platform->putClipboardText("Привет,\r\nreplaced", false);
+        ASSERT_EQ(platform->putClipboardText("Привет,\r\nreplaced", false), ClipboardStatus::Ok);
         shortcut(*platform, 'v');
         EXPECT_TRUE(test::waitUntil([&] { return box.contents() == QString::fromUtf8("Привет,\nreplaced"); }, 5000, 20))
             << box.contents().toStdString();
@@ -180,7 +181,7 @@ TEST_F(HotKeyX11, ABlockNeverOutlivesItsClient) {
 TEST_F(HotKeyX11, SecretTextCarriesThePasswordManagerHintForOtherPrograms) {
     for (bool secret : {true, false}) {
         ASSERT_EQ(platform->openClipboardForText(), ClipboardStatus::Ok);
-        platform->putClipboardText("decrypted text", secret);
+        ASSERT_EQ(platform->putClipboardText("decrypted text", secret), ClipboardStatus::Ok);
         // Another program asks for the formats while this one serves them.
         QProcess reader;
         reader.start(SVK_TEXT_BOX, {"--clipboard"});
@@ -189,6 +190,58 @@ TEST_F(HotKeyX11, SecretTextCarriesThePasswordManagerHintForOtherPrograms) {
         EXPECT_TRUE(lines.contains("text: decrypted text")) << lines.join('|').toStdString();
         EXPECT_EQ(lines.contains("x-kde-passwordManagerHint: secret"), secret) << lines.join('|').toStdString();
     }
+}
+
+// What another program reads from the clipboard now; empty when nothing.
+QString clipboardOfAnotherProgram() {
+    QProcess reader;
+    reader.start(SVK_TEXT_BOX, {"--clipboard"});
+    test::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 10000, 20);
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("text: ")) return line.mid(6);
+    return {};
+}
+
+// The copy shortcut is told from a clipboard left as it was by the sequence number: it grows with
+// every new owner of the clipboard, also when the same text is copied again, and not otherwise.
+TEST_F(HotKeyX11, TheClipboardSequenceGrowsWithEveryCopyAndOnlyThen) {
+    test::TextBox box("copied twice");
+    ASSERT_FALSE(box.window.isEmpty());
+    for (int copy = 0; copy < 2; ++copy) {
+        const std::uint64_t before = platform->clipboardSequence();
+        shortcut(*platform, 'c');
+        EXPECT_TRUE(test::waitUntil([&] {
+            platform->pause(20);
+            return platform->clipboardSequence() != before;
+        }, 5000, 20)) << "copy " << copy;
+    }
+    box.focusWithNothingSelected(false);
+    const std::uint64_t before = platform->clipboardSequence();
+    shortcut(*platform, 'c');
+    platform->pause(500);
+    EXPECT_EQ(platform->clipboardSequence(), before) << "nothing selected, nothing new";
+}
+
+// A secret goes from the clipboard when its time is up, unless something newer replaced it.
+TEST_F(HotKeyX11, ASecretIsClearedAfterItsLifetimeButANewerCopyStays) {
+    setSecretLifetime(1);
+    ASSERT_EQ(platform->putClipboardText("short-lived secret", true), ClipboardStatus::Ok);
+    EXPECT_EQ(clipboardOfAnotherProgram(), "short-lived secret");
+    EXPECT_TRUE(test::waitUntil([] { return clipboardOfAnotherProgram().isEmpty(); }, 5000, 100));
+
+    ASSERT_EQ(platform->putClipboardText("another secret", true), ClipboardStatus::Ok);
+    test::TextBox box("the user's newer copy");
+    ASSERT_FALSE(box.window.isEmpty());
+    shortcut(*platform, 'c');
+    ASSERT_EQ(copiedText(*platform, "the user's newer copy"), "the user's newer copy");
+    test::waitUntil([] { return false; }, 1500, 50);
+    EXPECT_EQ(clipboardOfAnotherProgram(), "the user's newer copy");
+
+    // Plain texts (an encrypted one) are not cleared.
+    ASSERT_EQ(platform->putClipboardText("not a secret", false), ClipboardStatus::Ok);
+    test::waitUntil([] { return false; }, 1500, 50);
+    EXPECT_EQ(clipboardOfAnotherProgram(), "not a secret");
+    setSecretLifetime(kDefaultSecretLifetimeSeconds);
 }
 
 }  // namespace

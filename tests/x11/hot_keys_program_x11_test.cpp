@@ -125,6 +125,40 @@ TEST(HotKeysOfTheProgram, NumLockAndARussianOnlyLayoutDoNotStopThem) {
     test::runTool("xdotool", {"key", "Num_Lock"});
 }
 
+// With nothing selected the copy shortcut leaves the clipboard as it was. An earlier secret there
+// must be neither encrypted (and pasted into the document) nor replaced: the program says that
+// nothing was selected. One box would take a paste at its cursor, the other takes none.
+TEST(HotKeysOfTheProgram, NothingSelectedChangesNothingAndSaysSo) {
+    ProgramWithDefaultPassword run;
+    ASSERT_TRUE(run.ready);
+    const QString earlier = QString::fromUtf8("an earlier decrypted secret");
+    test::TextBox box(kPlain);
+    QGuiApplication::clipboard()->setText(earlier);
+    ASSERT_TRUE(test::waitUntil([&] { return clipboardText() == earlier; }, 5000, 20));
+    struct Case {
+        bool readOnly;
+        const char* keys;
+        const char* message;
+    };
+    for (const Case& c : {Case{false, "ctrl+1", "No text selected. Nothing to encrypt"},
+                          Case{true, "ctrl+1", "No text selected. Nothing to encrypt"},
+                          Case{false, "ctrl+3", "No text selected. Nothing to encrypt"},
+                          Case{true, "ctrl+2", "No text selected. Nothing to decrypt"}}) {
+        SCOPED_TRACE(std::string(c.keys) + (c.readOnly ? " read-only" : " editable"));
+        box.focusWithNothingSelected(c.readOnly);
+        press(c.keys);
+        // The message alone: the main window went away, and no second message stacked.
+        const QString message = test::waitForVisibleWindow("^silvervaultkeeperstudio$");
+        ASSERT_FALSE(message.isEmpty()) << "no message";
+        test::runTool("xdotool", {"windowfocus", "--sync", message});
+        press("Return");
+        EXPECT_TRUE(test::waitUntil([] { return test::findWindows("^silvervaultkeeperstudio$", true).isEmpty(); },
+                                    5000, 20));
+        EXPECT_EQ(box.contents(), kPlain) << "nothing pasted";
+        EXPECT_EQ(clipboardText(), earlier) << "the clipboard left alone";
+    }
+}
+
 TEST(HotKeysOfTheProgram, KeysChangedInTheSettingsWork) {
     ProgramWithDefaultPassword run([](AppSettings& s) {
         s.hotKeyEncryptReplace = (0x58u << 16) | 6;   // Ctrl+Alt+X

@@ -3,7 +3,10 @@
 // what the hot keys did to it.
 //   svk_x11_text_box TEXT_FILE [INITIAL_TEXT]
 // A line "select-all" on its standard input selects the whole text again, as a user would with the
-// mouse (keys typed by a test depend on the keyboard layout), and answers "selected".
+// mouse (keys typed by a test depend on the keyboard layout), and answers "selected". A line
+// "deselect" leaves nothing selected (the cursor at the end), so that a paste would insert there;
+// "deselect read-only" also makes the box read-only, so that a paste changes nothing. Both answer
+// "deselected".
 // With --block instead it takes the user's input the way the hot keys do, says "blocked" and
 // waits to be killed: a test then sees that nothing of it outlives the process.
 // With --clipboard it prints the clipboard's text and hint as another program sees them and ends.
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -76,8 +80,14 @@ int main(int argc, char** argv) {
             return;
         }
         if (std::strncmp(line, "select-all", 10) == 0) {
+            box.setReadOnly(false);
             box.selectAll();
             std::printf("selected\n");
+            std::fflush(stdout);
+        } else if (std::strncmp(line, "deselect", 8) == 0) {
+            box.setReadOnly(std::strstr(line, "read-only") != nullptr);
+            box.moveCursor(QTextCursor::End);
+            std::printf("deselected\n");
             std::fflush(stdout);
         }
     });

@@ -94,12 +94,18 @@ QString TextBox::contents() const {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void TextBox::focusAndSelectAll() {
+void TextBox::focusAndSelectAll() { focusAfter("select-all", "selected"); }
+
+void TextBox::focusWithNothingSelected(bool readOnly) {
+    focusAfter(readOnly ? "deselect read-only" : "deselect", "deselected");
+}
+
+void TextBox::focusAfter(const QByteArray& command, const QByteArray& answer) {
     if (window.isEmpty()) return;
     process.readAllStandardOutput();
-    process.write("select-all\n");
+    process.write(command + "\n");
     process.waitForBytesWritten(1000);
-    waitUntil([&] { return process.canReadLine() && process.readLine().trimmed() == "selected"; }, 5000, 20);
+    waitUntil([&] { return process.canReadLine() && process.readLine().trimmed() == answer; }, 5000, 20);
     // Without a window manager another program's window may take the focus back once more.
     waitUntil(
         [&] {

@@ -45,10 +45,16 @@ public:
     QString contents() const;
     // Gives it the keyboard focus again and selects its whole text.
     void focusAndSelectAll();
+    // Gives it the focus with nothing selected: a paste would insert at the end, or (readOnly)
+    // change nothing.
+    void focusWithNothingSelected(bool readOnly);
 
     TempDir dir;
     QProcess process;
     QString window;
+
+private:
+    void focusAfter(const QByteArray& command, const QByteArray& answer);
 };
 
 // The X server's keyboard layout for a scope (setxkbmap arguments); the US layout afterwards.
