@@ -106,6 +106,10 @@ public:
         x11.setProcessEnvironment(session->programEnvironment());
         x11.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), QStringLiteral("an X11 program")});
         x11Caption = QStringLiteral("svk text box %1").arg(x11.processId());
+        // Both are up before a test gives one of them the focus (a window that maps later takes it).
+        shown = waylandShown && test::waitUntil([&] {
+            return session->hasWindow(kWaylandWindow) && session->hasWindow(x11Caption);
+        }, kWaitMs, 200);
     }
     ~TwoWindows() {
         for (QProcess* p : {&wayland, &x11}) {
@@ -117,6 +121,7 @@ public:
     QProcess wayland;
     QProcess x11;
     bool waylandShown = false;
+    bool shown = false;
     QString x11Caption;
 };
 
@@ -131,12 +136,13 @@ TEST_F(KwinHotKeys, TheProgramBindsItsKeysAndEachLeavesItsResultOnTheWaylandClip
     ProgramInSession run;
     ASSERT_TRUE(run.bound()) << "the program's shortcuts never reached kglobalaccel";
     TwoWindows windows;
-    ASSERT_TRUE(windows.waylandShown);
+    ASSERT_TRUE(windows.shown);
 
     const std::string plain = "Meet me at the old mill at noon, Grüße";
     for (const QString& focus : {kWaylandWindow, windows.x11Caption}) {
         SCOPED_TRACE(focus.toStdString());
-        ASSERT_TRUE(session->activateWindow(focus)) << "active: " << session->activeWindowCaption().toStdString();
+        ASSERT_TRUE(session->activateWindow(focus)) << "active: " << session->activeWindowCaption().toStdString()
+                                                    << "\n" << session->logTail().toStdString();
         for (const char* key : {"encrypt-and-copy", "encrypt-and-replace"}) {
             SCOPED_TRACE(key);
             ASSERT_TRUE(session->wlCopy(QString::fromStdString(plain)));
@@ -160,6 +166,16 @@ TEST_F(KwinHotKeys, TheProgramBindsItsKeysAndEachLeavesItsResultOnTheWaylandClip
         }
         EXPECT_EQ(session->activeWindowCaption(), focus) << "the focus stayed where the user had it";
     }
+
+    // Pressed again without a new copy: the clipboard holds the last result, nothing new. The
+    // message shows (the main window is away) and the clipboard stays as it is.
+    const QString before = session->wlPaste();
+    ASSERT_TRUE(session->invokeShortcut(QStringLiteral("encrypt-and-copy")));
+    const QString box = QStringLiteral("silvervaultkeeperstudio");
+    ASSERT_TRUE(test::waitUntil([&] { return session->hasWindow(box); }, kWaitMs, 200)) << "no message";
+    EXPECT_EQ(session->activeWindowCaption(), box) << "the message has the focus";
+    EXPECT_EQ(session->wlPaste(), before);
+    EXPECT_TRUE(session->closeWindow(box));
 }
 
 // A desktop's own shortcut runs `silvervaultkeeperstudio --hot-key NAME`: the running program
@@ -168,6 +184,7 @@ TEST_F(KwinHotKeys, TheHotKeyCommandReachesTheRunningProgram) {
     ProgramInSession run;
     ASSERT_TRUE(run.bound());
     TwoWindows windows;
+    ASSERT_TRUE(windows.shown);
     ASSERT_TRUE(session->activateWindow(kWaylandWindow));
     ASSERT_TRUE(session->wlCopy(QStringLiteral("handed over by a command")));
     QProcess command;
@@ -192,6 +209,7 @@ TEST_F(KwinHotKeys, ADecryptedTextIsClearedAfterTheDelayUnlessTheUserCopiedSince
     ProgramInSession run(/*clearSeconds=*/2);
     ASSERT_TRUE(run.bound());
     TwoWindows windows;
+    ASSERT_TRUE(windows.shown);
     ASSERT_TRUE(session->activateWindow(kWaylandWindow));
 
     ASSERT_TRUE(session->wlCopy(encryptedForTheProgram("short-lived secret")));

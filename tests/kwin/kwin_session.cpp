@@ -225,8 +225,7 @@ QString KwinSession::runScript(const QString& source) const {
     static int scripts = 0;
     const QString name = QStringLiteral("svk-test-%1").arg(++scripts);
     const QString marker = QStringLiteral("SVKOUT%1 ").arg(scripts);
-    QString body = source;
-    body.replace(QStringLiteral("OUT("), QStringLiteral("print(\"%1\" + ").arg(marker));
+    const QString body = QStringLiteral("function OUT(text) { print(\"%1\" + text); }\n").arg(marker) + source;
     const std::string path = dir_.file(name.toStdString() + ".js");
     writeFile(path, body.toUtf8());
     const QString scripting = QStringLiteral("org.kde.kwin.Scripting");
@@ -261,6 +260,26 @@ bool KwinSession::activateWindow(const QString& caption) const {
         "found = \"yes\"; }\nOUT(found);\n").arg(quoted));
     return found == QStringLiteral("yes") &&
            waitUntil([&] { return activeWindowCaption() == caption; }, 5000, 50);
+}
+
+bool KwinSession::closeWindow(const QString& caption) const {
+    QString quoted = caption;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
+                                    "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") "
+                                    "{ list[i].closeWindow(); found = \"yes\"; }\nOUT(found);\n")
+                         .arg(quoted)) == QStringLiteral("yes");
+}
+
+QString KwinSession::logTail() const { return readFile(dir_.file("kwin.log")).right(3000); }
+
+bool KwinSession::hasWindow(const QString& caption) const {
+    QString quoted = caption;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
+                                    "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") found = \"yes\";\n"
+                                    "OUT(found);\n")
+                         .arg(quoted)) == QStringLiteral("yes");
 }
 
 QString KwinSession::activeWindowCaption() const {
