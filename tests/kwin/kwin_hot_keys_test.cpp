@@ -15,10 +15,8 @@
 #include "cipher/encrypted_text.h"
 #include "platform/qt/system_clipboard.h"
 #include "shell/quick_hot_keys.h"
-#include "store/app_config.h"
-#include "store/app_settings.h"
-#include "store/clipboard_lifetime.h"
 #include "tests/kwin/kwin_session.h"
+#include "tests/kwin/session_program.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/run_program.h"
 #include "tests/x11/x11_helpers.h"
@@ -49,16 +47,7 @@ QString encryptedForTheProgram(const std::string& plain) {
 class ProgramInSession {
 public:
     explicit ProgramInSession(int clearSeconds = 0) {
-        AppSettings s;
-        s.setDataFolder(installation.folder());
-        s.useDefaultPassword = true;
-        EXPECT_TRUE(s.saveSettings());
-        s.storedPasswords.append({"everyday", kPassword, kPassword, "", "1", "1"});
-        EXPECT_TRUE(s.storedPasswords.saveStoredPasswords(s.storePath));
-        AppConfig config;
-        config.set(kClipboardNoticeKey, "shown");  // the first-use notice would wait for a click
-        config.set(kClipboardClearKey, std::to_string(clearSeconds));
-        EXPECT_EQ(config.save(appConfigPath(installation.folder())), 0);
+        test::prepareHotKeyInstallation(installation, kPassword, clearSeconds);
         start(program, {});
     }
     ~ProgramInSession() {
@@ -68,12 +57,7 @@ public:
 
     // Runs the desktop program with the installation's folders in the session.
     void start(QProcess& process, const QStringList& arguments) const {
-        QProcessEnvironment env = session->programEnvironment();
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(installation.root.file("config")));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(installation.root.file("run")));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(installation.root.file("data")));
-        env.insert("HOME", QString::fromStdString(installation.root.file("home")));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(test::installationEnvironment(session->programEnvironment(), installation));
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(SVK_DESKTOP_PROGRAM, arguments);
         process.waitForStarted(5000);

@@ -64,6 +64,7 @@ private:
     QString runScript(const QString& source) const;
 
     TempDir dir_;
+    QProcessEnvironment folders_;
     PrivateBus bus_;
     QProcess kwin_;
     QProcess portalBackend_;

@@ -10,10 +10,8 @@
 #include <QProcess>
 #include <fstream>
 
-#include "shell/quick_hot_keys.h"
-#include "store/app_config.h"
-#include "store/app_settings.h"
 #include "tests/kwin/mutter_session.h"
+#include "tests/kwin/session_program.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/run_program.h"
 #include "tests/x11/x11_helpers.h"
@@ -39,21 +37,8 @@ TEST(MutterHotKeyCommand, TheDesktopsShortcutCommandEncryptsWhatWasCopied) {
     ASSERT_TRUE(session.failure.isEmpty()) << session.failure.toStdString();
 
     test::Installation installation;
-    AppSettings s;
-    s.setDataFolder(installation.folder());
-    s.useDefaultPassword = true;
-    ASSERT_TRUE(s.saveSettings());
-    s.storedPasswords.append({"everyday", kPassword, kPassword, "", "1", "1"});
-    ASSERT_TRUE(s.storedPasswords.saveStoredPasswords(s.storePath));
-    AppConfig config;
-    config.set(kClipboardNoticeKey, "shown");  // the first-use notice would wait for a click
-    ASSERT_EQ(config.save(appConfigPath(installation.folder())), 0);
-
-    QProcessEnvironment env = session.programEnvironment();
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(installation.root.file("config")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(installation.root.file("run")));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(installation.root.file("data")));
-    env.insert("HOME", QString::fromStdString(installation.root.file("home")));
+    test::prepareHotKeyInstallation(installation, kPassword, 0);
+    const QProcessEnvironment env = test::installationEnvironment(session.programEnvironment(), installation);
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);

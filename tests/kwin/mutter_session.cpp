@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include "tests/kwin/session_program.h"
 #include "tests/support/qt_waiting.h"
 
 namespace svk::test {
@@ -27,8 +28,7 @@ MutterSession::MutterSession() {
         failure = QStringLiteral("/usr/bin/mutter is not installed (scripts/packages.txt)");
         return;
     }
-    for (const char* folder : {"home", "config", "data", "cache", "run"}) QDir().mkpath(QString::fromStdString(dir_.file(folder)));
-    ::chmod(dir_.file("run").c_str(), 0700);
+    folders_ = sessionFolders(dir_);
     {
         QFile config(QString::fromStdString(dir_.file("session.conf")));
         if (!config.open(QIODevice::WriteOnly) || config.write(PrivateBus::kWithoutActivation) < 0) {
@@ -66,27 +66,11 @@ MutterSession::MutterSession() {
     waylandSocket_ = QString::fromStdString(dir_.file("run")) + QLatin1Char('/') + socketName;
 }
 
-MutterSession::~MutterSession() {
-    if (mutter_.state() == QProcess::NotRunning) return;
-    mutter_.terminate();
-    if (!mutter_.waitForFinished(5000)) {
-        mutter_.kill();
-        mutter_.waitForFinished(3000);
-    }
-}
+MutterSession::~MutterSession() { stopProcess(mutter_); }
 
 QProcessEnvironment MutterSession::programEnvironment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(dir_.file("home")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_.file("config")));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(dir_.file("data")));
-    env.insert("XDG_CACHE_HOME", QString::fromStdString(dir_.file("cache")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.file("run")));
+    QProcessEnvironment env = folders_;
     env.insert("XDG_CURRENT_DESKTOP", "GNOME");
-    env.insert("XDG_SESSION_TYPE", "wayland");
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
     if (!bus_.address().isEmpty()) env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     if (!waylandSocket_.isEmpty()) env.insert("WAYLAND_DISPLAY", waylandSocket_);
     if (!xDisplay_.isEmpty()) env.insert("DISPLAY", xDisplay_);

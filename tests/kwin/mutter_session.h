@@ -26,6 +26,7 @@ public:
 
 private:
     TempDir dir_;
+    QProcessEnvironment folders_;
     PrivateBus bus_;
     QProcess mutter_;
     QString waylandSocket_;
