@@ -119,6 +119,10 @@ protected:
 TEST_F(KwinHotKeys, TheProgramBindsItsKeysAndEachLeavesItsResultOnTheWaylandClipboard) {
     ProgramInSession run;
     ASSERT_TRUE(run.bound()) << "the program's shortcuts never reached kglobalaccel";
+    // Bound from the session's options: the back end was never asked to bind them otherwise,
+    // which on this desktop opens its shortcut settings at every start.
+    for (const char* sign : {"Wrong global shortcuts type", "kcm_keys"})
+        EXPECT_FALSE(session->portalLog().contains(QString::fromLatin1(sign))) << session->portalLog().toStdString();
     TwoWindows windows;
     ASSERT_TRUE(windows.shown);
 

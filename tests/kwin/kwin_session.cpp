@@ -252,6 +252,8 @@ bool KwinSession::closeWindow(const QString& caption) const {
                          .arg(quoted)) == QStringLiteral("yes");
 }
 
+QString KwinSession::portalLog() const { return readFile(dir_.file("portal.log")); }
+
 QString KwinSession::logTail() const { return readFile(dir_.file("kwin.log")).right(3000); }
 
 bool KwinSession::hasWindow(const QString& caption) const {

@@ -52,6 +52,8 @@ public:
     QString activeWindowCaption() const;
 
     std::string folder(const std::string& name) const { return dir_.file(name); }
+    // What the portal frontend and the KDE back end logged.
+    QString portalLog() const;
     // The end of KWin's log, for a failure's message.
     QString logTail() const;
 
