@@ -39,7 +39,7 @@ constexpr int kWaitBeforeWrite = 111;
 constexpr int kWaitBeforePaste = 100;
 // A slow program may take longer than the first wait to answer the copy shortcut: this many more
 // waits of the same length before nothing new on the clipboard means nothing was selected.
-constexpr int kLateCopyWaits = 3;
+constexpr int kLateCopyWaits = 7;
 
 struct HotKeyText {
     int id;

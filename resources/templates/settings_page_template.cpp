@@ -73,10 +73,9 @@ void add_settings_page_template(std::vector<DialogTemplate>& out) {
             {ids::kDesktopTriggerDecryptReplace, Static, "", 200, 242, 78, 8, kFlagHidden},
             {ids::kDesktopTriggerDecryptCopy, Static, "", 200, 256, 78, 8, kFlagHidden},
             {ids::kHotKeySessionNote, Static, "", 7, 230, 105, 24},
-            {ids::kClipboardClearLabel, Static, "Clear a password or decrypted text from the clipboard after", 7, 276,
-             200, 8},
-            {ids::kClipboardClearBox, NumberEdit, "", 208, 274, 25, 12, kFlagTabStop},
-            {ids::kClipboardClearUnit, Static, "seconds (0: never)", 236, 276, 49, 8},
+            {ids::kClipboardClearLabel, Static, "Clear a copied password or decrypted text after", 7, 276, 180, 8},
+            {ids::kClipboardClearBox, NumberEdit, "", 190, 274, 25, 12, kFlagTabStop},
+            {ids::kClipboardClearUnit, Static, "seconds (0: never)", 218, 276, 67, 8},
             {ids::kApplyButton, PushButton, "Apply", 7, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             {ids::kResetButton, PushButton, "Reset", 62, 256, 50, 14, kFlagDisabled | kFlagTabStop},
             // The page never closes itself: Enter and Escape land on these and do nothing.

@@ -15,10 +15,8 @@
 #include "cipher/encrypted_text.h"
 #include "platform/qt/system_clipboard.h"
 #include "shell/quick_hot_keys.h"
-#include "store/app_config.h"
-#include "store/app_settings.h"
-#include "store/clipboard_lifetime.h"
 #include "tests/kwin/kwin_session.h"
+#include "tests/kwin/session_program.h"
 #include "tests/support/qt_waiting.h"
 #include "tests/support/run_program.h"
 #include "tests/x11/x11_helpers.h"
@@ -49,16 +47,7 @@ QString encryptedForTheProgram(const std::string& plain) {
 class ProgramInSession {
 public:
     explicit ProgramInSession(int clearSeconds = 0) {
-        AppSettings s;
-        s.setDataFolder(installation.folder());
-        s.useDefaultPassword = true;
-        EXPECT_TRUE(s.saveSettings());
-        s.storedPasswords.append({"everyday", kPassword, kPassword, "", "1", "1"});
-        EXPECT_TRUE(s.storedPasswords.saveStoredPasswords(s.storePath));
-        AppConfig config;
-        config.set(kClipboardNoticeKey, "shown");  // the first-use notice would wait for a click
-        config.set(kClipboardClearKey, std::to_string(clearSeconds));
-        EXPECT_EQ(config.save(appConfigPath(installation.folder())), 0);
+        test::prepareHotKeyInstallation(installation, kPassword, clearSeconds);
         start(program, {});
     }
     ~ProgramInSession() {
@@ -68,12 +57,7 @@ public:
 
     // Runs the desktop program with the installation's folders in the session.
     void start(QProcess& process, const QStringList& arguments) const {
-        QProcessEnvironment env = session->programEnvironment();
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(installation.root.file("config")));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(installation.root.file("run")));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(installation.root.file("data")));
-        env.insert("HOME", QString::fromStdString(installation.root.file("home")));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(test::installationEnvironment(session->programEnvironment(), installation));
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(SVK_DESKTOP_PROGRAM, arguments);
         process.waitForStarted(5000);
@@ -106,6 +90,10 @@ public:
         x11.setProcessEnvironment(session->programEnvironment());
         x11.start(SVK_TEXT_BOX, {QString::fromStdString(dir.file("box.txt")), QStringLiteral("an X11 program")});
         x11Caption = QStringLiteral("svk text box %1").arg(x11.processId());
+        // Both are up before a test gives one of them the focus (a window that maps later takes it).
+        shown = waylandShown && test::waitUntil([&] {
+            return session->hasWindow(kWaylandWindow) && session->hasWindow(x11Caption);
+        }, kWaitMs, 200);
     }
     ~TwoWindows() {
         for (QProcess* p : {&wayland, &x11}) {
@@ -117,6 +105,7 @@ public:
     QProcess wayland;
     QProcess x11;
     bool waylandShown = false;
+    bool shown = false;
     QString x11Caption;
 };
 
@@ -130,13 +119,18 @@ protected:
 TEST_F(KwinHotKeys, TheProgramBindsItsKeysAndEachLeavesItsResultOnTheWaylandClipboard) {
     ProgramInSession run;
     ASSERT_TRUE(run.bound()) << "the program's shortcuts never reached kglobalaccel";
+    // Bound from the session's options: the back end was never asked to bind them otherwise,
+    // which on this desktop opens its shortcut settings at every start.
+    for (const char* sign : {"Wrong global shortcuts type", "kcm_keys"})
+        EXPECT_FALSE(session->portalLog().contains(QString::fromLatin1(sign))) << session->portalLog().toStdString();
     TwoWindows windows;
-    ASSERT_TRUE(windows.waylandShown);
+    ASSERT_TRUE(windows.shown);
 
     const std::string plain = "Meet me at the old mill at noon, Grüße";
     for (const QString& focus : {kWaylandWindow, windows.x11Caption}) {
         SCOPED_TRACE(focus.toStdString());
-        ASSERT_TRUE(session->activateWindow(focus)) << "active: " << session->activeWindowCaption().toStdString();
+        ASSERT_TRUE(session->activateWindow(focus)) << "active: " << session->activeWindowCaption().toStdString()
+                                                    << "\n" << session->logTail().toStdString();
         for (const char* key : {"encrypt-and-copy", "encrypt-and-replace"}) {
             SCOPED_TRACE(key);
             ASSERT_TRUE(session->wlCopy(QString::fromStdString(plain)));
@@ -160,6 +154,16 @@ TEST_F(KwinHotKeys, TheProgramBindsItsKeysAndEachLeavesItsResultOnTheWaylandClip
         }
         EXPECT_EQ(session->activeWindowCaption(), focus) << "the focus stayed where the user had it";
     }
+
+    // Pressed again without a new copy: the clipboard holds the last result, nothing new. The
+    // message shows (the main window is away) and the clipboard stays as it is.
+    const QString before = session->wlPaste();
+    ASSERT_TRUE(session->invokeShortcut(QStringLiteral("encrypt-and-copy")));
+    const QString box = QStringLiteral("silvervaultkeeperstudio");
+    ASSERT_TRUE(test::waitUntil([&] { return session->hasWindow(box); }, kWaitMs, 200)) << "no message";
+    EXPECT_EQ(session->activeWindowCaption(), box) << "the message has the focus";
+    EXPECT_EQ(session->wlPaste(), before);
+    EXPECT_TRUE(session->closeWindow(box));
 }
 
 // A desktop's own shortcut runs `silvervaultkeeperstudio --hot-key NAME`: the running program
@@ -168,6 +172,7 @@ TEST_F(KwinHotKeys, TheHotKeyCommandReachesTheRunningProgram) {
     ProgramInSession run;
     ASSERT_TRUE(run.bound());
     TwoWindows windows;
+    ASSERT_TRUE(windows.shown);
     ASSERT_TRUE(session->activateWindow(kWaylandWindow));
     ASSERT_TRUE(session->wlCopy(QStringLiteral("handed over by a command")));
     QProcess command;
@@ -192,6 +197,7 @@ TEST_F(KwinHotKeys, ADecryptedTextIsClearedAfterTheDelayUnlessTheUserCopiedSince
     ProgramInSession run(/*clearSeconds=*/2);
     ASSERT_TRUE(run.bound());
     TwoWindows windows;
+    ASSERT_TRUE(windows.shown);
     ASSERT_TRUE(session->activateWindow(kWaylandWindow));
 
     ASSERT_TRUE(session->wlCopy(encryptedForTheProgram("short-lived secret")));

@@ -14,6 +14,7 @@
 
 #include "platform/qt/portal_names.h"
 #include "platform/qt/session_kind.h"
+#include "tests/kwin/session_program.h"
 #include "tests/support/qt_waiting.h"
 
 namespace svk::test {
@@ -25,15 +26,6 @@ const QString kKglobalaccel = QStringLiteral("org.kde.kglobalaccel");
 const char kKwinProgram[] = "/usr/bin/kwin_wayland";
 const char kPortalKde[] = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
 const char kPortalFrontend[] = "/usr/libexec/xdg-desktop-portal";
-
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 bool writeFile(const std::string& path, const QByteArray& bytes, QFile::Permissions permissions = {}) {
     QFile file(QString::fromStdString(path));
@@ -55,32 +47,21 @@ KwinSession::KwinSession() {
             failure = QStringLiteral("%1 is not installed (scripts/packages.txt)").arg(QString::fromLatin1(program));
             return;
         }
-    for (const char* folder : {"home", "config", "data", "cache"}) QDir().mkpath(QString::fromStdString(dir_.file(folder)));
-    QDir().mkpath(QString::fromStdString(dir_.file("run")));
-    ::chmod(dir_.file("run").c_str(), 0700);
+    folders_ = sessionFolders(dir_);
     if (startBus() && startKwin()) startPortal();
 }
 
 KwinSession::~KwinSession() {
-    stop(portalFrontend_);
-    stop(portalBackend_);
-    stop(kwin_);
+    stopProcess(portalFrontend_);
+    stopProcess(portalBackend_);
+    stopProcess(kwin_);
 }
 
 QProcessEnvironment KwinSession::baseEnvironment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(dir_.file("home")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_.file("config")));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(dir_.file("data")));
-    env.insert("XDG_CACHE_HOME", QString::fromStdString(dir_.file("cache")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.file("run")));
+    QProcessEnvironment env = folders_;
     env.insert("XDG_CURRENT_DESKTOP", "KDE");
-    env.insert("XDG_SESSION_TYPE", "wayland");
     env.insert("KDE_FULL_SESSION", "true");
     env.insert("KDE_SESSION_VERSION", "5");
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
     if (!address_.isEmpty()) env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
     if (!waylandSocket_.isEmpty()) env.insert("WAYLAND_DISPLAY", waylandSocket_);
     if (!xDisplay_.isEmpty()) env.insert("DISPLAY", xDisplay_);
@@ -225,8 +206,7 @@ QString KwinSession::runScript(const QString& source) const {
     static int scripts = 0;
     const QString name = QStringLiteral("svk-test-%1").arg(++scripts);
     const QString marker = QStringLiteral("SVKOUT%1 ").arg(scripts);
-    QString body = source;
-    body.replace(QStringLiteral("OUT("), QStringLiteral("print(\"%1\" + ").arg(marker));
+    const QString body = QStringLiteral("function OUT(text) { print(\"%1\" + text); }\n").arg(marker) + source;
     const std::string path = dir_.file(name.toStdString() + ".js");
     writeFile(path, body.toUtf8());
     const QString scripting = QStringLiteral("org.kde.kwin.Scripting");
@@ -261,6 +241,28 @@ bool KwinSession::activateWindow(const QString& caption) const {
         "found = \"yes\"; }\nOUT(found);\n").arg(quoted));
     return found == QStringLiteral("yes") &&
            waitUntil([&] { return activeWindowCaption() == caption; }, 5000, 50);
+}
+
+bool KwinSession::closeWindow(const QString& caption) const {
+    QString quoted = caption;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
+                                    "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") "
+                                    "{ list[i].closeWindow(); found = \"yes\"; }\nOUT(found);\n")
+                         .arg(quoted)) == QStringLiteral("yes");
+}
+
+QString KwinSession::portalLog() const { return readFile(dir_.file("portal.log")); }
+
+QString KwinSession::logTail() const { return readFile(dir_.file("kwin.log")).right(3000); }
+
+bool KwinSession::hasWindow(const QString& caption) const {
+    QString quoted = caption;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
+                                    "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") found = \"yes\";\n"
+                                    "OUT(found);\n")
+                         .arg(quoted)) == QStringLiteral("yes");
 }
 
 QString KwinSession::activeWindowCaption() const {

@@ -44,10 +44,18 @@ public:
     bool invokeShortcut(const QString& shortcut) const;
     // Makes the window with this caption the active one (KWin scripting); false when not found.
     bool activateWindow(const QString& caption) const;
+    // Closes the window with this caption as its close button would; false when not found.
+    bool closeWindow(const QString& caption) const;
+    // Whether a window with this caption is shown (KWin scripting).
+    bool hasWindow(const QString& caption) const;
     // The caption of the active window (KWin scripting); empty when none.
     QString activeWindowCaption() const;
 
     std::string folder(const std::string& name) const { return dir_.file(name); }
+    // What the portal frontend and the KDE back end logged.
+    QString portalLog() const;
+    // The end of KWin's log, for a failure's message.
+    QString logTail() const;
 
 private:
     bool startBus();
@@ -58,6 +66,7 @@ private:
     QString runScript(const QString& source) const;
 
     TempDir dir_;
+    QProcessEnvironment folders_;
     PrivateBus bus_;
     QProcess kwin_;
     QProcess portalBackend_;

@@ -241,8 +241,8 @@ TEST_F(NavigationTest, WindowGrowsToTheMinimumOfTheNewPageAndKeepsItsSizeAfterwa
     QApplication::processEvents();
     host.left->setUp(&host);
     const int panel = NavigationHost::kPanelWidth;
-    EXPECT_EQ(host.minimumSize(), QSize(500 + panel + 12, 450));
-    EXPECT_EQ(host.size(), QSize(500 + panel + 12, 450));
+    EXPECT_EQ(host.minimumSize(), QSize(500 + panel + 12, 470));
+    EXPECT_EQ(host.size(), QSize(500 + panel + 12, 470));
 
     host.left->SelectPageItem(kPageStoredPasswords);
     QApplication::processEvents();
@@ -254,7 +254,7 @@ TEST_F(NavigationTest, WindowGrowsToTheMinimumOfTheNewPageAndKeepsItsSizeAfterwa
     // A smaller minimum does not shrink the window.
     host.left->SelectPageItem(kPageSettings);
     QApplication::processEvents();
-    EXPECT_EQ(host.minimumSize(), QSize(500 + panel + 12, 450));
+    EXPECT_EQ(host.minimumSize(), QSize(500 + panel + 12, 470));
     EXPECT_EQ(host.size(), QSize(555 + panel + 12, 500));
     EXPECT_EQ(host.pages.settings->geometry(), host.right->rect());
 }

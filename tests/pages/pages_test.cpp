@@ -43,7 +43,7 @@ AppSettings& pageSettings() {
 }
 
 const PageCase kPages[] = {
-    {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 450}},
+    {"Settings", [](QWidget* p) { return new CWindowProxySettings(p); }, 107, {500, 470}},
     {"Encryption", [](QWidget* p) { return new CWindowEncryption(p, WorkPageServices(pageSettings())); }, 97,
      {550, 500}, {}, {1064, 1094}},
     {"Decryption", [](QWidget* p) { return new CWindowDecryption(p, WorkPageServices(pageSettings())); }, 98,

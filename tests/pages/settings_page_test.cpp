@@ -17,12 +17,15 @@
 #include <optional>
 
 #include "cipher/sha256.h"
+#include "pages/hot_key_session_note.h"
 #include "pages/settings_page.h"
 #include "platform/core/autostart_entry.h"
 #include "platform/fake_hot_key_platform.h"
+#include "platform/qt/system_clipboard.h"
 #include "resources/templates/settings_page_template.h"
 #include "store/app_config.h"
 #include "store/app_settings.h"
+#include "store/clipboard_lifetime.h"
 #include "store/encryption_format.h"
 #include "store/modern_forms.h"
 #include "store/settings_file.h"
@@ -631,10 +634,39 @@ TEST_F(SettingsPageTest, AFailedWriteOfTheChoiceIsReportedAndAppliesNothing) {
     EXPECT_EQ(chosenEncryptionFormat(settings.dataFolder), EncryptionFormat::Compatible);
 }
 
+// How long a secret stays on the clipboard: 30 seconds unless the configuration file says
+// otherwise; "Apply" writes a change (nothing else: no file for the default) and takes effect at
+// once; nothing typed means never, more than a day is a day.
+TEST_F(SettingsPageTest, TheClipboardClearDelayIsAppliedAtOnceAndKeptInTheConfigurationFile) {
+    const std::string conf = appConfigPath(settings.dataFolder);
+    open();
+    EXPECT_EQ(box(ids::kClipboardClearBox)->text(), "30");
+    click(ids::kConfirmOnDecryptCheck);
+    apply();
+    EXPECT_FALSE(std::filesystem::exists(conf)) << "the default is written nowhere";
+    const std::pair<const char*, int> cases[] = {{"45", 45}, {"0", 0}, {"", 0}, {"100000", 86400}, {"30", 30}};
+    for (const auto& [typed, seconds] : cases) {
+        SCOPED_TRACE(typed);
+        type(ids::kClipboardClearBox, typed);
+        EXPECT_TRUE(page->isDirty());
+        apply();
+        EXPECT_EQ(platform::secretLifetime(), seconds);
+        EXPECT_EQ(chosenClipboardClearSeconds(settings.dataFolder), seconds);
+        EXPECT_EQ(box(ids::kClipboardClearBox)->text(), QString::number(seconds));
+    }
+    writeText(conf, "clipboard-clear-seconds=12\n");
+    delete page;
+    open();
+    EXPECT_EQ(box(ids::kClipboardClearBox)->text(), "12");
+    EXPECT_FALSE(page->isDirty());
+    platform::setSecretLifetime(platform::kDefaultSecretLifetimeSeconds);
+}
+
 TEST_F(SettingsPageTest, TheHotKeyNoteSaysWhatWorksInThisKindOfSession) {
     const std::pair<platform::SessionKind, const char*> cases[] = {
         {platform::SessionKind::X11, "The hot keys work in every program."},
-        {platform::SessionKind::WaylandWithoutPortal, "Wayland: the hot keys work only while an X11 program has the focus."},
+        {platform::SessionKind::WaylandWithoutPortal,
+         "Wayland: these keys work in X11 programs only. For all programs, see the tooltip."},
         {platform::SessionKind::WaylandWithPortal,
          "Wayland: the desktop owns the hot keys. Change them in its shortcut settings."},
     };
@@ -652,6 +684,13 @@ TEST_F(SettingsPageTest, TheHotKeyNoteSaysWhatWorksInThisKindOfSession) {
         ASSERT_NE(shown, nullptr);
         const int needed = shown->wordWrap() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
         EXPECT_LE(needed, shown->height() + 2) << note;
+    }
+    // So do the notes that take its place when the desktop bound nothing.
+    auto* shown = qobject_cast<QLabel*>(page->item(ids::kHotKeySessionNote));
+    for (platform::DesktopBinding binding : {platform::DesktopBinding::NothingBound, platform::DesktopBinding::Refused,
+                                             platform::DesktopBinding::Failed}) {
+        shown->setText(QString::fromLatin1(hotKeyBindingNote(binding)));
+        EXPECT_LE(shown->heightForWidth(shown->width()), shown->height() + 2) << shown->text().toStdString();
     }
 }
 

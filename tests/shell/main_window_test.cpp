@@ -42,8 +42,8 @@ TEST_F(MainWindowTest, FirstStartUsesTheDefaults) {
     // The default 640 pixels are narrower than the Settings page beside the navigation panel:
     // the window starts at its minimum width.
     const int toolbarHeight = window.toolbar()->height();
-    EXPECT_EQ(window.minimumSize(), QSize(500 + 140 + 12, 450 + toolbarHeight));
-    EXPECT_EQ(window.size(), QSize(652, 525));
+    EXPECT_EQ(window.minimumSize(), QSize(500 + 140 + 12, 470 + toolbarHeight));
+    EXPECT_EQ(window.size(), QSize(652, 470 + toolbarHeight));
     EXPECT_EQ(window.pageRegistry().currentPageId(), kPageSettings);
     EXPECT_EQ(window.pageRegistry().size(), 9u);
     EXPECT_EQ(window.leftPanel()->mode(), kNavigationStart);
@@ -311,9 +311,9 @@ TEST_F(MainWindowTest, PanelsAndSplitterSitBelowTheToolbar) {
     const int top = window.toolbar()->height();
     EXPECT_GT(top, 32);
     EXPECT_EQ(window.toolbar()->geometry(), QRect(0, 0, 652, top));
-    EXPECT_EQ(window.leftPanel()->geometry(), QRect(0, top, 140, 525 - top));
-    EXPECT_EQ(window.splitterBar()->geometry(), QRect(140, top, 3, 525 - top));
-    EXPECT_EQ(window.rightPanel()->geometry(), QRect(143, top, 652 - 143, 525 - top));
+    EXPECT_EQ(window.leftPanel()->geometry(), QRect(0, top, 140, 470));
+    EXPECT_EQ(window.splitterBar()->geometry(), QRect(140, top, 3, 470));
+    EXPECT_EQ(window.rightPanel()->geometry(), QRect(143, top, 652 - 143, 470));
     EXPECT_EQ(window.pageRegistry().currentPage()->geometry(), window.rightPanel()->rect());
     EXPECT_EQ(window.splitterBar()->minimum(), 140);
     EXPECT_EQ(window.splitterBar()->maximum(), 652 - 500 - 3);

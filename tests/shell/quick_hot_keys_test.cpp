@@ -242,7 +242,7 @@ TEST_F(QuickHotKeysTest, NothingSelectedSaysSoAndLeavesTheClipboardAlone) {
         for (const char* never : {"read-clipboard", "open-clipboard", "key-down 86"})
             EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), never), 0) << never;
         // A slow program gets time to answer the copy before nothing counts as nothing.
-        EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "wait 250"), 4);
+        EXPECT_EQ(std::count(hotKeys.log.begin(), hotKeys.log.end(), "wait 250"), 8);
         expectUnblockedAtTheEnd(hotKeys.log);
     }
 }

@@ -37,9 +37,14 @@ TEST(DesktopProgram, FirstStartSecondLaunchAndEndOfSession) {
     installation.start(first);
     const QString window = test::waitForVisibleWindow(kMainWindowTitle);
     ASSERT_FALSE(window.isEmpty()) << "no main window";
-    // The default 640 x 525 at 20, 20, widened to what the first page (Settings) needs beside the
-    // navigation panel at its default 140 pixels: its minimum width + 140 + 12.
-    EXPECT_EQ(test::windowGeometry(window), QRect(20, 20, CWindowProxySettings::kMinimumWidth + 140 + 12, 525));
+    // The default 640 x 525 at 20, 20, grown to what the first page (Settings) needs beside the
+    // navigation panel at its default 140 pixels (its minimum width + 140 + 12) and below the
+    // toolbar (its minimum height and the toolbar's).
+    const QRect geometry = test::windowGeometry(window);
+    EXPECT_EQ(geometry.topLeft(), QPoint(20, 20));
+    EXPECT_EQ(geometry.width(), CWindowProxySettings::kMinimumWidth + 140 + 12);
+    EXPECT_GT(geometry.height(), CWindowProxySettings::kMinimumHeight);
+    EXPECT_GE(geometry.height(), 525);
 
     QProcess second;
     installation.start(second);

@@ -10,6 +10,7 @@
 // With --block instead it takes the user's input the way the hot keys do, says "blocked" and
 // waits to be killed: a test then sees that nothing of it outlives the process.
 // With --clipboard it prints the clipboard's text and hint as another program sees them and ends.
+// With --copy TEXT it puts the text on the clipboard, says "copied" and serves it until killed.
 #include <unistd.h>
 
 #include <QApplication>
@@ -56,8 +57,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (args.size() >= 3 && args[1] == "--copy") {
+        QGuiApplication::clipboard()->setText(args[2]);
+        std::printf("copied\n");
+        std::fflush(stdout);
+        return QApplication::exec();
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: svk_x11_text_box TEXT_FILE [INITIAL_TEXT] | --block\n");
+        std::fprintf(stderr, "usage: svk_x11_text_box TEXT_FILE [INITIAL_TEXT] | --block | --clipboard | --copy TEXT\n");
         return 1;
     }
     const QString path = args[1];
