@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cipher/encrypted_text.h"
+#include "cipher/modern_armor.h"
 #include "cipher/modern_messages.h"
 #include "cipher/secure_wipe.h"
 #include "cli/commands.h"
@@ -199,8 +200,9 @@ int runDecryptText(const Args& argv) {
                                   "Nothing was decrypted.\n",
                                   failure);
     if (!text) return failure;
-    // Read as the pages read a pasted text.
-    *text = withCrLfLineBreaks(*text);
+    // A compatible text is read as the pages read a pasted one; a modern text (armored, or the raw
+    // container's bytes) stays byte for byte.
+    if (detectModernText(*text).kind == ModernTextKind::Compatible) *text = withCrLfLineBreaks(*text);
     TextDecryptionSteps steps;
     steps.askPassword = passwordOf(*args);
     const bool force = args->has(kForceOption);

@@ -202,11 +202,12 @@ int CMainWindow::navigationPanelWidth() const {
 void CMainWindow::adoptMinimumSize() {
     const int toolbarHeight = toolbar_ != nullptr ? toolbar_->height() : 0;
     const QSize minimum = minimumMainWindowSize(registry_.currentMinimumSize(), navigationPanelWidth(), toolbarHeight);
-    setMinimumSize(minimum);
-    if (isMaximized() || isFullScreen()) return;
     const QSize wanted = (userSize_.isValid() ? userSize_ : size()).expandedTo(minimum);
-    if (wanted == size()) return;
-    requestedSize_ = wanted;
+    const bool free = !isMaximized() && !isFullScreen();
+    // A larger minimum resizes the window at once: that size is the page's, not the user's.
+    if (free) requestedSize_ = wanted;
+    setMinimumSize(minimum);
+    if (!free || wanted == size()) return;
     resize(wanted);
 }
 

@@ -131,7 +131,10 @@ TEST_F(ProgressWindowTest, YesCancelsAndTheWindowClosesOnlyAtTheJobsEnd) {
 
     w.observer().jobEnded(JobKind::Encryption, JobOutcome::Cancelled);
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.entries.back(), "collect");
+    // Collected, then the user is told that nothing was changed.
+    ASSERT_GE(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[log.entries.size() - 2], "collect");
+    EXPECT_EQ(log.entries.back(), "message: Encryption was cancelled. The files are as they were.");
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.isOpen());
     EXPECT_TRUE(enabled(encryption, enc::kEncryptButton));

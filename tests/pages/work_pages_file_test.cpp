@@ -16,6 +16,7 @@
 #include "resources/templates/encryption_page_template.h"
 #include "resources/templates/progress_window_template.h"
 #include "tests/pages/work_page_fakes.h"
+#include "tests/support/foreign_file.h"
 #include "tests/support/environment.h"
 #include "tests/support/hostile_headers.h"
 #include "tests/support/open_files.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         writeFile(dir.file("plain.txt"), "some plain bytes");
         writeFile(dir.file("Plain.TXT"), "another file");
+        writeFile(dir.file("sealed.enc"), test::foreignEncryptedFile(std::string(64, 's'), "", 1, false));
         click(encryption, enc::kFileRadio);
         click(decryption, dec::kFileRadio);
     }
@@ -113,6 +115,7 @@ TEST_F(WorkPagesFileTest, ChecksStopWithTheirMessagesOrQuestions) {
     for (CWorkPage* page : {static_cast<CWorkPage*>(encryption), static_cast<CWorkPage*>(decryption)}) {
         const bool isEncryption = page == encryption;
         const std::string verb = isEncryption ? "encrypt" : "decrypt";
+        const std::string source = isEncryption ? "@/plain.txt" : "@/sealed.enc";
         const FileCheckCase cases[] = {
             {"empty source", "", "", {"Please select the file you want to " + verb + "."}},
             {"blanks only", "   ", "   ", {"Please select the file you want to " + verb + "."}},
@@ -120,11 +123,16 @@ TEST_F(WorkPagesFileTest, ChecksStopWithTheirMessagesOrQuestions) {
              {"File \"@/missing.txt\"  not found. Please select another one."}},
             {"blanks around a missing source", "  @/missing.txt ", "  @/missing.txt ",
              {"File \"@/missing.txt\"  not found. Please select another one."}},
-            {"same file", "@/plain.txt", "@/plain.txt", {"Do you really want to " + verb + " in the same file?"}},
-            {"existing target", "@/plain.txt", "@/Plain.TXT",
+            // A file that is not encrypted is told so before any question about the target.
+            {"same file", source, source, {"Do you really want to " + verb + " in the same file?"}},
+            {"existing target", source, "@/Plain.TXT",
              {"File with this name already exists. Do you want to " + verb + " in this file and overwrite it?"}},
         };
-        for (const FileCheckCase& c : cases) {
+        std::vector<FileCheckCase> all(std::begin(cases), std::end(cases));
+        if (!isEncryption)
+            for (const char* target : {"@/plain.txt", "@/Plain.TXT"})
+                all.push_back({"not encrypted", "@/plain.txt", target, {"File couldn't be decrypted as it wasn't encrypted."}});
+        for (const FileCheckCase& c : all) {
             SCOPED_TRACE(verb + ": " + c.name);
             seam.clear();
             prompt.requests.clear();
@@ -221,8 +229,11 @@ TEST_F(WorkPagesFileTest, CancelAnsweredNoGoesOnAndYesLeavesTheFileAsItWas) {
     click(window, ui::progress_window::kCancelButton);
     waitForEnd(encryption);
     EXPECT_EQ(seam.texts(), (std::vector<std::string>{"Do you want to abort encryption?",
-                                                     "Do you want to abort encryption?"}))
-        << "and no completion";
+                                                     "Do you want to abort encryption?",
+                                                     "Encryption was cancelled. The files are as they were."}))
+        << "no completion; the cancel is told";
+    EXPECT_EQ(seam.messages().back().caption, "Silvervaultkeeperstudio");
+    EXPECT_EQ(seam.messages().back().icon, kIconInformation);
     EXPECT_EQ(test::readFileBytes(path), plain);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_EQ(jobFlags.encryptionRunning.load(), 0);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/store_unlock_offer.h"
 #include "cipher/encrypted_text.h"
 #include "dialogs/password_entry_dialog.h"
 #include "pages/progress_window.h"
@@ -100,6 +101,7 @@ TEST_F(WorkPagesPasswordDialogTest, TypedPasswordEncryptsATextThatDecryptsWhenNo
                                          c.markedEntry ? "1" : "0"});
         settings.storedPasswords.storeLocked = c.storeLocked;
         dialogsSeen = 0;
+        seam.clear();
 
         type(encPage, enc::kInputTextBox, "meet at noon");
         answerNextDialog("typed secret", 3);
@@ -117,7 +119,10 @@ TEST_F(WorkPagesPasswordDialogTest, TypedPasswordEncryptsATextThatDecryptsWhenNo
         EXPECT_EQ(dialogsSeen, 2);
         EXPECT_FALSE(sawPassesBox) << "the dialog asks in decryption mode";
         EXPECT_EQ(boxText(decPage, dec::kResultTextBox), "meet at noon");
-        EXPECT_TRUE(seam.messages().empty());
+        // A locked default says so and offers the unlock (answered No here) before the dialog.
+        const std::vector<std::string> said =
+            c.storeLocked ? std::vector<std::string>(2, kStoreLockedText) : std::vector<std::string>{};
+        EXPECT_EQ(seam.texts(), said);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "dialogs/check_password.h"
 #include "dialogs/splitter_bar.h"
+#include "platform/message_seam.h"
 #include "resources/page_ids.h"
 #include "resources/templates/check_password_template.h"
 #include "resources/templates/stored_passwords_page_template.h"
@@ -119,7 +120,7 @@ TEST_F(MainWindowTest, SaveWritesBothFilesAndConfirms) {
     ASSERT_EQ(seam.messages().size(), 1u);
     EXPECT_EQ(seam.messages()[0].caption, "Silvervaultkeeperstudio");
     EXPECT_EQ(seam.messages()[0].text, "All settings have been saved.");
-    EXPECT_EQ(seam.messages()[0].icon, 201);
+    EXPECT_EQ(seam.messages()[0].icon, kIconInformation);
     EXPECT_EQ(test::readFileBytes(settingsPath()).size(), 140u);
     EXPECT_TRUE(std::filesystem::exists(data.file("forms.dat")));
 }
