@@ -254,17 +254,6 @@ bool StoredPasswordList::saveStoredPasswordsEncrypted() {
     return true;
 }
 
-bool StoredPasswordList::saveStoredPasswordsPending() { return sealEncryptedTo(pendingFormsPath()); }
-
-bool StoredPasswordList::commitPendingForms() {
-    const std::string path = formsPathInDataFolder();
-    if (!keepIfUnread(path)) return false;
-    int error = 0;
-    if (renameFile(pendingFormsPath(), path, error)) return true;
-    reportStoreError(couldNotOpenFileText(path, error));
-    return false;
-}
-
 bool StoredPasswordList::loadPendingForms() {
     std::string bytes;
     if (int cause = 0; !readWholeRegularFile(pendingFormsPath(), bytes, cause, kMaxFormsFileSize)) return false;

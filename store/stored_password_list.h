@@ -73,12 +73,9 @@ public:
     // Writes the encrypted variant to forms.dat in the data folder with storeKey / storeIv (and
     // then removes a forms.dat.pending left beside it).
     bool saveStoredPasswordsEncrypted();
-    // A new store password for the encrypted variant: forms.dat has no header to tell its key by,
-    // so the list under the new key is first written complete as forms.dat.pending, then
-    // settings.dat names the new key, then this renames it over forms.dat. Until then a reader
-    // takes forms.dat.pending when it opens with the key of settings.dat, else forms.dat.
-    bool saveStoredPasswordsPending();
-    bool commitPendingForms();
+    // Older versions gave the encrypted variant a new password through forms.dat.pending (the
+    // list under the new key, waiting for its rename over forms.dat): a reader takes it when it
+    // opens with the key of settings.dat, and the next save removes it.
     std::string pendingFormsPath() const;
     // Writes forms.svk in the data folder with the modern key (atomically).
     bool saveStoredPasswordsModern();
