@@ -158,7 +158,9 @@ bool CMainWindow::InitialiseMainWindow() {
     }
 
     move(settings_.windowLeft, settings_.windowTop);
-    resize(settings_.windowWidth, settings_.windowHeight);
+    // The size kept from the last run is the user's, also where it equals a page's minimum.
+    userSize_ = QSize(settings_.windowWidth, settings_.windowHeight);
+    resize(userSize_);
     if (settings_.windowShowState != 0)
         showWithCommand(settings_.windowShowState);
     else if (!keepsToTray())

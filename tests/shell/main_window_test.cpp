@@ -387,15 +387,15 @@ TEST_F(MainWindowTest, WindowGrowsToTheMinimumOfALargerPage) {
 TEST_F(MainWindowTest, ALargerPageGrowsTheWindowOnlyWhileItIsShown) {
     CMainWindow& window = startWindow();
     const QSize start = window.size();
-    ASSERT_EQ(start, QSize(652, 525));
+    ASSERT_EQ(start, QSize(652, 540));
     const int toolbarHeight = window.toolbar()->height();
     const struct {
         int page;
         QSize size;
     } steps[] = {
-        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(525, 500 + toolbarHeight))},
+        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(start.height(), 500 + toolbarHeight))},
         {kPageSettings, start},
-        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(525, 500 + toolbarHeight))},
+        {kPageStoredPasswords, QSize(555 + 140 + 12, std::max(start.height(), 500 + toolbarHeight))},
         {kPageSettings, start},
     };
     for (const auto& step : steps) {
