@@ -263,7 +263,9 @@ TEST_F(CliPasswordInput, ADescriptorIsReadToItsFirstLineAndOneSourceAtATime) {
         EXPECT_EQ(both.exitCode, 1);
         EXPECT_EQ(both.err, "Give the password with --password-file or with --password-fd, not both.\n");
         EXPECT_TRUE(both.out.empty());
-        if (!c.file.empty()) EXPECT_EQ(test::readFileBytes(c.file), before);
+        if (!c.file.empty()) {
+            EXPECT_EQ(test::readFileBytes(c.file), before);
+        }
     }
 }
 

@@ -234,10 +234,11 @@ TEST_F(CliText, ReadsATextWrappedWithBareLineFeeds) {
         auto folded = runProgram("/usr/bin/fold", {"-w", "76"}, enc.out);
         ASSERT_EQ(folded.exitCode, 0);
         // The modern armor's lines are no longer than 76 already; the compatible text is one line.
-        if (std::string(format) == "compatible")
+        if (std::string(format) == "compatible") {
             ASSERT_GT(std::count(folded.out.begin(), folded.out.end(), '\n'),
                       std::count(enc.out.begin(), enc.out.end(), '\n'))
                 << "fold wrapped the text";
+        }
         ASSERT_EQ(folded.out.find('\r'), std::string::npos);
         auto dec = decrypt(folded.out);
         EXPECT_EQ(dec.exitCode, 0) << dec.err;

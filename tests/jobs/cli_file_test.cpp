@@ -302,12 +302,22 @@ TEST_F(CliFile, WrongPasswordsAndForeignFilesNeverReplaceAFile) {
             break;
         }
         const std::string expectedPlain = plain.substr(0, plainSize[c.file]);
-        if (c.result != ToTarget) EXPECT_TRUE(readFileBytes(in) == sealed) << "the encrypted file stays";
-        if (c.where == Existing && c.result != ToTarget) EXPECT_EQ(readFileBytes(out), "the old target");
-        if (c.result == ToTarget) EXPECT_EQ(readFileBytes(target) == expectedPlain, c.rightPassword);
+        if (c.result != ToTarget) {
+            EXPECT_TRUE(readFileBytes(in) == sealed) << "the encrypted file stays";
+        }
+        if (c.where == Existing && c.result != ToTarget) {
+            EXPECT_EQ(readFileBytes(out), "the old target");
+        }
+        if (c.result == ToTarget) {
+            EXPECT_EQ(readFileBytes(target) == expectedPlain, c.rightPassword);
+        }
         EXPECT_EQ(std::filesystem::exists(beside), c.result == Beside);
-        if (c.result == Beside) EXPECT_EQ(readFileBytes(beside) == expectedPlain, c.rightPassword);
-        if (c.where == New && c.result == Nothing) EXPECT_FALSE(std::filesystem::exists(out));
+        if (c.result == Beside) {
+            EXPECT_EQ(readFileBytes(beside) == expectedPlain, c.rightPassword);
+        }
+        if (c.where == New && c.result == Nothing) {
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
         std::set<std::string> names{"doc", "ours", "in"};
         if (c.where == Existing || (c.where == New && c.result == ToTarget)) names.insert("out");
         if (c.result == Beside) names.insert("in.decrypted");

@@ -60,7 +60,9 @@ TEST_F(FillerCheck, WrongPasswordLeavesEveryFileAsItWas) {
                     EXPECT_TRUE(seam_.messages().empty());
                     EXPECT_EQ(observer.count(test::ObservedCall::Ended), 1);
                     EXPECT_TRUE(readFileBytes(encrypted) == sealed);
-                    if (!inPlace) EXPECT_EQ(readFileBytes(target), "the target's own content");
+                    if (!inPlace) {
+                        EXPECT_EQ(readFileBytes(target), "the target's own content");
+                    }
                     expectNoTemporaryFiles();
                 }
 
@@ -135,7 +137,9 @@ TEST_F(FillerCheck, FilesFromElsewhereAreDecryptedOnlyWhenTheUserSaysSo) {
                 EXPECT_EQ(run.setup, c.setupAsIs);
                 EXPECT_TRUE(seam_.messages().empty()) << "the front end says why";
                 EXPECT_TRUE(readFileBytes(source) == sealed);
-                if (!c.inPlace) EXPECT_FALSE(fileExists(target));
+                if (!c.inPlace) {
+                    EXPECT_FALSE(fileExists(target));
+                }
                 EXPECT_FALSE(fileExists(beside));
             }
             expectNoTemporaryFiles();
@@ -172,7 +176,9 @@ TEST_F(FillerCheck, UncheckedInPlaceIsAskedBeforeThePassword) {
         EXPECT_EQ(order, expected);
         EXPECT_FALSE(job.checkFiller) << "nothing to check";
         EXPECT_EQ(job.replacesExistingFile(), !yes);
-        if (yes) EXPECT_EQ(job.targetPath(), source + ".decrypted");
+        if (yes) {
+            EXPECT_EQ(job.targetPath(), source + ".decrypted");
+        }
         checkedJob.reset();  // whatever the answer, letting the job go lets the source go
         EXPECT_TRUE(test::fileUnlocked(source));
     }

@@ -366,12 +366,18 @@ TEST_F(FileOperations, AResultNothingChecksNeverReplacesAFile) {
                     EXPECT_EQ(run(first), JobOutcome::Completed);
                 }
                 EXPECT_EQ(test::readFileBytes(source), kind.sealed) << "the encrypted file stays";
-                if (where == Target::Existing) EXPECT_EQ(test::readFileBytes(target), "the target's own bytes");
-                if (takenName) EXPECT_EQ(test::readFileBytes(source + ".decrypted"), "someone else's");
+                if (where == Target::Existing) {
+                    EXPECT_EQ(test::readFileBytes(target), "the target's own bytes");
+                }
+                if (takenName) {
+                    EXPECT_EQ(test::readFileBytes(source + ".decrypted"), "someone else's");
+                }
                 EXPECT_TRUE(std::filesystem::exists(expected));
                 const std::string done = replaces ? completedBesideText(source, target, expected) : "Decryption is completed.";
                 EXPECT_EQ(seam_.texts(), std::vector<std::string>{done});
-                if (replaces) EXPECT_NE(done.find(expected), std::string::npos) << "the new file is named";
+                if (replaces) {
+                    EXPECT_NE(done.find(expected), std::string::npos) << "the new file is named";
+                }
             }
         }
     }

@@ -164,7 +164,9 @@ TEST_F(DecryptionQuestionsTest, AFillerThatDoesNotDecryptAsExpectedIsAskedAbout)
         waitForMessages(expected.size());
         ASSERT_TRUE(test::waitUntil([&] { return prompt.requests.size() == c.passwords.size(); }));
         EXPECT_EQ(seam.texts(), expected);
-        if (c.passwords.size() > 1) EXPECT_FALSE(prompt.requests[1].confirm);
+        if (c.passwords.size() > 1) {
+            EXPECT_FALSE(prompt.requests[1].confirm);
+        }
         if (c.decrypted) {
             EXPECT_TRUE(test::readFileBytes(target) == plain);
         } else {
@@ -198,7 +200,9 @@ TEST_F(DecryptionQuestionsTest, AFileWithoutAnyCheckIsAskedAboutBeforeItIsDecryp
         EXPECT_EQ(prompt.requests.size(), yes ? 1u : 0u) << "asked before the password";
         EXPECT_TRUE(test::readFileBytes(source) == sealed) << "never replaced";
         EXPECT_EQ(std::filesystem::exists(beside), yes);
-        if (yes) EXPECT_TRUE(test::readFileBytes(beside) == plain);
+        if (yes) {
+            EXPECT_TRUE(test::readFileBytes(beside) == plain);
+        }
         EXPECT_TRUE(leftovers().empty());
         std::remove(beside.c_str());
     }
