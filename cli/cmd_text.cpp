@@ -202,7 +202,7 @@ int runDecryptText(const Args& argv) {
     if (!text) return failure;
     // A compatible text is read as the pages read a pasted one; a modern text (armored, or the raw
     // container's bytes) stays byte for byte.
-    if (detectModernText(*text).kind == ModernTextKind::Compatible) *text = withCrLfLineBreaks(*text);
+    if (detectModernText(*text).kind == ModernTextKind::Compatible) useCrLfLineBreaks(*text);
     TextDecryptionSteps steps;
     steps.askPassword = passwordOf(*args);
     const bool force = args->has(kForceOption);

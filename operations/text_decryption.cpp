@@ -1,5 +1,6 @@
 #include "operations/text_decryption.h"
 
+#include <cstring>
 #include <utility>
 
 #include "cipher/ccipher.h"
@@ -64,16 +65,27 @@ TextDecryption decryptModern(const ModernTextInput& input, const TextDecryptionS
 
 }  // namespace
 
-std::string withCrLfLineBreaks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 64);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF that follows brings it back
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
+void useCrLfLineBreaks(std::string& text) {
+    // Most texts have no bare LF at all: counted with memchr, they are left as they are, uncopied.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t bare = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+        if (p == begin || p[-1] != '\r') ++bare;
+    if (bare == 0) return;
+    // Widened in place from the end: what is still to be read always lies below what is written.
+    std::size_t from = text.size();
+    text.resize(text.size() + bare);
+    char* const d = text.data();
+    std::size_t to = text.size();
+    while (bare > 0) {
+        const char c = d[--from];
+        d[--to] = c;
+        if (c == '\n' && (from == 0 || d[from - 1] != '\r')) {
+            d[--to] = '\r';
+            --bare;
+        }
     }
-    return out;
 }
 
 TextDecryption decryptText(std::string& text, const TextDecryptionSteps& steps) {

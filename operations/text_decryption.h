@@ -35,9 +35,9 @@ struct TextDecryption {
 // for a compatible text without check value when confirmOnDecrypt is set.
 TextDecryption decryptText(std::string& text, const TextDecryptionSteps& steps);
 
-// `text` with every line break as CR LF, as the pages' boxes hold a pasted text: the normalising
+// Makes every line break of `text` CR LF, as the pages' boxes hold a pasted text: the normalising
 // removes CR LF pairs only, so a text wrapped with bare LF (by `fold`, or a mail program on Linux)
 // reads the same wherever it is decrypted.
-std::string withCrLfLineBreaks(const std::string& text);
+void useCrLfLineBreaks(std::string& text);
 
 }  // namespace svk

@@ -148,6 +148,28 @@ TEST(TextDecryption, ACompatibleTextIsNormalisedInPlaceAModernOneIsNot) {
     EXPECT_EQ(armored, modern.text);
 }
 
+// A bare LF gains the CR before it; CR LF, lone CRs and everything else stay as they were.
+TEST(TextDecryption, BareLineFeedsBecomeCrLfInPlace) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"no breaks", "no breaks"},
+        {"a\nb", "a\r\nb"},
+        {"\nstarts", "\r\nstarts"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\n\nb\n", "a\r\n\r\nb\r\n"},
+        {"\r\r\n\r", "\r\r\n\r"},
+        {"\n\r\n\n", "\r\n\r\n\r\n"},
+        {std::string(100, 'x') + "\n" + std::string(100, 'y'), std::string(100, 'x') + "\r\n" + std::string(100, 'y')},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        useCrLfLineBreaks(text);
+        EXPECT_EQ(text, c.out) << testing::PrintToString(c.in);
+    }
+}
+
 TEST(TextDecryption, TheConfirmationIsAskedExactlyWithoutCheckValueWhenTheSettingsWantIt) {
     const CompatibleVector checked = compatibleVector("t01");
     const CompatibleVector unchecked = compatibleVector("t02");
