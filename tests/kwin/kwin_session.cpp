@@ -39,6 +39,12 @@ QString readFile(const std::string& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// A window caption inside a double-quoted string of a KWin script.
+QString scriptString(const QString& caption) {
+    QString quoted = caption;
+    return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+}
+
 }  // namespace
 
 KwinSession::KwinSession() {
@@ -233,8 +239,7 @@ QString KwinSession::runScript(const QString& source) const {
 }
 
 bool KwinSession::activateWindow(const QString& caption) const {
-    QString quoted = caption;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString quoted = scriptString(caption);
     const QString found = runScript(QStringLiteral(
         "var found = \"no\"; var list = workspace.clientList();\n"
         "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") { workspace.activeClient = list[i]; "
@@ -244,8 +249,7 @@ bool KwinSession::activateWindow(const QString& caption) const {
 }
 
 bool KwinSession::closeWindow(const QString& caption) const {
-    QString quoted = caption;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString quoted = scriptString(caption);
     return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
                                     "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") "
                                     "{ list[i].closeWindow(); found = \"yes\"; }\nOUT(found);\n")
@@ -257,8 +261,7 @@ QString KwinSession::portalLog() const { return readFile(dir_.file("portal.log")
 QString KwinSession::logTail() const { return readFile(dir_.file("kwin.log")).right(3000); }
 
 bool KwinSession::hasWindow(const QString& caption) const {
-    QString quoted = caption;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString quoted = scriptString(caption);
     return runScript(QStringLiteral("var found = \"no\"; var list = workspace.clientList();\n"
                                     "for (var i = 0; i < list.length; ++i) if (list[i].caption == \"%1\") found = \"yes\";\n"
                                     "OUT(found);\n")
